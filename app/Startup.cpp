@@ -1,0 +1,37 @@
+#include "Startup.h"
+
+#include "Odtwarzacz.h"
+#include "Unit2.h"
+#include "platform/ErrorBox.h"
+#include "platform/Exception.h"
+
+#include <QApplication>
+
+void Startup::createWindows() {
+    Form1 = new TForm1();
+    Form2 = new TForm2();
+}
+
+void Startup::destroyWindows() {
+    delete Form2;
+    Form2 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+}
+
+int Startup::run() {
+    try {
+        // Closing the main window ends the program, also while the playlist window is open.
+        QApplication::setQuitOnLastWindowClosed(false);
+        createWindows();
+        Form1->show();
+        QApplication::exec();
+        destroyWindows();
+    } catch (const Exception&) {
+        ErrorBox::show(std::current_exception());
+    } catch (...) {
+        // Any other kind of error is shown as the framework's own with no text.
+        ErrorBox::show(std::make_exception_ptr(Exception("")));
+    }
+    return 0;
+}

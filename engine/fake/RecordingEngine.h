@@ -1,0 +1,31 @@
+#pragma once
+
+#include "../MediaEngine.h"
+
+#include <string>
+#include <vector>
+
+// A stand-in for the media engine in tests: it records every call in order, answers lengths and
+// positions from values the test sets, and posts end-of-media notices when the test says so.
+class RecordingEngine {
+public:
+    struct Call {
+        std::string function;
+        std::string argument; // empty for none; a null path is recorded as "(null)"
+
+        bool operator==(const Call&) const = default;
+    };
+
+    static void reset();
+    static const std::vector<Call>& calls();
+    // The recorded calls as "Laduj(/a.mp3)", "Play()" ...; handy in assertions.
+    static std::vector<std::string> callTexts();
+    static void clearCalls();
+
+    static void setLength(const std::string& path, int seconds); // others have length 0
+    static void setPosition(int seconds);
+
+    static HWND noticeWindow();
+    // Posts MM_MCINOTIFY with the code to the window given to uchwyt.
+    static void postNotice(WPARAM code);
+};

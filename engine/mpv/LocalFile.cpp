@@ -1,0 +1,20 @@
+#include "LocalFile.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+std::optional<std::string> LocalFile::resolve(const char* name) {
+    if (!name || !*name)
+        return std::nullopt;
+    // An absolute path is never read as a URL or an option by either library.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    if (error)
+        return std::nullopt;
+    struct stat info {};
+    if (::stat(absolute.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return absolute.string();
+}

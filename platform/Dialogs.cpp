@@ -1,0 +1,60 @@
+#include "Dialogs.h"
+
+#include "ApplicationTitle.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+Dialogs::Seam* activeSeam = nullptr;
+}
+
+void Dialogs::setSeam(Seam* seam) { activeSeam = seam; }
+
+std::optional<std::string> Dialogs::openFile(QWidget* parent, const QString& filter) {
+    return fileDialog(parent, {FileDialogKind::Open, filter});
+}
+
+std::optional<std::string> Dialogs::saveFile(QWidget* parent, const QString& filter) {
+    return fileDialog(parent, {FileDialogKind::Save, filter});
+}
+
+void Dialogs::messageBox(const QString& text) {
+    showBox({BoxKind::Message, ApplicationTitle::get(), text});
+}
+
+void Dialogs::errorBox(const QString& text) {
+    showBox({BoxKind::Error, ApplicationTitle::get(), text});
+}
+
+std::optional<std::string> Dialogs::fileDialog(QWidget* parent,
+                                               const FileDialogRequest& request) {
+    if (activeSeam && activeSeam->fileDialog)
+        return activeSeam->fileDialog(request);
+
+    // Qt's own dialog matches name filters without regard to letter case, on every desktop.
+    QFileDialog dialog(parent, QString(), QString(), request.filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (request.kind == FileDialogKind::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+void Dialogs::showBox(const Box& box) {
+    if (activeSeam && activeSeam->box) {
+        activeSeam->box(box);
+        return;
+    }
+    QMessageBox message(box.kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                        box.caption, box.text, QMessageBox::Ok);
+    message.setWindowModality(Qt::ApplicationModal);
+    message.exec();
+}

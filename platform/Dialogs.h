@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+// The modal boxes and file dialogs the program shows. Tests answer them through a seam instead
+// of a person: while a seam is set, nothing is shown and the seam gets the request.
+class Dialogs {
+public:
+    enum class FileDialogKind { Open, Save };
+
+    struct FileDialogRequest {
+        FileDialogKind kind;
+        QString filter; // Qt's form: "Name (*.a *.b);;Other (*.c)"
+    };
+
+    enum class BoxKind { Message, Error };
+
+    struct Box {
+        BoxKind kind;
+        QString caption;
+        QString text;
+    };
+
+    struct Seam {
+        // Answers a file dialog: the chosen path, or nothing for Cancel.
+        std::function<std::optional<std::string>(const FileDialogRequest&)> fileDialog;
+        std::function<void(const Box&)> box;
+    };
+
+    static void setSeam(Seam* seam);
+
+    // The chosen file's full path as the file system spells it, or nothing when cancelled.
+    static std::optional<std::string> openFile(QWidget* parent, const QString& filter);
+    static std::optional<std::string> saveFile(QWidget* parent, const QString& filter);
+
+    // The simple message box: the application's title, the text, one OK button, no icon.
+    static void messageBox(const QString& text);
+    // The standard error box: as above with a stop icon.
+    static void errorBox(const QString& text);
+
+private:
+    static std::optional<std::string> fileDialog(QWidget* parent, const FileDialogRequest& request);
+    static void showBox(const Box& box);
+};

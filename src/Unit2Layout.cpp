@@ -1,0 +1,86 @@
+#include "Unit2Layout.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QResizeEvent>
+
+TForm2Layout::TForm2Layout() {
+    setWindowTitle(QStringLiteral("Lista odtwarzania"));
+    QFont font = QApplication::font(); // the desktop's sans-serif in place of MS Sans Serif
+    font.setPixelSize(11);
+    setFont(font);
+    QFont labelFont = font;
+    labelFont.setPixelSize(13);
+
+    ListView1 = place(new QTreeWidget(this), {0, 0, 440, 313}, Left | Top | Right | Bottom);
+    buildListView();
+    Label1 = place(new QLabel(QString::fromUtf8("Ilosc elementów:"), this), {8, 315, 99, 16},
+                   Left | Bottom);
+    Label2 = place(new QLabel(QStringLiteral("0"), this), {120, 315, 60, 16}, Left | Bottom);
+    Label3 = place(new QLabel(QStringLiteral("Czas trwania:"), this), {256, 315, 90, 16},
+                   Right | Bottom);
+    // Grows to the left from its right edge, as a right-aligned label does.
+    Label4 = place(new QLabel(QStringLiteral("0:0:0"), this), {350, 315, 67, 16},
+                   Right | Bottom);
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* label : {Label1, Label2, Label3, Label4})
+        label->setFont(labelFont);
+    Button1 = place(new QPushButton(QStringLiteral("Zapisz Playliste"), this), {8, 339, 99, 25},
+                    Left | Bottom);
+    Button2 = place(new QPushButton(QString::fromUtf8("Otwórz Playliste"), this),
+                    {328, 339, 105, 25}, Right | Bottom);
+    ApplicationEvents1 = new TApplicationEvents(this);
+
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, ListView1);
+    resize(clientWidth, clientHeight);
+    move(876, 96);
+}
+
+template <typename Control>
+Control* TForm2Layout::place(Control* control, QRect designed, int anchors) {
+    control->setGeometry(designed);
+    anchored_.push_back({control, designed, anchors});
+    return control;
+}
+
+void TForm2Layout::buildListView() {
+    ListView1->setColumnCount(2);
+    ListView1->setHeaderLabels({QStringLiteral("Nazwa"), QString::fromUtf8("Długosc:")});
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::SelectedClicked |
+                               QAbstractItemView::EditKeyPressed);
+    ListView1->header()->setStretchLastSection(true);
+    ListView1->header()->setMinimumSectionSize(50);
+    ListView1->setColumnWidth(0, 350);
+    // The selection shows only while the list has the keyboard focus.
+    QPalette palette = ListView1->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Text));
+    ListView1->setPalette(palette);
+}
+
+void TForm2Layout::resizeEvent(QResizeEvent* event) {
+    const int grownWidth = event->size().width() - clientWidth;
+    const int grownHeight = event->size().height() - clientHeight;
+    for (const Anchored& item : anchored_) {
+        QRect place = item.designed;
+        if (item.anchors & Right) {
+            if (item.anchors & Left)
+                place.setWidth(place.width() + grownWidth);
+            else
+                place.translate(grownWidth, 0);
+        }
+        if (item.anchors & Bottom) {
+            if (item.anchors & Top)
+                place.setHeight(place.height() + grownHeight);
+            else
+                place.translate(0, grownHeight);
+        }
+        item.control->setGeometry(place);
+    }
+    QWidget::resizeEvent(event);
+}

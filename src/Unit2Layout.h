@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/ApplicationEvents.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <vector>
+
+// The playlist window's controls as the window shows them, with the edges each control follows
+// when the window is resized. No behaviour: TForm2 connects the handlers.
+class TForm2Layout : public QWidget {
+public:
+    TForm2Layout();
+
+    QTreeWidget* ListView1;
+    QLabel* Label1; // "Ilosc elementów:"
+    QLabel* Label2; // the entry count
+    QLabel* Label3; // "Czas trwania:"
+    QLabel* Label4; // the total length
+    QPushButton* Button1; // Zapisz Playliste
+    QPushButton* Button2; // Otwórz Playliste
+    TApplicationEvents* ApplicationEvents1;
+
+    static constexpr int clientWidth = 440;
+    static constexpr int clientHeight = 373;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum Anchor { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+    struct Anchored {
+        QWidget* control;
+        QRect designed; // in a client area of clientWidth × clientHeight
+        int anchors;
+    };
+
+    template <typename Control> Control* place(Control* control, QRect designed, int anchors);
+    void buildListView();
+
+    std::vector<Anchored> anchored_;
+};

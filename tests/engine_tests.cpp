@@ -1,0 +1,264 @@
+// The real engine on real files: lengths, playback to the end with its one notice, failures,
+// and names that must never make it open anything but a local file.
+#include "engine/MediaEngine.h"
+#include "engine/mpv/MpvPlayer.h"
+#include "support/EventLoop.h"
+#include "support/NoticeCollector.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
+
+class RealEngine : public ::testing::Test {
+protected:
+    void SetUp() override { uchwyt(window.handle()); }
+    void TearDown() override { Zamknij(); }
+
+    // Loads and plays the file, then waits for its notices to settle.
+    std::vector<WPARAM> playToEnd(const std::string& path, int limitMs = 8000) {
+        Zamknij();
+        Laduj(path.c_str());
+        Play();
+        window.waitForNotice(limitMs);
+        EventLoop::runFor(300ms);
+        return window.notices();
+    }
+
+    NoticeCollector window;
+};
+
+TEST(TimeFormat, HoursUnpaddedMinutesAndSecondsTwoDigits) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "0:00:00"},     {5, "0:00:05"},       {185, "0:03:05"},
+        {3723, "1:02:03"},  {36000, "10:00:00"},  {-5, "-0:00:05"},
+        {INT_MAX, "596523:14:07"}, {INT_MIN, "-596523:14:08"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_STREQ(zmiana_formatu_czasu(seconds), text) << seconds;
+}
+
+TEST(Lengths, TrueLengthsOfEachKindOfFile) {
+    const std::pair<const char*, int> cases[] = {
+        {"tone.mp3", 2}, {"tone.wav", 2},  {"tone.wma", 2},
+        {"clip.avi", 2}, {"clip.wmv", 2},  {"long.mp3", 6},
+        // VBR without a Xing header: the bitrate estimate says 27 s.
+        {"vbr-noheader.mp3", 12},
+    };
+    for (const auto& [name, seconds] : cases)
+        EXPECT_EQ(Dlugosc(fixture(name).c_str()), seconds) << name;
+}
+
+TEST(Lengths, ZeroForWhatIsNoMediaFile) {
+    const std::string cases[] = {fixture("text.mp3"), fixture("missing.mp3"), FIXTURE_DIR, "",
+                                 "-", "av://lavfi:sine=duration=5"};
+    for (const std::string& name : cases)
+        EXPECT_EQ(Dlugosc(name.c_str()), 0) << name;
+    EXPECT_EQ(Dlugosc(nullptr), 0);
+}
+
+class PlaysToItsEnd : public RealEngine, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlaysToItsEnd, WithExactlyOneSuccessNotice) {
+    EXPECT_EQ(playToEnd(fixture(GetParam())), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, PlaysToItsEnd,
+                         ::testing::Values("tone.mp3", "tone.wav", "tone.wma", "clip.avi",
+                                           "clip.wmv"));
+
+TEST_F(RealEngine, NoNoticeForAMediumClosedStoppedOrReplaced) {
+    const std::function<void()> interruptions[] = {
+        [] { Zamknij(); },
+        [] { Stop(); },
+        [] { Pause(); },
+        [] { Laduj(fixture("long.mp3").c_str()); },
+    };
+    for (const auto& interrupt : interruptions) {
+        Zamknij();
+        Laduj(fixture("tone.mp3").c_str());
+        Play();
+        EventLoop::runFor(500ms);
+        interrupt();
+        EventLoop::runFor(2500ms);
+    }
+    EXPECT_TRUE(window.notices().empty());
+}
+
+TEST_F(RealEngine, StopReturnsToTheStartAndPlayGoesOnFromThere) {
+    Laduj(fixture("long.mp3").c_str());
+    Play();
+    EventLoop::runFor(1500ms);
+    EXPECT_GE(Pozycja(), 1);
+    Stop();
+    EventLoop::runFor(200ms);
+    EXPECT_EQ(Pozycja(), 0);
+    Play();
+    ASSERT_TRUE(window.waitForNotice(9000));
+    EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+}
+
+TEST_F(RealEngine, SeeksClampNegativeTargetsAndSeekAndPlayReportsTheEnd) {
+    Laduj(fixture("long.mp3").c_str());
+    EventLoop::runFor(300ms);
+    UstawPozycje(-5000);
+    EventLoop::runFor(300ms);
+    EXPECT_EQ(Pozycja(), 0);
+    UstawPozycje(3000);
+    EventLoop::runFor(500ms);
+    EXPECT_EQ(Pozycja(), 3); // moved, and stays paused there
+    const auto started = std::chrono::steady_clock::now();
+    OdtwarzajOdPozycji(4500);
+    ASSERT_TRUE(window.waitForNotice(5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+}
+
+TEST_F(RealEngine, CallsWithNothingLoadedDoNothing) {
+    Play();
+    Pause();
+    Stop();
+    UstawPozycje(1000);
+    OdtwarzajOdPozycji(1000);
+    Glosnosc(500);
+    Zamknij();
+    EXPECT_EQ(Pozycja(), 0);
+    EventLoop::runFor(300ms);
+    EXPECT_TRUE(window.notices().empty());
+}
+
+TEST_F(RealEngine, FailureNoticeForWhatCannotBePlayed) {
+    for (const char* name : {"missing.mp3", "text.mp3"}) {
+        window.clear();
+        EXPECT_EQ(playToEnd(fixture(name), 4000), std::vector<WPARAM>{MCI_NOTIFY_FAILURE})
+            << name;
+    }
+}
+
+TEST_F(RealEngine, AFileNamedLikeAnOptionPlays) {
+    // Relative to the working folder, as a playlist line may be.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(FIXTURE_DIR);
+    EXPECT_EQ(Dlugosc("--x.mp3"), 2);
+    const auto notices = playToEnd("--x.mp3");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(notices, std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+}
+
+// A server on the loopback that counts who knocks.
+class Listener {
+public:
+    Listener() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(socket_, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(socket_); }
+    int port() const { return port_; }
+    bool anyoneCame() const {
+        const int peer = ::accept(socket_, nullptr, nullptr);
+        if (peer >= 0)
+            ::close(peer);
+        return peer >= 0;
+    }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
+
+TEST_F(RealEngine, HostileNamesAreNeitherPlayedNorWaitedOn) {
+    Listener server;
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/x.mp3";
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder + "/" + name) << text;
+        return folder + "/" + name;
+    };
+    const std::string fifo = folder + "/fifo.mp3";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    const std::string names[] = {
+        "av://lavfi:sine",
+        url,
+        "-",
+        fifo,
+        folder,
+        write("hls.mp3", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\n" + url + "\n"),
+        write("list.mp3", "#EXTM3U\n" + url + "\n" + fixture("tone.wav") + "\n"),
+        write("pls.mp3", "[playlist]\nFile1=" + url + "\nNumberOfEntries=1\n"),
+        write("concat.mp3", "ffconcat version 1.0\nfile " + fixture("tone.wav") + "\n"),
+        write("edl.mp3", "# mpv EDL v0\n" + fixture("tone.wav") + ",0,1\n"),
+    };
+    for (const std::string& name : names) {
+        window.clear();
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(Dlugosc(name.c_str()), 0) << name;
+        EXPECT_EQ(playToEnd(name, 3000), std::vector<WPARAM>{MCI_NOTIFY_FAILURE}) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 3s) << name;
+    }
+    EXPECT_FALSE(server.anyoneCame());
+}
+
+TEST(DecodedSound, TheWholeFileReachesTheAudioOutput) {
+    QTemporaryDir dir;
+    const std::string output = dir.path().toStdString() + "/out.pcm";
+    std::atomic<unsigned> notice{0};
+    {
+        MpvPlayer player({"pcm",
+                          {{"ao-pcm-file", output},
+                           {"ao-pcm-waveheader", "no"},
+                           {"audio-format", "s16"},
+                           {"audio-channels", "mono"},
+                           {"audio-samplerate", "44100"}}},
+                         [&](unsigned code) { notice = code; });
+        ASSERT_TRUE(player.ready());
+        player.load(fixture("tone.mp3"));
+        player.play();
+        EventLoop::runUntil([&] { return notice != 0; }, 10s);
+    }
+    EXPECT_EQ(notice, unsigned{MCI_NOTIFY_SUCCESSFUL});
+    // Two seconds of 16-bit mono at 44.1 kHz.
+    const auto bytes = static_cast<double>(std::filesystem::file_size(output));
+    EXPECT_NEAR(bytes, 2 * 44100 * 2, 0.03 * 2 * 44100 * 2);
+}
+
+TEST(PolishLocale, TheEngineStartsAndPlays) {
+    ASSERT_NE(std::setlocale(LC_ALL, "pl_PL.UTF-8"), nullptr)
+        << "the test command makes this locale with localedef";
+    NoticeCollector window;
+    uchwyt(window.handle());
+    EXPECT_EQ(Dlugosc(fixture("long.mp3").c_str()), 6);
+    Laduj(fixture("tone.wav").c_str());
+    Play();
+    ASSERT_TRUE(window.waitForNotice(6000));
+    EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+}
+
+} // namespace
