@@ -1,2 +1,233 @@
+// The desktop stand-in: posted messages, the hooks' order, the guarded handlers with their error
+// box, the application's title and shell drops.
+#include "platform/ApplicationEvents.h"
+#include "platform/ApplicationTitle.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorBox.h"
+#include "platform/Exception.h"
+#include "platform/Guarded.h"
+#include "platform/PostedMessage.h"
+#include "platform/ShellDrop.h"
+#include "platform/WindowHandles.h"
+#include "support/DialogRecorder.h"
+#include "support/EventLoop.h"
+
 #include <gtest/gtest.h>
-int main(int argc, char** argv) { ::testing::InitGoogleTest(&argc, argv); return RUN_ALL_TESTS(); }
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A window that keeps the numbers of the messages that reach it past the hooks.
+class Window : public QObject {
+public:
+    std::vector<UINT> received;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == PostedMessage::eventType()) {
+            received.push_back(static_cast<PostedMessage*>(event)->msg().message);
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+struct Hooks : ::testing::Test {
+    Window window;
+    HWND handle = WindowHandles::handleOf(&window);
+    std::vector<std::string> seen;
+
+    std::unique_ptr<TApplicationEvents> hook(const std::string& name, UINT handles = 0) {
+        auto created = std::make_unique<TApplicationEvents>(nullptr);
+        created->OnMessage = [this, name, handles](MSG& msg, bool& handled) {
+            seen.push_back(name + ":" + std::to_string(msg.message));
+            if (msg.message == handles)
+                handled = true;
+        };
+        return created;
+    }
+
+    void deliver() { EventLoop::runFor(20ms); }
+};
+
+TEST_F(Hooks, OfferedNewestFirstAndHandledStopsTheMessage) {
+    const auto older = hook("older");
+    const auto newer = hook("newer", 563);
+    PostMessageA(handle, 953, 1, 0);
+    PostMessageA(handle, 563, 7, 0);
+    deliver();
+    EXPECT_EQ(seen, (std::vector<std::string>{"newer:953", "older:953", "newer:563"}));
+    EXPECT_EQ(window.received, std::vector<UINT>{953});
+}
+
+TEST_F(Hooks, SeeMessagesForAnyWindowWithTheirParameters) {
+    Window other;
+    MSG last{};
+    TApplicationEvents keeper(nullptr);
+    keeper.OnMessage = [&](MSG& msg, bool&) { last = msg; };
+    PostMessageA(WindowHandles::handleOf(&other), WM_USER + 1, 12, 34);
+    deliver();
+    EXPECT_EQ(last.message, UINT{WM_USER + 1});
+    EXPECT_EQ(last.wParam, WPARAM{12});
+    EXPECT_EQ(last.lParam, LPARAM{34});
+    EXPECT_EQ(other.received, std::vector<UINT>{WM_USER + 1});
+}
+
+TEST_F(Hooks, MessagesPostedFromAnotherThreadArriveInOrder) {
+    const auto counter = hook("hook");
+    std::thread poster([this] {
+        for (UINT i = 0; i < 100; ++i)
+            PostMessageA(handle, 2000 + i, 0, 0);
+    });
+    poster.join();
+    ASSERT_TRUE(EventLoop::runUntil([&] { return window.received.size() == 100; }, 2s));
+    for (UINT i = 0; i < 100; ++i)
+        EXPECT_EQ(window.received[i], 2000 + i);
+}
+
+TEST_F(Hooks, PostingToAWindowThatIsGoneDoesNothing) {
+    auto doomed = std::make_unique<Window>();
+    const HWND doomedHandle = WindowHandles::handleOf(doomed.get());
+    EXPECT_TRUE(PostMessageA(doomedHandle, 953, 1, 0)); // queued, then its window dies
+    doomed.reset();
+    EXPECT_FALSE(PostMessageA(doomedHandle, 953, 1, 0));
+    EXPECT_FALSE(PostMessageA(nullptr, 953, 1, 0));
+    deliver();
+}
+
+TEST_F(Hooks, AnErrorInAHookIsShownAndTheLoopCarriesOn) {
+    DialogRecorder dialogs;
+    TApplicationEvents failing(nullptr);
+    failing.OnMessage = [](MSG& msg, bool&) {
+        if (msg.message == 1)
+            throw Exception("Nie można");
+        if (msg.message == 2)
+            throw std::out_of_range("index 5");
+    };
+    PostMessageA(handle, 1, 0, 0);
+    PostMessageA(handle, 2, 0, 0);
+    PostMessageA(handle, 3, 0, 0);
+    deliver();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].kind, Dialogs::BoxKind::Error);
+    EXPECT_EQ(dialogs.boxes[0].caption, ApplicationTitle::get());
+    EXPECT_EQ(dialogs.boxes[0].text, QString::fromUtf8("Nie można."));
+    EXPECT_EQ(dialogs.boxes[1].text, QString::fromUtf8("Wystąpił nieoczekiwany błąd programu."));
+    EXPECT_EQ(window.received, (std::vector<UINT>{1, 2, 3}));
+}
+
+TEST(GuardedHandlers, AnErrorInASignalHandlerIsShownAndTheNextOneRuns) {
+    DialogRecorder dialogs;
+    QTimer timer;
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, guardedSlot([&] {
+                         ++ticks;
+                         throw Exception("Tik");
+                     }));
+    timer.start(1);
+    ASSERT_TRUE(EventLoop::runUntil([&] { return ticks >= 2; }, 2s));
+    timer.stop();
+    ASSERT_GE(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Tik.");
+}
+
+TEST(ErrorBoxText, FullStopAddedWhenTheLastCharacterSortsAfterIt) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Błąd", "Błąd."},     {"Koniec.", "Koniec."}, {"Co?", "Co?."},   {"Stop!", "Stop!"},
+        {"a,", "a,"},          {"a-", "a-"},           {"dir/", "dir/."}, {"", ""},
+        {"zażółć", "zażółć."}, {"12", "12."},
+    };
+    for (const auto& [message, text] : cases)
+        EXPECT_EQ(ErrorBox::textForMessage(message), QString::fromUtf8(text)) << message;
+}
+
+TEST(ApplicationTitle, TheProgramFileNameCutAtItsFirstDotRestInLowerCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"odtwarzacz", "odtwarzacz"},
+        {"Odtwarzacz.exe", "Odtwarzacz"},
+        {"ODTWARZACZ.tar.gz", "Odtwarzacz"},
+        {"mY.Player", "my"},
+        {".hidden", ""},
+    };
+    for (const auto& [fileName, title] : cases)
+        EXPECT_EQ(ApplicationTitle::fromFileName(fileName), title) << fileName;
+}
+
+struct ShellDrops : ::testing::Test {
+    QTreeWidget list;
+    HWND handle = WindowHandles::handleOf(&list);
+    std::vector<HDROP> drops;
+    TApplicationEvents hook{nullptr};
+
+    ShellDrops() {
+        hook.OnMessage = [this](MSG& msg, bool& handled) {
+            if (msg.message == WM_DROPFILES && msg.hwnd == handle) {
+                drops.push_back(reinterpret_cast<HDROP>(msg.wParam));
+                handled = true;
+            }
+        };
+    }
+
+    void drop(const QList<QUrl>& urls) {
+        QMimeData mime;
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list.viewport(), &dropped);
+        EventLoop::runFor(20ms);
+    }
+
+    static std::string file(HDROP hDrop, UINT index) {
+        std::string path(DragQueryFileA(hDrop, index, nullptr, 0), '\0');
+        DragQueryFileA(hDrop, index, path.data(), static_cast<UINT>(path.size() + 1));
+        return path;
+    }
+};
+
+TEST_F(ShellDrops, LocalFilesArriveWholeInTheirOrderAndNothingElse) {
+    DragAcceptFiles(handle, 1);
+    const std::string longPath = "/tmp/" + std::string(300, 'd') + "/zażółć gęślą.mp3";
+    drop({QUrl::fromLocalFile("/muzyka/a.mp3"), QUrl("https://example.invalid/b.mp3"),
+          QUrl::fromLocalFile(QString::fromUtf8(longPath))});
+    ASSERT_EQ(drops.size(), 1u);
+    const HDROP hDrop = drops[0];
+    ASSERT_EQ(DragQueryFileA(hDrop, 0xFFFFFFFFu, nullptr, 0), 2u);
+    EXPECT_EQ(file(hDrop, 0), "/muzyka/a.mp3");
+    EXPECT_EQ(file(hDrop, 1), longPath);
+    EXPECT_EQ(DragQueryFileA(hDrop, 2, nullptr, 0), 0u);
+
+    char small[5];
+    EXPECT_EQ(DragQueryFileA(hDrop, 0, small, sizeof small), 4u); // what fits, NUL-terminated
+    EXPECT_STREQ(small, "/muz");
+
+    DragFinish(hDrop);
+    EXPECT_EQ(DragQueryFileA(hDrop, 0xFFFFFFFFu, nullptr, 0), 0u);
+}
+
+TEST_F(ShellDrops, NothingArrivesWithoutRegistrationOrWithoutLocalFiles) {
+    drop({QUrl::fromLocalFile("/muzyka/a.mp3")});
+    EXPECT_TRUE(drops.empty());
+    DragAcceptFiles(handle, 1);
+    EXPECT_TRUE(list.viewport()->acceptDrops());
+    drop({QUrl("https://example.invalid/b.mp3")});
+    EXPECT_TRUE(drops.empty());
+    DragAcceptFiles(handle, 0);
+    EXPECT_FALSE(list.viewport()->acceptDrops());
+    drop({QUrl::fromLocalFile("/muzyka/a.mp3")});
+    EXPECT_TRUE(drops.empty());
+}
+
+} // namespace

@@ -9,6 +9,7 @@ struct State {
     std::map<std::string, int> lengths;
     int position = 0;
     HWND window = nullptr;
+    std::function<void(const RecordingEngine::Call&)> observer;
 };
 
 State& state() {
@@ -18,6 +19,8 @@ State& state() {
 
 void record(const char* function, std::string argument = {}) {
     state().calls.push_back({function, std::move(argument)});
+    if (state().observer)
+        state().observer(state().calls.back());
 }
 
 std::string pathArgument(const char* path) { return path ? path : "(null)"; }
@@ -40,6 +43,10 @@ std::vector<std::string> RecordingEngine::callTexts() {
 }
 
 void RecordingEngine::clearCalls() { state().calls.clear(); }
+
+void RecordingEngine::setObserver(std::function<void(const Call&)> observer) {
+    state().observer = std::move(observer);
+}
 
 void RecordingEngine::setLength(const std::string& path, int seconds) {
     state().lengths[path] = seconds;

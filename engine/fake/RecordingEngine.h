@@ -2,6 +2,7 @@
 
 #include "../MediaEngine.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     // The recorded calls as "Laduj(/a.mp3)", "Play()" ...; handy in assertions.
     static std::vector<std::string> callTexts();
     static void clearCalls();
+
+    // Called with each call as it is recorded (null: none).
+    static void setObserver(std::function<void(const Call&)> observer);
 
     static void setLength(const std::string& path, int seconds); // others have length 0
     static void setPosition(int seconds);

@@ -1,0 +1,16 @@
+#include "DialogRecorder.h"
+
+DialogRecorder::DialogRecorder() {
+    seam_.box = [this](const Dialogs::Box& box) { boxes.push_back(box); };
+    seam_.fileDialog = [this](const Dialogs::FileDialogRequest& request) {
+        fileDialogs.push_back(request);
+        if (answers.empty())
+            return std::optional<std::string>();
+        std::optional<std::string> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    };
+    Dialogs::setSeam(&seam_);
+}
+
+DialogRecorder::~DialogRecorder() { Dialogs::setSeam(nullptr); }

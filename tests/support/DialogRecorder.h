@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Stands in for the person at the desktop while it lives: keeps every box shown and answers
+// the file dialogs from a queue (Cancel once it runs dry).
+class DialogRecorder {
+public:
+    DialogRecorder();
+    ~DialogRecorder();
+    DialogRecorder(const DialogRecorder&) = delete;
+    DialogRecorder& operator=(const DialogRecorder&) = delete;
+
+    std::vector<Dialogs::Box> boxes;
+    std::vector<Dialogs::FileDialogRequest> fileDialogs;
+    std::deque<std::optional<std::string>> answers;
+
+private:
+    Dialogs::Seam seam_;
+};
