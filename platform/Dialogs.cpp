@@ -33,19 +33,24 @@ std::optional<std::string> Dialogs::fileDialog(QWidget* parent,
     if (activeSeam && activeSeam->fileDialog)
         return activeSeam->fileDialog(request);
 
-    // Qt's own dialog matches name filters without regard to letter case, on every desktop.
-    QFileDialog dialog(parent, QString(), QString(), request.filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (request.kind == FileDialogKind::Open) {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
+}
+
+std::unique_ptr<QFileDialog> Dialogs::makeFileDialog(QWidget* parent,
+                                                     const FileDialogRequest& request) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), QString(), request.filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (request.kind == FileDialogKind::Open) {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+    }
+    return dialog;
 }
 
 void Dialogs::showBox(const Box& box) {

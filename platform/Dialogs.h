@@ -3,9 +3,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+class QFileDialog;
 class QWidget;
 
 // The modal boxes and file dialogs the program shows. Tests answer them through a seam instead
@@ -43,6 +45,11 @@ public:
     static void messageBox(const QString& text);
     // The standard error box: as above with a stop icon.
     static void errorBox(const QString& text);
+
+    // Qt's own file dialog, made ready for the request; it matches its name filters without
+    // regard to letter case on every desktop.
+    static std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent,
+                                                       const FileDialogRequest& request);
 
 private:
     static std::optional<std::string> fileDialog(QWidget* parent, const FileDialogRequest& request);

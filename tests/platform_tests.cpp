@@ -16,6 +16,10 @@
 
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QMimeData>
 #include <QTimer>
 #include <QTreeWidget>
@@ -228,6 +232,41 @@ TEST_F(ShellDrops, NothingArrivesWithoutRegistrationOrWithoutLocalFiles) {
     EXPECT_FALSE(list.viewport()->acceptDrops());
     drop({QUrl::fromLocalFile("/muzyka/a.mp3")});
     EXPECT_TRUE(drops.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The files the open dialog offers in a folder under the filter it shows first.
+QStringList offeredFiles(const QString& folder, const QString& filter) {
+    const auto dialog =
+        Dialogs::makeFileDialog(nullptr, {Dialogs::FileDialogKind::Open, filter});
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    bool loaded = false;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
+    dialog->setDirectory(folder);
+    dialog->show();
+    EventLoop::runUntil([&] { return loaded; }, 5s);
+    EventLoop::runFor(50ms);
+    QStringList offered;
+    const QModelIndex root = model->index(folder);
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex entry = model->index(row, 0, root);
+        if (model->flags(entry) & Qt::ItemIsEnabled)
+            offered << entry.data().toString();
+    }
+    offered.sort();
+    return offered;
+}
+
+TEST(OpenDialog, FiltersMatchInAnyLetterCase) {
+    QTemporaryDir folder;
+    for (const char* name : {"Clip.Avi", "SONG.MP3", "notes.txt", "a.wav", "b.wmv.txt"})
+        QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+    EXPECT_EQ(offeredFiles(folder.path(), "Obsługiwane pliki (*.mp3 *.wav *.wma *.avi *.wmv)"),
+              (QStringList{"Clip.Avi", "SONG.MP3", "a.wav"}));
+    EXPECT_EQ(offeredFiles(folder.path(), "Pliki wideo (*.avi *.wmv)"), QStringList{"Clip.Avi"});
 }
 
 } // namespace
