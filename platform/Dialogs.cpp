@@ -41,7 +41,9 @@ std::optional<std::string> Dialogs::fileDialog(QWidget* parent,
 
 std::unique_ptr<QFileDialog> Dialogs::makeFileDialog(QWidget* parent,
                                                      const FileDialogRequest& request) {
-    auto dialog = std::make_unique<QFileDialog>(parent, QString(), QString(), request.filter);
+    const QString title = request.kind == FileDialogKind::Open ? QString::fromUtf8("Otwórz")
+                                                               : QStringLiteral("Zapisz jako");
+    auto dialog = std::make_unique<QFileDialog>(parent, title, QString(), request.filter);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     if (request.kind == FileDialogKind::Open) {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -25,6 +25,7 @@ TForm2Layout::TForm2Layout() {
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* label : {Label1, Label2, Label3, Label4})
         label->setFont(labelFont);
+    fitLabelsToTheirText();
     Button1 = place(new QPushButton(QStringLiteral("Zapisz Playliste"), this), {8, 339, 99, 25},
                     Left | Bottom);
     Button2 = place(new QPushButton(QString::fromUtf8("Otwórz Playliste"), this),
@@ -35,6 +36,18 @@ TForm2Layout::TForm2Layout() {
     setTabOrder(Button2, ListView1);
     resize(clientWidth, clientHeight);
     move(876, 96);
+}
+
+// The labels size themselves to their text, as their designer set them to; the count follows the
+// caption when the desktop's font is wider than the designed one.
+void TForm2Layout::fitLabelsToTheirText() {
+    for (Anchored& item : anchored_) {
+        if (item.control == Label1 || item.control == Label3)
+            item.designed.setWidth(std::max(item.designed.width(), item.control->sizeHint().width()));
+        if (item.control == Label2)
+            item.designed.moveLeft(std::max(120, Label1->x() + Label1->sizeHint().width() + 6));
+        item.control->setGeometry(item.designed);
+    }
 }
 
 template <typename Control>
@@ -53,9 +66,11 @@ void TForm2Layout::buildListView() {
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::SelectedClicked |
                                QAbstractItemView::EditKeyPressed);
-    ListView1->header()->setStretchLastSection(true);
-    ListView1->header()->setMinimumSectionSize(50);
-    ListView1->setColumnWidth(0, 350);
+    // The name takes what the length leaves, and never less than 350.
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ListView1->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    ListView1->setMinimumWidth(350 + 60);
     // The selection shows only while the list has the keyboard focus.
     QPalette palette = ListView1->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));

@@ -40,6 +40,7 @@ private:
 
     template <typename Control> Control* place(Control* control, QRect designed, int anchors);
     void buildListView();
+    void fitLabelsToTheirText();
 
     std::vector<Anchored> anchored_;
 };

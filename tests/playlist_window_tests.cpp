@@ -116,7 +116,6 @@ TEST_F(PlaylistWindow, LayoutAndHowControlsFollowTheWindowsEdges) {
     EXPECT_EQ(Form2->windowTitle(), "Lista odtwarzania");
     EXPECT_EQ(Form2->ListView1->headerItem()->text(0), "Nazwa");
     EXPECT_EQ(Form2->ListView1->headerItem()->text(1), QString::fromUtf8("Długosc:"));
-    EXPECT_GE(Form2->ListView1->columnWidth(0), 350);
     EXPECT_EQ(Form2->Label1->text(), QString::fromUtf8("Ilosc elementów:"));
     EXPECT_EQ(Form2->Label2->text(), "0");
     EXPECT_EQ(Form2->Label3->text(), "Czas trwania:");
@@ -130,6 +129,8 @@ TEST_F(PlaylistWindow, LayoutAndHowControlsFollowTheWindowsEdges) {
     EXPECT_EQ(Form2->ListView1->selectionMode(), QAbstractItemView::SingleSelection);
 
     Form2->show();
+    deliverPosted();
+    EXPECT_GE(Form2->ListView1->columnWidth(0), 350);
     const QRect list = Form2->ListView1->geometry();
     const QRect save = Form2->Button1->geometry();
     const QRect load = Form2->Button2->geometry();

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual display and uses it as a person would: both windows with
+# their captions, a file opened through Ctrl+O and played, the playlist window shown and hidden
+# with "Lista", a screenshot of each window, and Ctrl+Q to end it.
+set -euo pipefail
+program=${1:?program}
+screenshots=${2:?folder for screenshots}
+fixtures=${3:?fixture folder}
+
+if [ -z "${ODTWARZACZ_E2E_DISPLAY:-}" ]; then
+    exec env ODTWARZACZ_E2E_DISPLAY=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
+fi
+unset QT_QPA_PLATFORM
+mkdir -p "$screenshots"
+
+fail() {
+    echo "FAIL: $*" >&2
+    import -window root "$screenshots/failure.png" 2>/dev/null || true
+    kill "$pid" 2>/dev/null || true
+    exit 1
+}
+
+visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+
+wait_for_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(visible_window "$1") && [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_until_hidden() {
+    for _ in $(seq 50); do
+        [ -z "$(visible_window "$1")" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Clicks at a point of the main window's client area (below its menu bar).
+click_main() {
+    local height menu
+    height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
+    menu=$((height - 162))
+    xdotool mousemove --window "$main" "$1" $(($2 + menu)) click 1
+    sleep 0.3
+}
+
+"$program" &
+pid=$!
+
+main=$(wait_for_window "Odtwarzacz - MCI") || fail "the main window did not appear"
+[ -z "$(visible_window "Lista odtwarzania")" ] || fail "the playlist window showed at start"
+
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+o
+dialog=$(wait_for_window "Otwórz") || fail "Ctrl+O opened no file dialog"
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 5 "$fixtures/long.mp3"
+xdotool key Return
+wait_until_hidden "Otwórz" || fail "the file dialog stayed open"
+
+click_main 45 76      # Odtwarzaj
+sleep 2.2             # the seek bar follows playback
+
+click_main 45 140     # Lista
+playlist=$(wait_for_window "Lista odtwarzania") || fail "Lista did not show the playlist window"
+sleep 0.5
+import -window "$main" "$screenshots/player.png"
+import -window "$playlist" "$screenshots/playlist.png"
+
+click_main 45 140
+wait_until_hidden "Lista odtwarzania" || fail "Lista did not hide the playlist window"
+
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+q
+for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not end the program"
+wait "$pid" || fail "the program ended with an error"
+echo "end to end: both windows shown, screenshots in $screenshots"
