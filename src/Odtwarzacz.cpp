@@ -1,5 +1,6 @@
 #include "Odtwarzacz.h"
 
+#include "Losowanie.h"
 #include "PathText.h"
 #include "Unit2.h"
 #include "engine/MediaEngine.h"
@@ -45,6 +46,8 @@ void TForm1::connectHandlers() {
     connect(Button1, &QPushButton::clicked, this, guardedSlot([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, guardedSlot([this] { Button2Click(); }));
     connect(Button3, &QPushButton::clicked, this, guardedSlot([this] { Button3Click(); }));
+    connect(Button4, &QPushButton::clicked, this, guardedSlot([this] { Button4Click(); }));
+    connect(Button5, &QPushButton::clicked, this, guardedSlot([this] { Button5Click(); }));
     connect(Button6, &QPushButton::clicked, this, guardedSlot([this] { Button6Click(); }));
     connect(Timer1, &QTimer::timeout, this, guardedSlot([this] { Timer1Timer(); }));
     TrackBar1->OnChange = [this] { TrackBar1Change(); };
@@ -82,6 +85,7 @@ void TForm1::OtworzPlik() {
     if (!chosen)
         return;
     const std::string& path = *chosen;
+    LiczNieudaneOdNowa();
     Zamknij();
     lista.append(path);
     Laduj(path.c_str());
@@ -95,6 +99,7 @@ void TForm1::OtworzPlik() {
 
 void TForm1::Button2Click() {
     if (stan == StanZaladowany || stan == StanPauza) {
+        LiczNieudaneOdNowa();
         Play();
         stan = StanOdtwarzanie;
     } else if (stan == StanOdtwarzanie) {
@@ -111,6 +116,93 @@ void TForm1::Button3Click() {
         stan = StanZaladowany;
         UstawPrzycisk();
     }
+}
+
+void TForm1::Button4Click() {
+    LiczNieudaneOdNowa();
+    Nastepny();
+}
+
+void TForm1::Button5Click() {
+    LiczNieudaneOdNowa();
+    Poprzedni();
+}
+
+void TForm1::Nastepny() {
+    if (lista.empty())
+        return;
+    Zamknij();
+    if (CheckBox2->isChecked()) {
+        Uruchom(Losowanie::pozycja(lista.size())); // the current entry stays as it was
+        return;
+    }
+    const bool ostatni = indeks >= lista.size() - 1;
+    if (CheckBox1->isChecked()) {
+        indeks = ostatni ? 0 : indeks + 1;
+    } else if (ostatni) {
+        WrocNaPoczatek();
+        return;
+    } else {
+        ++indeks;
+    }
+    Uruchom(indeks);
+    Form2->ZaznaczWiersz(indeks);
+}
+
+void TForm1::Poprzedni() {
+    if (lista.empty())
+        return;
+    Zamknij();
+    if (CheckBox2->isChecked()) {
+        Uruchom(Losowanie::pozycja(lista.size()));
+        return;
+    }
+    const bool pierwszy = indeks <= 0 || indeks >= lista.size();
+    if (CheckBox1->isChecked()) {
+        indeks = pierwszy ? lista.size() - 1 : indeks - 1;
+    } else if (pierwszy) {
+        WrocNaPoczatek();
+        return;
+    } else {
+        --indeks;
+    }
+    Uruchom(indeks);
+    Form2->ZaznaczWiersz(indeks);
+}
+
+void TForm1::Uruchom(int pozycja) {
+    const std::string& path = lista.at(pozycja);
+    Laduj(path.c_str());
+    Play();
+    stan = StanOdtwarzanie;
+    UstawPrzycisk();
+    UstawSuwak(Dlugosc(path.c_str()));
+}
+
+void TForm1::WrocNaPoczatek() {
+    stan = StanZaladowany;
+    UstawPrzycisk();
+    indeks = 0;
+    Laduj(lista.first().c_str());
+    UstawSuwak(Dlugosc(lista.first().c_str()));
+    Form2->ZaznaczWiersz(0);
+}
+
+void TForm1::PoBledzieOdtwarzania() {
+    constexpr int najwiecejProb = 10;
+    if (lista.empty())
+        return;
+    ++nieudaneZRzedu_;
+    if (nieudaneZRzedu_ >= std::min(lista.size(), najwiecejProb)) {
+        nieudaneZRzedu_ = 0;
+        stan = StanZaladowany;
+        UstawPrzycisk();
+        Dialogs::messageBox(QString::fromUtf8(
+            "Nie udało się odtworzyć plików z listy: brakuje ich albo nie są plikami dźwiękowymi "
+            "ani filmami."));
+        return;
+    }
+    Nastepny();
 }
 
 void TForm1::Button6Click() { Form2->setVisible(!Form2->isVisible()); }
@@ -141,5 +233,10 @@ void TForm1::ApplicationEvents1Message(MSG& msg, bool& /*handled*/) {
     if (msg.message == WM_USER + 1) {
         stan = StanOdtwarzanie;
         UstawPrzycisk();
+    } else if (msg.message == MM_MCINOTIFY && msg.wParam == MCI_NOTIFY_SUCCESSFUL) {
+        LiczNieudaneOdNowa();
+        Nastepny();
+    } else if (msg.message == MM_MCINOTIFY && msg.wParam == MCI_NOTIFY_FAILURE) {
+        PoBledzieOdtwarzania();
     }
 }

@@ -37,9 +37,19 @@ public:
     // every hundredth. The program moves the bar, so nothing is seeked.
     void UstawSuwak(int dlugosc);
 
+    // The next and the previous entry, in random, repeat or plain mode (CheckBox2, CheckBox1).
+    void Nastepny();
+    void Poprzedni();
+
+    // An entry played to its end, or the user chose what plays: failures counted so far no
+    // longer stop the list.
+    void LiczNieudaneOdNowa() { nieudaneZRzedu_ = 0; }
+
     void Button1Click() { OtworzPlik(); }
     void Button2Click();
     void Button3Click();
+    void Button4Click();
+    void Button5Click();
     void Button6Click();
     void Timer1Timer();
     void TrackBar1Change();
@@ -54,6 +64,17 @@ protected:
 
 private:
     void connectHandlers();
+    // Loads and plays the entry and shows it playing.
+    void Uruchom(int pozycja);
+    // The end of the list in plain mode: the first entry loaded, not playing, and current.
+    void WrocNaPoczatek();
+    // The engine could not play what it was given: on to the next entry, unless every entry
+    // in a row failed.
+    void PoBledzieOdtwarzania();
+
+    // Entries that failed to play one after another since the last one that played or the
+    // user's last choice.
+    int nieudaneZRzedu_ = 0;
 
     HWND handle_ = nullptr;
 };

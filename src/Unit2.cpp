@@ -54,6 +54,7 @@ void TForm2::ListView1DblClick(int row) {
     if (row < 0)
         return; // a double-click on no entry plays nothing
     const std::string& path = Form1->lista.at(row);
+    Form1->LiczNieudaneOdNowa();
     Zamknij();
     Laduj(path.c_str());
     Play();

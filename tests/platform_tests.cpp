@@ -11,6 +11,7 @@
 #include "platform/WindowHandles.h"
 #include "support/DialogRecorder.h"
 #include "support/EventLoop.h"
+#include "support/FileDrop.h"
 
 #include <gtest/gtest.h>
 
@@ -185,12 +186,7 @@ struct ShellDrops : ::testing::Test {
     }
 
     void drop(const QList<QUrl>& urls) {
-        QMimeData mime;
-        mime.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(list.viewport(), &enter);
-        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(list.viewport(), &dropped);
+        FileDrop::urls(list.viewport(), urls);
         EventLoop::runFor(20ms);
     }
 

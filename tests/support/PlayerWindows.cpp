@@ -2,13 +2,9 @@
 
 #include "Startup.h"
 #include "support/EventLoop.h"
+#include "support/FileDrop.h"
 
-#include <QCoreApplication>
-#include <QDropEvent>
-#include <QFile>
-#include <QMimeData>
 #include <QTest>
-#include <QUrl>
 
 void PlayerWindows::SetUp() {
     RecordingEngine::reset();
@@ -22,7 +18,11 @@ void PlayerWindows::SetUp() {
 
 void PlayerWindows::TearDown() {
     deliverPosted();
+    RecordingEngine::setObserver(nullptr);
     Startup::destroyWindows();
+    dialogs.boxes.clear();
+    dialogs.fileDialogs.clear();
+    dialogs.answers.clear();
 }
 
 void PlayerWindows::open(const std::string& path, int length) {
@@ -32,16 +32,7 @@ void PlayerWindows::open(const std::string& path, int length) {
 }
 
 void PlayerWindows::drop(const std::vector<std::string>& paths) {
-    QList<QUrl> urls;
-    for (const std::string& path : paths)
-        urls.push_back(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
-    QMimeData mime;
-    mime.setUrls(urls);
-    QWidget* target = Form2->ListView1->viewport();
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &dropped);
+    FileDrop::files(Form2->ListView1->viewport(), paths);
     deliverPosted();
 }
 

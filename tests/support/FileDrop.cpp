@@ -1,0 +1,23 @@
+#include "FileDrop.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QWidget>
+
+void FileDrop::urls(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+}
+
+void FileDrop::files(QWidget* target, const std::vector<std::string>& paths) {
+    QList<QUrl> list;
+    for (const std::string& path : paths)
+        list.push_back(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+    urls(target, list);
+}
