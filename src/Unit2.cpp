@@ -1,8 +1,12 @@
 #include "Unit2.h"
 
 #include "Odtwarzacz.h"
+#include "DiskFile.h"
+#include "FileError.h"
 #include "PathText.h"
+#include "PlaylistFormat.h"
 #include "engine/MediaEngine.h"
+#include "platform/Dialogs.h"
 #include "platform/Guarded.h"
 #include "platform/ShellDrop.h"
 #include "platform/WindowHandles.h"
@@ -15,9 +19,21 @@ namespace {
 
 QString text(const std::string& bytes) { return QString::fromUtf8(bytes); }
 
+// A path as a message shows it: quoted, with any line break made visible.
+QString quoted(const std::string& path) {
+    QString shown = text(path);
+    shown.replace(QLatin1Char('\r'), QStringLiteral("↵")).replace(QLatin1Char('\n'), QStringLiteral("↵"));
+    return QString::fromUtf8("„") + shown + QString::fromUtf8("”");
+}
+
+const char* const saveFilter = "Playlista (*.pls)";
+const char* const loadFilter = "Pliki Playlisty (*.pls)";
+
 } // namespace
 
 TForm2::TForm2() {
+    connect(Button1, &QPushButton::clicked, this, guardedSlot([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, guardedSlot([this] { Button2Click(); }));
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
             guardedSlot([this](QTreeWidgetItem* item, int) {
                 ListView1DblClick(ListView1->indexOfTopLevelItem(item));
@@ -48,6 +64,52 @@ void TForm2::ZaznaczWiersz(int row) {
     ListView1->selectionModel()->select(ListView1->indexFromItem(item),
                                         QItemSelectionModel::ClearAndSelect |
                                             QItemSelectionModel::Rows);
+}
+
+void TForm2::Button1Click() {
+    const Lista& lista = Form1->lista;
+    if (lista.empty()) {
+        Dialogs::messageBox(QStringLiteral("Brak elementow do zapisania"));
+        return;
+    }
+    std::vector<std::string> paths;
+    for (int i = 0; i < lista.size(); ++i)
+        paths.push_back(lista.at(i));
+    if (const auto unwritable = PlaylistFormat::firstUnwritable(paths)) {
+        Dialogs::messageBox(QString::fromUtf8("Nie można zapisać playlisty: ścieżka %1 zawiera "
+                                              "znak końca wiersza, a w pliku playlisty każdy "
+                                              "wiersz to jedna ścieżka.")
+                                .arg(quoted(paths[*unwritable])));
+        return;
+    }
+    const std::optional<std::string> chosen = Dialogs::saveFile(this, QString::fromUtf8(saveFilter));
+    if (!chosen)
+        return;
+    try {
+        DiskFile::replace(*chosen, PlaylistFormat::format(paths));
+    } catch (const FileError& error) {
+        Dialogs::messageBox(QString::fromUtf8("Nie udało się zapisać playlisty %1: %2.")
+                                .arg(quoted(*chosen), QString::fromUtf8(error.what())));
+    }
+}
+
+void TForm2::Button2Click() {
+    const std::optional<std::string> chosen = Dialogs::openFile(this, QString::fromUtf8(loadFilter));
+    if (!chosen)
+        return;
+    std::string bytes;
+    try {
+        bytes = DiskFile::read(*chosen);
+    } catch (const FileError& error) {
+        Dialogs::messageBox(QString::fromUtf8("Nie udało się wczytać playlisty %1: %2.")
+                                .arg(quoted(*chosen), QString::fromUtf8(error.what())));
+        return;
+    }
+    for (const std::string& path : PlaylistFormat::parse(bytes)) {
+        Form1->lista.append(path);
+        DodajWiersz(path);
+    }
+    PokazIlosc();
 }
 
 void TForm2::ListView1DblClick(int row) {

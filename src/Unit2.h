@@ -19,6 +19,8 @@ public:
     // Marks the row selected, without moving the focus mark or scrolling.
     void ZaznaczWiersz(int row);
 
+    void Button1Click(); // save the playlist
+    void Button2Click(); // append a saved playlist
     void ListView1DblClick(int row);
     void ApplicationEvents1Message(MSG& msg, bool& handled);
 
