@@ -1,6 +1,7 @@
 // The real engine on real files: lengths, playback to the end with its one notice, failures,
 // and names that must never make it open anything but a local file.
 #include "engine/MediaEngine.h"
+#include "engine/mpv/MpegAudioFrames.h"
 #include "engine/mpv/MpvPlayer.h"
 #include "support/EventLoop.h"
 #include "support/NoticeCollector.h"
@@ -16,10 +17,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -259,6 +262,62 @@ TEST(PolishLocale, TheEngineStartsAndPlays) {
     Play();
     ASSERT_TRUE(window.waitForNotice(6000));
     EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+}
+
+} // namespace
+
+namespace {
+
+TEST(MpegAudioFrames, HeadersGiveFrameSizesAndSampleCounts) {
+    struct Case {
+        std::array<unsigned char, 4> bytes;
+        int version, layer, sampleRate, samples, size;
+    };
+    const Case cases[] = {
+        {{0xFF, 0xFB, 0x90, 0x64}, 1, 3, 44100, 1152, 417},  // 128 kbit/s
+        {{0xFF, 0xFB, 0x92, 0x64}, 1, 3, 44100, 1152, 418},  // padded
+        {{0xFF, 0xF3, 0x90, 0x64}, 2, 3, 22050, 576, 261},   // MPEG-2, 80 kbit/s
+        {{0xFF, 0xE3, 0x18, 0x00}, 25, 3, 8000, 576, 72},    // MPEG-2.5, 8 kbit/s
+        {{0xFF, 0xFD, 0xC4, 0x00}, 1, 2, 48000, 1152, 768},  // layer II, 256 kbit/s
+        {{0xFF, 0xFF, 0x80, 0x00}, 1, 1, 44100, 384, 276},   // layer I, 256 kbit/s
+    };
+    for (const Case& c : cases) {
+        MpegAudioFrames::Header header{};
+        ASSERT_TRUE(MpegAudioFrames::parse(c.bytes.data(), 4, header)) << c.size;
+        EXPECT_EQ(header.version, c.version);
+        EXPECT_EQ(header.layer, c.layer);
+        EXPECT_EQ(header.sampleRate, c.sampleRate);
+        EXPECT_EQ(header.samples, c.samples);
+        EXPECT_EQ(header.bytes, c.size);
+    }
+    const std::array<unsigned char, 4> refused[] = {
+        {0xFF, 0xFB, 0xF0, 0x00}, // bad bitrate
+        {0xFF, 0xFB, 0x00, 0x00}, // free format
+        {0xFF, 0xFB, 0x9C, 0x00}, // reserved sample rate
+        {0xFF, 0xEB, 0x90, 0x00}, // reserved version
+        {0xFF, 0xF9, 0x90, 0x00}, // reserved layer
+        {0xFE, 0xFB, 0x90, 0x00}, // no sync
+    };
+    for (const auto& bytes : refused) {
+        MpegAudioFrames::Header header{};
+        EXPECT_FALSE(MpegAudioFrames::parse(bytes.data(), 4, header));
+    }
+}
+
+TEST(MpegAudioFrames, CountsEveryWholeFrameSkippingJunkAndEndTags) {
+    const std::string frame = std::string("\xFF\xFB\x90\x64", 4) + std::string(413, '\0');
+    std::string data;
+    for (int i = 0; i < 10; ++i)
+        data += frame;
+    data += "junk between the frames";
+    for (int i = 0; i < 5; ++i)
+        data += frame;
+    data += "TAG" + std::string(125, ' ');
+    EXPECT_NEAR(MpegAudioFrames::seconds(data), 15 * 1152 / 44100.0, 1e-9);
+    EXPECT_NEAR(MpegAudioFrames::seconds(data.substr(0, 3 * frame.size() - 1)), 2 * 1152 / 44100.0,
+                1e-9); // a cut last frame does not count
+    EXPECT_TRUE(std::isnan(MpegAudioFrames::seconds("ID3" + data)));
+    EXPECT_TRUE(std::isnan(MpegAudioFrames::seconds("")));
 }
 
 } // namespace

@@ -240,10 +240,12 @@ TEST_F(PlayerWindow, LayoutOfThePlayerWindow) {
     QWidget* previous = nullptr;
     for (const auto& [control, place, text] : controls) {
         EXPECT_EQ(control->geometry(), place) << text;
-        if (auto* button = qobject_cast<QAbstractButton*>(control))
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
             EXPECT_EQ(button->text(), QString::fromUtf8(text));
-        if (previous && control != Form1->Button1) // the tab order runs down this table
+        }
+        if (previous && control != Form1->Button1) { // the tab order runs down this table
             EXPECT_EQ(previous->nextInFocusChain(), control) << text;
+        }
         previous = control;
     }
     EXPECT_FALSE(Form1->CheckBox1->isChecked());

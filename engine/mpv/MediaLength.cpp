@@ -1,6 +1,7 @@
 #include "MediaLength.h"
 
 #include "MediaFormats.h"
+#include "MpegAudioFrames.h"
 #include "WholeSeconds.h"
 
 extern "C" {
@@ -8,7 +9,10 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -93,6 +97,26 @@ double scannedLength(AVFormatContext* context) {
     return std::max(byDurations, byTimestamps);
 }
 
+// The play time of an MP3 without a Xing or Info header, from its frame headers; NAN when the
+// file will not map or its frames cannot be walked.
+double walkedMp3Length(const std::string& path, int64_t firstFrame) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return NAN;
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0 && info.st_size > firstFrame && firstFrame >= 0;
+    void* mapped = sized ? ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ,
+                                  MAP_PRIVATE, fd, 0)
+                         : MAP_FAILED;
+    ::close(fd);
+    if (mapped == MAP_FAILED)
+        return NAN;
+    const std::string_view data(static_cast<const char*>(mapped), static_cast<size_t>(info.st_size));
+    const double length = MpegAudioFrames::seconds(data.substr(static_cast<size_t>(firstFrame)));
+    ::munmap(mapped, static_cast<size_t>(info.st_size));
+    return length;
+}
+
 } // namespace
 
 int MediaLength::seconds(const std::string& absolutePath) {
@@ -135,6 +159,8 @@ double MediaLength::measure(const std::string& absolutePath) {
         return 0; // avformat_open_input() freed the context
 
     double length = statedLength(context);
+    if (std::isnan(length) && std::string_view(context->iformat->name) == "mp3")
+        length = walkedMp3Length(absolutePath, avio_tell(context->pb)); // where the frames begin
     if (std::isnan(length))
         length = scannedLength(context);
     avformat_close_input(&context);
