@@ -119,10 +119,12 @@ void TForm2::ListView1DblClick(int row) {
     Form1->LiczNieudaneOdNowa();
     Zamknij();
     Laduj(path.c_str());
+    // Queued before Play, so that the main window shows playing before it hears of a file
+    // that cannot be played, not after it gave up on the list.
+    PostMessageA(Form1->Handle(), WM_USER + 1, 12, 34);
     Play();
     Form1->UstawSuwak(Dlugosc(path.c_str()));
     indeks = row; // Next and Previous go on from the entry the user chose
-    PostMessageA(Form1->Handle(), WM_USER + 1, 12, 34);
 }
 
 void TForm2::ApplicationEvents1Message(MSG& msg, bool& handled) {

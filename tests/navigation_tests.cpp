@@ -238,6 +238,17 @@ TEST_F(Navigation, AFileThatCannotBePlayedIsPassedOver) {
     EXPECT_EQ(stan, 1);
 }
 
+TEST_F(Navigation, ABrokenLastEntryChosenByDoubleClickEndsTheListNotPlaying) {
+    listOf(abc, 0, Mode::Plain);
+    answerPlays({"/m/c.mp3"}, 100);
+    doubleClickRow(2);
+    EventLoop::runFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(loadedFiles(), (Strings{"/m/c.mp3", "/m/a.mp3"}));
+    EXPECT_EQ(stan, 1);
+    EXPECT_EQ(caption(), "Odtwarzaj");
+    EXPECT_EQ(indeks, 0);
+}
+
 TEST_F(Navigation, AListOfNothingButBrokenFilesStopsAfterOneRound) {
     listOf(abc, 0, Mode::Repeat);
     answerPlays({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}, 100);
