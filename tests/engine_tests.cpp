@@ -321,3 +321,40 @@ TEST(MpegAudioFrames, CountsEveryWholeFrameSkippingJunkAndEndTags) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RealEngine, BrokenFilesNeitherCrashNorHang) {
+    QTemporaryDir dir;
+    const auto copyOf = [&](const std::string& name, size_t keep, const std::string& as) {
+        std::ifstream in(fixture(name), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::string path = dir.filePath(QString::fromStdString(as)).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes.substr(0, keep);
+        return path;
+    };
+    std::string noise(20000, '\0');
+    unsigned seed = 12345;
+    for (char& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<char>(seed >> 16);
+    }
+    const std::string noisePath = dir.filePath("szum.mp3").toStdString();
+    std::ofstream(noisePath, std::ios::binary) << noise;
+    const std::string names[] = {
+        copyOf("tone.mp3", 8000, "polowa.mp3"), copyOf("clip.avi", 300, "naglowek.avi"),
+        copyOf("tone.wav", 44, "pusty.wav"),    copyOf("clip.wmv", 5000, "urwany.wmv"),
+        copyOf("tone.wma", 0, "zero.wma"),      noisePath,
+    };
+    for (const std::string& name : names) {
+        window.clear();
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_GE(Dlugosc(name.c_str()), 0) << name;
+        const auto notices = playToEnd(name, 5000);
+        ASSERT_EQ(notices.size(), 1u) << name;
+        EXPECT_TRUE(notices[0] == MCI_NOTIFY_SUCCESSFUL || notices[0] == MCI_NOTIFY_FAILURE);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << name;
+    }
+}
+
+} // namespace
