@@ -14,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A thousand distinct files (copies of the fixtures) in a fresh folder.
-std::vector<std::string> thousandFiles(const std::vector<std::string>& kinds, const fs::path& folder) {
+std::vector<std::string> thousandFiles(const std::vector<std::string>& kinds,
+                                       const fs::path& folder) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::vector<std::string> files;

@@ -10,7 +10,9 @@ namespace {
 Dialogs::Seam* activeSeam = nullptr;
 }
 
-void Dialogs::setSeam(Seam* seam) { activeSeam = seam; }
+void Dialogs::setSeam(Seam* seam) {
+    activeSeam = seam;
+}
 
 std::optional<std::string> Dialogs::openFile(QWidget* parent, const QString& filter) {
     return fileDialog(parent, {FileDialogKind::Open, filter});
@@ -28,8 +30,7 @@ void Dialogs::errorBox(const QString& text) {
     showBox({BoxKind::Error, ApplicationTitle::get(), text});
 }
 
-std::optional<std::string> Dialogs::fileDialog(QWidget* parent,
-                                               const FileDialogRequest& request) {
+std::optional<std::string> Dialogs::fileDialog(QWidget* parent, const FileDialogRequest& request) {
     if (activeSeam && activeSeam->fileDialog)
         return activeSeam->fileDialog(request);
 

@@ -18,4 +18,6 @@ const std::vector<std::string>* DropHandles::files(HDROP handle) {
     return found == drops.end() ? nullptr : &found->second;
 }
 
-void DropHandles::release(HDROP handle) { drops.erase(reinterpret_cast<uintptr_t>(handle)); }
+void DropHandles::release(HDROP handle) {
+    drops.erase(reinterpret_cast<uintptr_t>(handle));
+}

@@ -25,4 +25,6 @@ QString ErrorBox::textFor(std::exception_ptr error) {
     }
 }
 
-void ErrorBox::show(std::exception_ptr error) { Dialogs::errorBox(textFor(error)); }
+void ErrorBox::show(std::exception_ptr error) {
+    Dialogs::errorBox(textFor(error));
+}

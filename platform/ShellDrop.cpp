@@ -57,4 +57,6 @@ extern "C" UINT DragQueryFileA(HDROP hDrop, UINT index, char* buffer, UINT buffe
     return static_cast<UINT>(copied);
 }
 
-extern "C" void DragFinish(HDROP hDrop) { DropHandles::release(hDrop); }
+extern "C" void DragFinish(HDROP hDrop) {
+    DropHandles::release(hDrop);
+}

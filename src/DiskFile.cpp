@@ -37,7 +37,9 @@ std::string reason(int error) {
     }
 }
 
-[[noreturn]] void fail(int error) { throw FileError(reason(error)); }
+[[noreturn]] void fail(int error) {
+    throw FileError(reason(error));
+}
 
 // Closes the descriptor when it goes out of scope, unless closed already.
 class Descriptor {
@@ -110,7 +112,8 @@ std::string DiskFile::read(const std::string& path) {
 
 void DiskFile::replace(const std::string& path, std::string_view bytes) {
     const std::filesystem::path target = saveTarget(path);
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temporary =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     Descriptor file(::mkstemp(temporary.data()));
     if (file.get() < 0)
         fail(errno);

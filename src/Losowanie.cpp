@@ -9,6 +9,10 @@ std::mt19937& generator() {
 }
 } // namespace
 
-int Losowanie::pozycja(int size) { return std::uniform_int_distribution<int>(0, size - 1)(generator()); }
+int Losowanie::pozycja(int size) {
+    return std::uniform_int_distribution<int>(0, size - 1)(generator());
+}
 
-void Losowanie::seed(unsigned value) { generator().seed(value); }
+void Losowanie::seed(unsigned value) {
+    generator().seed(value);
+}

@@ -81,7 +81,8 @@ void TForm1::UstawSuwak(int dlugosc) {
 }
 
 void TForm1::OtworzPlik() {
-    const std::optional<std::string> chosen = Dialogs::openFile(this, QString::fromUtf8(mediaFilter));
+    const std::optional<std::string> chosen =
+        Dialogs::openFile(this, QString::fromUtf8(mediaFilter));
     if (!chosen)
         return;
     const std::string& path = *chosen;
@@ -205,7 +206,9 @@ void TForm1::PoBledzieOdtwarzania() {
     Nastepny();
 }
 
-void TForm1::Button6Click() { Form2->setVisible(!Form2->isVisible()); }
+void TForm1::Button6Click() {
+    Form2->setVisible(!Form2->isVisible());
+}
 
 void TForm1::Timer1Timer() {
     ProgramMovesSeekBar programMoves;
@@ -221,13 +224,17 @@ void TForm1::TrackBar1Change() {
         UstawPozycje(TrackBar1->Position() * 1000);
 }
 
-void TForm1::TrackBar2Change() { Glosnosc(TrackBar2->Position() * 100); }
+void TForm1::TrackBar2Change() {
+    Glosnosc(TrackBar2->Position() * 100);
+}
 
 void TForm1::OProgramie1Click() {
     Dialogs::messageBox(QStringLiteral("Odtwarzacz MCI \nprogram na zaliczenie"));
 }
 
-void TForm1::Autor1Click() { Dialogs::messageBox(QStringLiteral("Zelwarin")); }
+void TForm1::Autor1Click() {
+    Dialogs::messageBox(QStringLiteral("Zelwarin"));
+}
 
 void TForm1::ApplicationEvents1Message(MSG& msg, bool& /*handled*/) {
     if (msg.message == WM_USER + 1) {

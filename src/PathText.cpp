@@ -17,7 +17,8 @@ std::string PathText::extension(const std::string& path) {
 bool PathText::isMediaFile(const std::string& path) {
     static const std::array<std::string, 5> accepted = {".mp3", ".avi", ".wav", ".wmv", ".wma"};
     std::string ext = extension(path);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     return std::find(accepted.begin(), accepted.end(), ext) != accepted.end();
 }

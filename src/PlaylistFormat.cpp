@@ -12,7 +12,8 @@ std::vector<std::string> PlaylistFormat::parse(std::string_view bytes) {
     while (!bytes.empty()) {
         const size_t lineFeed = bytes.find('\n');
         std::string_view line = bytes.substr(0, lineFeed);
-        bytes = lineFeed == std::string_view::npos ? std::string_view() : bytes.substr(lineFeed + 1);
+        bytes =
+            lineFeed == std::string_view::npos ? std::string_view() : bytes.substr(lineFeed + 1);
         if (lineFeed != std::string_view::npos && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         line = line.substr(0, line.find('\0'));

@@ -1,8 +1,8 @@
 #include "Unit2.h"
 
-#include "Odtwarzacz.h"
 #include "DiskFile.h"
 #include "FileError.h"
+#include "Odtwarzacz.h"
 #include "PathText.h"
 #include "PlaylistFormat.h"
 #include "engine/MediaEngine.h"
@@ -17,12 +17,15 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-QString text(const std::string& bytes) { return QString::fromUtf8(bytes); }
+QString text(const std::string& bytes) {
+    return QString::fromUtf8(bytes);
+}
 
 // A path as a message shows it: quoted, with any line break made visible.
 QString quoted(const std::string& path) {
     QString shown = text(path);
-    shown.replace(QLatin1Char('\r'), QStringLiteral("↵")).replace(QLatin1Char('\n'), QStringLiteral("↵"));
+    shown.replace(QLatin1Char('\r'), QStringLiteral("↵"))
+        .replace(QLatin1Char('\n'), QStringLiteral("↵"));
     return QString::fromUtf8("„") + shown + QString::fromUtf8("”");
 }
 
@@ -44,7 +47,9 @@ TForm2::TForm2() {
     DragAcceptFiles(WindowHandles::handleOf(ListView1), 1);
 }
 
-TForm2::~TForm2() { DragAcceptFiles(WindowHandles::handleOf(ListView1), 0); }
+TForm2::~TForm2() {
+    DragAcceptFiles(WindowHandles::handleOf(ListView1), 0);
+}
 
 void TForm2::DodajWiersz(const std::string& path) {
     auto* row = new QTreeWidgetItem(ListView1);
@@ -55,7 +60,9 @@ void TForm2::DodajWiersz(const std::string& path) {
     Label4->setText(text(zmiana_formatu_czasu(Form1->czas_calkowity)));
 }
 
-void TForm2::PokazIlosc() { Label2->setText(QString::number(Form1->lista.size())); }
+void TForm2::PokazIlosc() {
+    Label2->setText(QString::number(Form1->lista.size()));
+}
 
 void TForm2::ZaznaczWiersz(int row) {
     QTreeWidgetItem* item = ListView1->topLevelItem(row);
@@ -82,7 +89,8 @@ void TForm2::Button1Click() {
                                 .arg(quoted(paths[*unwritable])));
         return;
     }
-    const std::optional<std::string> chosen = Dialogs::saveFile(this, QString::fromUtf8(saveFilter));
+    const std::optional<std::string> chosen =
+        Dialogs::saveFile(this, QString::fromUtf8(saveFilter));
     if (!chosen)
         return;
     try {
@@ -94,7 +102,8 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::Button2Click() {
-    const std::optional<std::string> chosen = Dialogs::openFile(this, QString::fromUtf8(loadFilter));
+    const std::optional<std::string> chosen =
+        Dialogs::openFile(this, QString::fromUtf8(loadFilter));
     if (!chosen)
         return;
     std::string bytes;

@@ -8,7 +8,7 @@
 // double-click playback.
 class TForm2 : public TForm2Layout {
 public:
-    TForm2();  // FormCreate: takes file drops on the list
+    TForm2();           // FormCreate: takes file drops on the list
     ~TForm2() override; // FormDestroy: no longer takes them
 
     // Adds the entry's row (file name and length) and its length to the total. The caller

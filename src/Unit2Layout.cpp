@@ -20,8 +20,7 @@ TForm2Layout::TForm2Layout() {
     Label3 = place(new QLabel(QStringLiteral("Czas trwania:"), this), {256, 315, 90, 16},
                    Right | Bottom);
     // Grows to the left from its right edge, as a right-aligned label does.
-    Label4 = place(new QLabel(QStringLiteral("0:0:0"), this), {350, 315, 67, 16},
-                   Right | Bottom);
+    Label4 = place(new QLabel(QStringLiteral("0:0:0"), this), {350, 315, 67, 16}, Right | Bottom);
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* label : {Label1, Label2, Label3, Label4})
         label->setFont(labelFont);
@@ -43,7 +42,8 @@ TForm2Layout::TForm2Layout() {
 void TForm2Layout::fitLabelsToTheirText() {
     for (Anchored& item : anchored_) {
         if (item.control == Label1 || item.control == Label3)
-            item.designed.setWidth(std::max(item.designed.width(), item.control->sizeHint().width()));
+            item.designed.setWidth(
+                std::max(item.designed.width(), item.control->sizeHint().width()));
         if (item.control == Label2)
             item.designed.moveLeft(std::max(120, Label1->x() + Label1->sizeHint().width() + 6));
         item.control->setGeometry(item.designed);

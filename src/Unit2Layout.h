@@ -16,10 +16,10 @@ public:
     TForm2Layout();
 
     QTreeWidget* ListView1;
-    QLabel* Label1; // "Ilosc elementów:"
-    QLabel* Label2; // the entry count
-    QLabel* Label3; // "Czas trwania:"
-    QLabel* Label4; // the total length
+    QLabel* Label1;       // "Ilosc elementów:"
+    QLabel* Label2;       // the entry count
+    QLabel* Label3;       // "Czas trwania:"
+    QLabel* Label4;       // the total length
     QPushButton* Button1; // Zapisz Playliste
     QPushButton* Button2; // Otwórz Playliste
     TApplicationEvents* ApplicationEvents1;

@@ -30,7 +30,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(FIXTURE_DIR) + "/" + name;
+}
 
 class RealEngine : public ::testing::Test {
 protected:
@@ -52,9 +54,14 @@ protected:
 
 TEST(TimeFormat, HoursUnpaddedMinutesAndSecondsTwoDigits) {
     const std::pair<int, const char*> cases[] = {
-        {0, "0:00:00"},     {5, "0:00:05"},       {185, "0:03:05"},
-        {3723, "1:02:03"},  {36000, "10:00:00"},  {-5, "-0:00:05"},
-        {INT_MAX, "596523:14:07"}, {INT_MIN, "-596523:14:08"},
+        {0, "0:00:00"},
+        {5, "0:00:05"},
+        {185, "0:03:05"},
+        {3723, "1:02:03"},
+        {36000, "10:00:00"},
+        {-5, "-0:00:05"},
+        {INT_MAX, "596523:14:07"},
+        {INT_MIN, "-596523:14:08"},
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_STREQ(zmiana_formatu_czasu(seconds), text) << seconds;
@@ -62,8 +69,12 @@ TEST(TimeFormat, HoursUnpaddedMinutesAndSecondsTwoDigits) {
 
 TEST(Lengths, TrueLengthsOfEachKindOfFile) {
     const std::pair<const char*, int> cases[] = {
-        {"tone.mp3", 2}, {"tone.wav", 2},  {"tone.wma", 2},
-        {"clip.avi", 2}, {"clip.wmv", 2},  {"long.mp3", 6},
+        {"tone.mp3", 2},
+        {"tone.wav", 2},
+        {"tone.wma", 2},
+        {"clip.avi", 2},
+        {"clip.wmv", 2},
+        {"long.mp3", 6},
         // VBR without a Xing header: the bitrate estimate says 27 s.
         {"vbr-noheader.mp3", 12},
     };
@@ -72,8 +83,9 @@ TEST(Lengths, TrueLengthsOfEachKindOfFile) {
 }
 
 TEST(Lengths, ZeroForWhatIsNoMediaFile) {
-    const std::string cases[] = {fixture("text.mp3"), fixture("missing.mp3"), FIXTURE_DIR, "",
-                                 "-", "av://lavfi:sine=duration=5"};
+    const std::string cases[] = {
+        fixture("text.mp3"),         fixture("missing.mp3"), FIXTURE_DIR, "", "-",
+        "av://lavfi:sine=duration=5"};
     for (const std::string& name : cases)
         EXPECT_EQ(Dlugosc(name.c_str()), 0) << name;
     EXPECT_EQ(Dlugosc(nullptr), 0);
@@ -152,8 +164,7 @@ TEST_F(RealEngine, CallsWithNothingLoadedDoNothing) {
 TEST_F(RealEngine, FailureNoticeForWhatCannotBePlayed) {
     for (const char* name : {"missing.mp3", "text.mp3"}) {
         window.clear();
-        EXPECT_EQ(playToEnd(fixture(name), 4000), std::vector<WPARAM>{MCI_NOTIFY_FAILURE})
-            << name;
+        EXPECT_EQ(playToEnd(fixture(name), 4000), std::vector<WPARAM>{MCI_NOTIFY_FAILURE}) << name;
     }
 }
 
@@ -274,12 +285,12 @@ TEST(MpegAudioFrames, HeadersGiveFrameSizesAndSampleCounts) {
         int version, layer, sampleRate, samples, size;
     };
     const Case cases[] = {
-        {{0xFF, 0xFB, 0x90, 0x64}, 1, 3, 44100, 1152, 417},  // 128 kbit/s
-        {{0xFF, 0xFB, 0x92, 0x64}, 1, 3, 44100, 1152, 418},  // padded
-        {{0xFF, 0xF3, 0x90, 0x64}, 2, 3, 22050, 576, 261},   // MPEG-2, 80 kbit/s
-        {{0xFF, 0xE3, 0x18, 0x00}, 25, 3, 8000, 576, 72},    // MPEG-2.5, 8 kbit/s
-        {{0xFF, 0xFD, 0xC4, 0x00}, 1, 2, 48000, 1152, 768},  // layer II, 256 kbit/s
-        {{0xFF, 0xFF, 0x80, 0x00}, 1, 1, 44100, 384, 276},   // layer I, 256 kbit/s
+        {{0xFF, 0xFB, 0x90, 0x64}, 1, 3, 44100, 1152, 417}, // 128 kbit/s
+        {{0xFF, 0xFB, 0x92, 0x64}, 1, 3, 44100, 1152, 418}, // padded
+        {{0xFF, 0xF3, 0x90, 0x64}, 2, 3, 22050, 576, 261},  // MPEG-2, 80 kbit/s
+        {{0xFF, 0xE3, 0x18, 0x00}, 25, 3, 8000, 576, 72},   // MPEG-2.5, 8 kbit/s
+        {{0xFF, 0xFD, 0xC4, 0x00}, 1, 2, 48000, 1152, 768}, // layer II, 256 kbit/s
+        {{0xFF, 0xFF, 0x80, 0x00}, 1, 1, 44100, 384, 276},  // layer I, 256 kbit/s
     };
     for (const Case& c : cases) {
         MpegAudioFrames::Header header{};

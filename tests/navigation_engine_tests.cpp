@@ -14,7 +14,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(FIXTURE_DIR) + "/" + name;
+}
 
 class PlaylistOnTheRealEngine : public ::testing::Test {
 protected:

@@ -54,7 +54,9 @@ Strings started(const std::string& path) {
 }
 
 // The first entry loaded and current, not playing: the list can start again with one click.
-Strings backToTheStart() { return {"Zamknij()", "Laduj(/m/a.mp3)", "Dlugosc(/m/a.mp3)"}; }
+Strings backToTheStart() {
+    return {"Zamknij()", "Laduj(/m/a.mp3)", "Dlugosc(/m/a.mp3)"};
+}
 
 struct Step {
     Mode mode;

@@ -20,8 +20,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QTemporaryDir>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -138,9 +138,9 @@ TEST(GuardedHandlers, AnErrorInASignalHandlerIsShownAndTheNextOneRuns) {
     QTimer timer;
     int ticks = 0;
     QObject::connect(&timer, &QTimer::timeout, guardedSlot([&] {
-                         ++ticks;
-                         throw Exception("Tik");
-                     }));
+        ++ticks;
+        throw Exception("Tik");
+    }));
     timer.start(1);
     ASSERT_TRUE(EventLoop::runUntil([&] { return ticks >= 2; }, 2s));
     timer.stop();
@@ -236,8 +236,7 @@ namespace {
 
 // The files the open dialog offers in a folder under the filter it shows first.
 QStringList offeredFiles(const QString& folder, const QString& filter) {
-    const auto dialog =
-        Dialogs::makeFileDialog(nullptr, {Dialogs::FileDialogKind::Open, filter});
+    const auto dialog = Dialogs::makeFileDialog(nullptr, {Dialogs::FileDialogKind::Open, filter});
     auto* model = dialog->findChild<QFileSystemModel*>();
     bool loaded = false;
     QObject::connect(model, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });

@@ -48,10 +48,10 @@ TEST(PlaylistFormat, ReadingRules) {
         {"/a\rb.mp3\r\n", {"/a\rb.mp3"}},           // a lone CR stays in the path
         {"/a.mp3\r\r\n", {"/a.mp3\r"}},
         {"/a.mp3\r", {"/a.mp3\r"}},
-        {"/a.mp3\r\n\x1A/b.mp3\r\n", {"/a.mp3"}},   // byte 26 ends the data
+        {"/a.mp3\r\n\x1A/b.mp3\r\n", {"/a.mp3"}}, // byte 26 ends the data
         {"/a.m\x1Ap3\r\n/b.mp3\r\n", {"/a.m"}},
         {"/a.mp3\r\n\r\n\n/b.mp3\r\n\r\n", {"/a.mp3", "/b.mp3"}}, // empty lines skipped
-        {"/a.mp3\0tail\r\n/b.mp3\r\n"s, {"/a.mp3", "/b.mp3"}},   // cut at a zero byte
+        {"/a.mp3\0tail\r\n/b.mp3\r\n"s, {"/a.mp3", "/b.mp3"}},    // cut at a zero byte
         {"\0/a.mp3\n"s, {}},
         {"", {}},
         {"\r\n", {}},

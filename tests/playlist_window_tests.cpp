@@ -11,8 +11,8 @@ namespace {
 
 using PlaylistWindow = PlayerWindows;
 
-const std::string longPath = "/home/ania/" + std::string(150, 'k') + "/" + std::string(150, 'p') +
-                             "/piosenka.mp3";
+const std::string longPath =
+    "/home/ania/" + std::string(150, 'k') + "/" + std::string(150, 'p') + "/piosenka.mp3";
 
 TEST_F(PlaylistWindow, ADropAddsTheMediaFilesInAnyLetterCaseAndNothingElse) {
     RecordingEngine::setLength("/m/a.mp3", 61);
@@ -20,8 +20,8 @@ TEST_F(PlaylistWindow, ADropAddsTheMediaFilesInAnyLetterCaseAndNothingElse) {
     RecordingEngine::setLength(longPath, 5);
     drop({"/m/a.mp3", "/m/b.txt", "/m/C.WAV", "/m/x.mp3/plik", "/m/bez-rozszerzenia", longPath,
           "/m/Film.Avi", "/m/Klip.wMv", "/m/utwor.WMA"});
-    EXPECT_EQ(rows(0), (Strings{"a.mp3", "C.WAV", "piosenka.mp3", "Film.Avi", "Klip.wMv",
-                                "utwor.WMA"}));
+    EXPECT_EQ(rows(0),
+              (Strings{"a.mp3", "C.WAV", "piosenka.mp3", "Film.Avi", "Klip.wMv", "utwor.WMA"}));
     EXPECT_EQ(rows(1), (Strings{"0:01:01", "1:00:00", "0:00:05", "0:00:00", "0:00:00", "0:00:00"}));
     EXPECT_EQ(Form1->lista.at(2), longPath); // whole, however long
     EXPECT_EQ(Form1->lista.size(), 6);
@@ -72,8 +72,8 @@ TEST_F(PlaylistWindow, ADoubleClickedShorterFileIsNotSeekedToItsEnd) {
     Form2->show();
     RecordingEngine::clearCalls();
     doubleClickRow(1);
-    EXPECT_EQ(calls(), (Strings{"Zamknij()", "Laduj(/m/krotki.mp3)", "Play()",
-                                "Dlugosc(/m/krotki.mp3)"}));
+    EXPECT_EQ(calls(),
+              (Strings{"Zamknij()", "Laduj(/m/krotki.mp3)", "Play()", "Dlugosc(/m/krotki.mp3)"}));
     EXPECT_EQ(Form1->TrackBar1->value(), 0);
 }
 

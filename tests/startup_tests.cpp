@@ -88,9 +88,8 @@ TEST_F(ProgramLife, AnErrorEscapingStartUpIsShownAndTheProgramStillReturnsZero) 
     DialogRecorder dialogs;
     RecordingEngine::setObserver([](const RecordingEngine::Call&) { throw Exception("Brak"); });
     EXPECT_EQ(Startup::run(), 0);
-    RecordingEngine::setObserver([](const RecordingEngine::Call&) {
-        throw std::runtime_error("not shown");
-    });
+    RecordingEngine::setObserver(
+        [](const RecordingEngine::Call&) { throw std::runtime_error("not shown"); });
     EXPECT_EQ(Startup::run(), 0);
 
     ASSERT_EQ(dialogs.boxes.size(), 2u);

@@ -23,7 +23,9 @@ void record(const char* function, std::string argument = {}) {
         state().observer(state().calls.back());
 }
 
-std::string pathArgument(const char* path) { return path ? path : "(null)"; }
+std::string pathArgument(const char* path) {
+    return path ? path : "(null)";
+}
 
 } // namespace
 
@@ -33,7 +35,9 @@ void RecordingEngine::reset() {
     state().window = window; // the main window stays registered, as with the real engine
 }
 
-const std::vector<RecordingEngine::Call>& RecordingEngine::calls() { return state().calls; }
+const std::vector<RecordingEngine::Call>& RecordingEngine::calls() {
+    return state().calls;
+}
 
 std::vector<std::string> RecordingEngine::callTexts() {
     std::vector<std::string> texts;
@@ -42,7 +46,9 @@ std::vector<std::string> RecordingEngine::callTexts() {
     return texts;
 }
 
-void RecordingEngine::clearCalls() { state().calls.clear(); }
+void RecordingEngine::clearCalls() {
+    state().calls.clear();
+}
 
 void RecordingEngine::setObserver(std::function<void(const Call&)> observer) {
     state().observer = std::move(observer);
@@ -52,9 +58,13 @@ void RecordingEngine::setLength(const std::string& path, int seconds) {
     state().lengths[path] = seconds;
 }
 
-void RecordingEngine::setPosition(int seconds) { state().position = seconds; }
+void RecordingEngine::setPosition(int seconds) {
+    state().position = seconds;
+}
 
-HWND RecordingEngine::noticeWindow() { return state().window; }
+HWND RecordingEngine::noticeWindow() {
+    return state().window;
+}
 
 void RecordingEngine::postNotice(WPARAM code) {
     PostMessageA(state().window, MM_MCINOTIFY, code, 0);
@@ -72,13 +82,21 @@ int Laduj(const char* sciezka) {
     return 0;
 }
 
-void Play(void) { record("Play"); }
+void Play(void) {
+    record("Play");
+}
 
-void Pause(void) { record("Pause"); }
+void Pause(void) {
+    record("Pause");
+}
 
-void Stop(void) { record("Stop"); }
+void Stop(void) {
+    record("Stop");
+}
 
-void Zamknij(void) { record("Zamknij"); }
+void Zamknij(void) {
+    record("Zamknij");
+}
 
 int Dlugosc(const char* sciezka) {
     record("Dlugosc", pathArgument(sciezka));
@@ -91,12 +109,16 @@ int Pozycja(void) {
     return state().position;
 }
 
-void UstawPozycje(int milisekundy) { record("UstawPozycje", std::to_string(milisekundy)); }
+void UstawPozycje(int milisekundy) {
+    record("UstawPozycje", std::to_string(milisekundy));
+}
 
 void OdtwarzajOdPozycji(int milisekundy) {
     record("OdtwarzajOdPozycji", std::to_string(milisekundy));
 }
 
-void Glosnosc(int glosnosc) { record("Glosnosc", std::to_string(glosnosc)); }
+void Glosnosc(int glosnosc) {
+    record("Glosnosc", std::to_string(glosnosc));
+}
 
 } // extern "C"

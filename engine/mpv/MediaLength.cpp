@@ -26,7 +26,9 @@ using Clock = std::chrono::steady_clock;
 // No file on a local disk needs longer; a stuck read gives up instead of freezing the caller.
 constexpr auto readDeadline = std::chrono::seconds(3);
 
-int pastDeadline(void* deadline) { return Clock::now() > *static_cast<Clock::time_point*>(deadline); }
+int pastDeadline(void* deadline) {
+    return Clock::now() > *static_cast<Clock::time_point*>(deadline);
+}
 
 // A length is asked for again and again (each row asks twice); a file that did not change keeps
 // its answer.
@@ -38,7 +40,9 @@ struct CachedLength {
 std::mutex cacheLock;
 std::map<std::string, CachedLength> cache;
 
-double seconds(int64_t value, AVRational timeBase) { return value * av_q2d(timeBase); }
+double seconds(int64_t value, AVRational timeBase) {
+    return value * av_q2d(timeBase);
+}
 
 // The container's own figure for its length, or NAN when its header gives none. Without
 // avformat_find_stream_info() libavformat never guesses one from the bitrate, so a figure
@@ -105,13 +109,14 @@ double walkedMp3Length(const std::string& path, int64_t firstFrame) {
         return NAN;
     struct stat info {};
     const bool sized = ::fstat(fd, &info) == 0 && info.st_size > firstFrame && firstFrame >= 0;
-    void* mapped = sized ? ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ,
-                                  MAP_PRIVATE, fd, 0)
-                         : MAP_FAILED;
+    void* mapped =
+        sized ? ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+              : MAP_FAILED;
     ::close(fd);
     if (mapped == MAP_FAILED)
         return NAN;
-    const std::string_view data(static_cast<const char*>(mapped), static_cast<size_t>(info.st_size));
+    const std::string_view data(static_cast<const char*>(mapped),
+                                static_cast<size_t>(info.st_size));
     const double length = MpegAudioFrames::seconds(data.substr(static_cast<size_t>(firstFrame)));
     ::munmap(mapped, static_cast<size_t>(info.st_size));
     return length;

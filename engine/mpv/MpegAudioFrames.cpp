@@ -34,8 +34,11 @@ bool MpegAudioFrames::parse(const unsigned char* bytes, std::size_t size, Header
         return false;
     header.version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
     header.layer = 4 - layerBits;
-    header.sampleRate = sampleRatesV1[rateIndex] / (header.version == 1 ? 1 : header.version == 2 ? 2 : 4);
-    const int kbps = (header.version == 1 ? bitratesV1 : bitratesV2)[header.layer - 1][bitrateIndex - 1];
+    header.sampleRate = sampleRatesV1[rateIndex] / (header.version == 1   ? 1
+                                                    : header.version == 2 ? 2
+                                                                          : 4);
+    const int kbps =
+        (header.version == 1 ? bitratesV1 : bitratesV2)[header.layer - 1][bitrateIndex - 1];
     const int bitrate = kbps * 1000;
     if (header.layer == 1) {
         header.samples = 384;

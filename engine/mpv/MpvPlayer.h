@@ -73,6 +73,6 @@ private:
     mutable std::mutex lock_;
     Medium medium_ = Medium::None;
     std::string path_;
-    int64_t entryId_ = 0;    // mpv's playlist entry of the current medium
+    int64_t entryId_ = 0;     // mpv's playlist entry of the current medium
     bool noticeOwed_ = false; // playing by Play or seek-and-play; the end is to be reported
 };

@@ -40,25 +40,41 @@ int Laduj(const char* sciezka) {
     return 0;
 }
 
-void Play(void) { player().play(); }
+void Play(void) {
+    player().play();
+}
 
-void Pause(void) { player().pause(); }
+void Pause(void) {
+    player().pause();
+}
 
-void Stop(void) { player().stop(); }
+void Stop(void) {
+    player().stop();
+}
 
-void Zamknij(void) { player().close(); }
+void Zamknij(void) {
+    player().close();
+}
 
 int Dlugosc(const char* sciezka) {
     const std::optional<std::string> file = LocalFile::resolve(sciezka);
     return file ? MediaLength::seconds(*file) : 0;
 }
 
-int Pozycja(void) { return wholeSeconds(player().position()); }
+int Pozycja(void) {
+    return wholeSeconds(player().position());
+}
 
-void UstawPozycje(int milisekundy) { player().seek(milisekundy / 1000.0, false); }
+void UstawPozycje(int milisekundy) {
+    player().seek(milisekundy / 1000.0, false);
+}
 
-void OdtwarzajOdPozycji(int milisekundy) { player().seek(milisekundy / 1000.0, true); }
+void OdtwarzajOdPozycji(int milisekundy) {
+    player().seek(milisekundy / 1000.0, true);
+}
 
-void Glosnosc(int glosnosc) { player().setVolume(glosnosc / 10.0); }
+void Glosnosc(int glosnosc) {
+    player().setVolume(glosnosc / 10.0);
+}
 
 } // extern "C"

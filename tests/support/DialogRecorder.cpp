@@ -13,4 +13,6 @@ DialogRecorder::DialogRecorder() {
     Dialogs::setSeam(&seam_);
 }
 
-DialogRecorder::~DialogRecorder() { Dialogs::setSeam(nullptr); }
+DialogRecorder::~DialogRecorder() {
+    Dialogs::setSeam(nullptr);
+}

@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-bool EventLoop::runUntil(const std::function<bool()>& condition,
-                         std::chrono::milliseconds limit) {
+bool EventLoop::runUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)

@@ -45,7 +45,9 @@ void PlayerWindows::doubleClickRow(int row) {
     deliverPosted();
 }
 
-void PlayerWindows::deliverPosted() { EventLoop::runFor(std::chrono::milliseconds(20)); }
+void PlayerWindows::deliverPosted() {
+    EventLoop::runFor(std::chrono::milliseconds(20));
+}
 
 std::vector<std::string> PlayerWindows::rows(int column) const {
     std::vector<std::string> texts;
