@@ -10,6 +10,7 @@ public:
     void append(const std::string& path) { paths_.push_back(path); }
     int size() const { return static_cast<int>(paths_.size()); }
     bool empty() const { return paths_.empty(); }
+    const std::vector<std::string>& paths() const { return paths_; }
 
     // Throws std::out_of_range for any i outside 0 to size - 1, negative ones included.
     const std::string& at(int i) const;

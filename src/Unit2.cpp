@@ -74,14 +74,11 @@ void TForm2::ZaznaczWiersz(int row) {
 }
 
 void TForm2::Button1Click() {
-    const Lista& lista = Form1->lista;
-    if (lista.empty()) {
+    const std::vector<std::string>& paths = Form1->lista.paths();
+    if (paths.empty()) {
         Dialogs::messageBox(QStringLiteral("Brak elementow do zapisania"));
         return;
     }
-    std::vector<std::string> paths;
-    for (int i = 0; i < lista.size(); ++i)
-        paths.push_back(lista.at(i));
     if (const auto unwritable = PlaylistFormat::firstUnwritable(paths)) {
         Dialogs::messageBox(QString::fromUtf8("Nie można zapisać playlisty: ścieżka %1 zawiera "
                                               "znak końca wiersza, a w pliku playlisty każdy "

@@ -1,7 +1,7 @@
 #include "MpvPlayer.h"
 
-#include "../../platform/WinTypes.h"
 #include "MediaFormats.h"
+#include "platform/WinTypes.h"
 
 #include <mpv/client.h>
 
