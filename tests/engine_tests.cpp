@@ -4,6 +4,7 @@
 #include "engine/mpv/MpegAudioFrames.h"
 #include "engine/mpv/MpvPlayer.h"
 #include "support/EventLoop.h"
+#include "support/Fixtures.h"
 #include "support/NoticeCollector.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    return std::string(FIXTURE_DIR) + "/" + name;
-}
 
 class RealEngine : public ::testing::Test {
 protected:

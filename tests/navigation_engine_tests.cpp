@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "support/DialogRecorder.h"
 #include "support/EventLoop.h"
+#include "support/Fixtures.h"
 #include "support/FileDrop.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    return std::string(FIXTURE_DIR) + "/" + name;
-}
 
 class PlaylistOnTheRealEngine : public ::testing::Test {
 protected:
