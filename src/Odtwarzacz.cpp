@@ -1,6 +1,6 @@
 #include "Odtwarzacz.h"
 
-#include "Losowanie.h"
+#include "RandomPick.h"
 #include "PathText.h"
 #include "Unit2.h"
 #include "engine/MediaEngine.h"
@@ -134,7 +134,7 @@ void TForm1::Nastepny() {
         return;
     Zamknij();
     if (CheckBox2->isChecked()) {
-        Uruchom(Losowanie::pozycja(lista.size())); // the current entry stays as it was
+        Uruchom(RandomPick::position(lista.size())); // the current entry stays as it was
         return;
     }
     const bool ostatni = indeks >= lista.size() - 1;
@@ -155,7 +155,7 @@ void TForm1::Poprzedni() {
         return;
     Zamknij();
     if (CheckBox2->isChecked()) {
-        Uruchom(Losowanie::pozycja(lista.size()));
+        Uruchom(RandomPick::position(lista.size()));
         return;
     }
     const bool pierwszy = indeks <= 0 || indeks >= lista.size();

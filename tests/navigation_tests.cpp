@@ -1,5 +1,5 @@
 // Next and Previous through the playlist in each mode, and the list going on by itself.
-#include "Losowanie.h"
+#include "RandomPick.h"
 #include "support/EventLoop.h"
 #include "support/PlayerWindows.h"
 
@@ -112,9 +112,9 @@ TEST_F(Navigation, RandomPlaysAnyEntryAndLeavesTheCurrentOneAndTheSelection) {
             TearDown();
             SetUp();
             listOf(abc, 1, mode);
-            Losowanie::seed(7);
-            const int chosen = Losowanie::pozycja(3);
-            Losowanie::seed(7);
+            RandomPick::seed(7);
+            const int chosen = RandomPick::position(3);
+            RandomPick::seed(7);
             forward ? next() : previous();
             EXPECT_EQ(calls(), started(abc[chosen]));
             EXPECT_EQ(indeks, 1);
@@ -127,7 +127,7 @@ TEST_F(Navigation, RandomPlaysAnyEntryAndLeavesTheCurrentOneAndTheSelection) {
 
 TEST_F(Navigation, RandomDrawsEveryEntryAboutAsOften) {
     listOf(abc, 0, Mode::Random);
-    Losowanie::seed(2024);
+    RandomPick::seed(2024);
     std::map<std::string, int> drawn;
     for (int i = 0; i < 3000; ++i) {
         RecordingEngine::clearCalls();

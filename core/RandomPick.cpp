@@ -1,4 +1,4 @@
-#include "Losowanie.h"
+#include "RandomPick.h"
 
 #include <random>
 
@@ -9,10 +9,10 @@ std::mt19937& generator() {
 }
 } // namespace
 
-int Losowanie::pozycja(int size) {
+int RandomPick::position(int size) {
     return std::uniform_int_distribution<int>(0, size - 1)(generator());
 }
 
-void Losowanie::seed(unsigned value) {
+void RandomPick::seed(unsigned value) {
     generator().seed(value);
 }
