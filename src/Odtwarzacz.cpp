@@ -1,7 +1,7 @@
 #include "Odtwarzacz.h"
 
-#include "RandomPick.h"
 #include "PathText.h"
+#include "RandomPick.h"
 #include "Unit2.h"
 #include "engine/MediaEngine.h"
 #include "platform/Dialogs.h"
