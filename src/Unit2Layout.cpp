@@ -12,7 +12,7 @@ TForm2Layout::TForm2Layout() {
     QFont labelFont = font;
     labelFont.setPixelSize(13);
 
-    ListView1 = place(new QTreeWidget(this), {0, 0, 440, 313}, Left | Top | Right | Bottom);
+    ListView1 = place(new QTreeView(this), {0, 0, 440, 313}, Left | Top | Right | Bottom);
     buildListView();
     Label1 = place(new QLabel(QString::fromUtf8("Ilosc elementów:"), this), {8, 315, 99, 16},
                    Left | Bottom);
@@ -58,24 +58,31 @@ Control* TForm2Layout::place(Control* control, QRect designed, int anchors) {
 }
 
 void TForm2Layout::buildListView() {
-    ListView1->setColumnCount(2);
-    ListView1->setHeaderLabels({QStringLiteral("Nazwa"), QString::fromUtf8("Długosc:")});
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::SelectedClicked |
                                QAbstractItemView::EditKeyPressed);
-    // The name takes what the length leaves, and never less than 350.
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    ListView1->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     ListView1->setMinimumWidth(350 + 60);
     // The selection shows only while the list has the keyboard focus.
     QPalette palette = ListView1->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Text));
     ListView1->setPalette(palette);
+}
+
+void TForm2Layout::fitColumns() {
+    // The name takes what the length leaves, and never less than 350. The length column is as
+    // wide as the longest length text, not measured over every row: a list may be long.
+    QHeaderView* header = ListView1->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    const QFontMetrics metrics(ListView1->font());
+    header->resizeSection(1, std::max(metrics.horizontalAdvance(QStringLiteral("000:00:00")),
+                                      metrics.horizontalAdvance(QStringLiteral("nieczytelny"))) +
+                                 16);
 }
 
 void TForm2Layout::resizeEvent(QResizeEvent* event) {

@@ -4,7 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 
 #include <vector>
@@ -15,7 +15,7 @@ class TForm2Layout : public QWidget {
 public:
     TForm2Layout();
 
-    QTreeWidget* ListView1;
+    QTreeView* ListView1;
     QLabel* Label1;       // "Ilosc elementów:"
     QLabel* Label2;       // the entry count
     QLabel* Label3;       // "Czas trwania:"
@@ -26,6 +26,9 @@ public:
 
     static constexpr int clientWidth = 440;
     static constexpr int clientHeight = 373;
+
+    // Column widths, once the list has its model.
+    void fitColumns();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
