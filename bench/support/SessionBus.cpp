@@ -1,0 +1,41 @@
+#include "SessionBus.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+SessionBus::SessionBus() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        throw std::runtime_error("no pipe for dbus-daemon");
+    daemon_ = fork();
+    if (daemon_ == 0) {
+        close(pipeEnds[0]);
+        const std::string fd = "--print-address=" + std::to_string(pipeEnds[1]);
+        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", fd.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    std::string address;
+    char c;
+    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+        address += c;
+    close(pipeEnds[0]);
+    if (address.empty())
+        throw std::runtime_error("dbus-daemon did not start (is dbus installed?)");
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+}
+
+SessionBus::~SessionBus() {
+    if (daemon_ <= 0)
+        return;
+    kill(daemon_, SIGTERM);
+    waitpid(daemon_, nullptr, 0);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}

@@ -1,0 +1,129 @@
+#include "WindowWatch.h"
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+pid_t start(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// User and system time of a running process, from /proc.
+double cpuMs(pid_t process) {
+    std::ifstream in("/proc/" + std::to_string(process) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15)
+            ticks += std::stod(field);
+    }
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void end(pid_t child) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+} // namespace
+
+WindowWatch::WindowWatch(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    if (!display_)
+        throw std::runtime_error("cannot open display " + display);
+    root_ = DefaultRootWindow(display_);
+    protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+    ping_ = XInternAtom(display_, "_NET_WM_PING", False);
+    // New top-level windows are mapped on the root window, and Qt answers a ping to the root
+    // window's structure listeners.
+    XSelectInput(display_, root_, SubstructureNotifyMask | StructureNotifyMask);
+    XSync(display_, True);
+}
+
+WindowWatch::~WindowWatch() {
+    XCloseDisplay(display_);
+}
+
+WindowWatch::Start WindowWatch::timeToWindow(const std::vector<std::string>& command,
+                                             std::chrono::seconds limit) {
+    XSync(display_, True); // what earlier runs left behind
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t child = start(command);
+    try {
+        const auto deadline = started + limit;
+        waitForPong(waitForMap(deadline), deadline);
+    } catch (...) {
+        end(child);
+        throw;
+    }
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - started;
+    const double cpu = cpuMs(child);
+    end(child);
+    return {took.count(), cpu};
+}
+
+unsigned long WindowWatch::waitForMap(std::chrono::steady_clock::time_point deadline) {
+    XEvent event;
+    while (nextEvent(&event, deadline)) {
+        if (event.type == MapNotify && event.xmap.event == root_ && !event.xmap.override_redirect)
+            return event.xmap.window;
+    }
+    throw std::runtime_error("no window was mapped in time");
+}
+
+void WindowWatch::waitForPong(unsigned long window,
+                              std::chrono::steady_clock::time_point deadline) {
+    XEvent ping{};
+    ping.xclient.type = ClientMessage;
+    ping.xclient.window = window;
+    ping.xclient.message_type = protocols_;
+    ping.xclient.format = 32;
+    ping.xclient.data.l[0] = static_cast<long>(ping_);
+    ping.xclient.data.l[1] = CurrentTime;
+    ping.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(display_, window, False, NoEventMask, &ping);
+    XFlush(display_);
+    XEvent event;
+    while (nextEvent(&event, deadline)) {
+        // The answer is the ping sent back to the root window.
+        if (event.type == ClientMessage && event.xclient.message_type == protocols_ &&
+            static_cast<unsigned long>(event.xclient.data.l[0]) == ping_ &&
+            static_cast<unsigned long>(event.xclient.data.l[2]) == window)
+            return;
+    }
+    throw std::runtime_error("the window did not answer in time");
+}
+
+bool WindowWatch::nextEvent(void* event, std::chrono::steady_clock::time_point deadline) {
+    while (!XPending(display_)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
+    XNextEvent(display_, static_cast<XEvent*>(event));
+    return true;
+}

@@ -1,0 +1,27 @@
+// What the program and the engine module hand each other. The module holds the real engine
+// (libmpv, libavformat and everything they pull in); the program loads it on a thread of its own
+// after start, so that the windows are on the screen before those libraries are.
+#pragma once
+
+#include "../../platform/WinTypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The services of the program that the engine uses. The module has no copy of the platform
+// stand-in: its notices must reach the program's own windows.
+typedef struct EngineHost {
+    BOOL (*postMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+} EngineHost;
+
+// Exported by the module under the name ENGINE_MODULE_ATTACH; called once, before any engine
+// function of the module.
+typedef void (*EngineModuleAttach)(const EngineHost* host);
+
+#ifdef __cplusplus
+}
+#endif
+
+#define ENGINE_MODULE_ATTACH "odtwarzacz_engine_attach"
+#define ENGINE_MODULE_FILE "libodtwarzacz-silnik.so"

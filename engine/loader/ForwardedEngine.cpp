@@ -1,0 +1,212 @@
+// The engine functions of MediaEngine.h as the program links them: each one goes to the engine
+// module that EngineLoader brings in on a thread of its own.
+//
+// The first call sets the load going once the first window is painted (AfterFirstPaint); in the
+// program that call is uchwyt, while the main window is being built. Until the module is in,
+// nothing can have been loaded into it (Laduj waits for it), so a call about the current medium has
+// nothing to act on and returns at once as the engine would with no medium: Play and Stop do
+// nothing, Pozycja and NumerNosnika give 0. What the windows set meanwhile (the notice window, the
+// volume) is kept and handed over, on the GUI thread, as soon as the module is in. Laduj and the
+// lengths wait for it. Should it never come, NoEngine answers instead and the user is told once.
+#include "../MediaEngine.h"
+#include "AfterFirstPaint.h"
+#include "EngineLoader.h"
+#include "NoEngine.h"
+#include "platform/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// GUI thread only.
+struct Handover {
+    HWND window = nullptr;
+    bool windowGiven = false;
+    std::optional<int> volume;
+    bool done = false;
+    bool ended = false; // Zakoncz was called: nothing more is handed over
+    bool toldUser = false;
+};
+
+Handover& handover() {
+    static Handover state;
+    return state;
+}
+
+NoEngine& noEngine() {
+    static NoEngine instance;
+    return instance;
+}
+
+void tellUserOnce() {
+    Handover& state = handover();
+    if (state.toldUser || state.ended)
+        return;
+    state.toldUser = true;
+    Dialogs::messageBox(
+        QString::fromUtf8("Nie udało się wczytać silnika odtwarzania (%1). Odtwarzacz nie "
+                          "odtworzy żadnego pliku ani nie odczyta długości plików.")
+            .arg(QString::fromStdString(EngineLoader::instance().failure())));
+}
+
+void loadFinished();
+
+void startLoading() {
+    static const bool started = [] {
+        EngineLoader::instance().whenFinished([] {
+            if (QCoreApplication* application = QCoreApplication::instance())
+                QMetaObject::invokeMethod(application, loadFinished, Qt::QueuedConnection);
+        });
+        // Started early on the GUI thread, the load would hold the main window back; a call
+        // that needs the engine before the window is painted starts it itself.
+        const QCoreApplication* application = QCoreApplication::instance();
+        if (application && application->thread() == QThread::currentThread())
+            AfterFirstPaint::run([] { EngineLoader::instance().start(); });
+        else
+            EngineLoader::instance().start();
+        return true;
+    }();
+    (void)started;
+}
+
+// The module's functions once it is in, with what the windows set meanwhile handed over; null
+// while it loads or when it could not be loaded. Never waits. GUI thread.
+const EngineLoader::Functions* engine() {
+    startLoading();
+    const EngineLoader::Functions* functions = EngineLoader::instance().loaded();
+    Handover& state = handover();
+    if (functions && !state.done && !state.ended) {
+        state.done = true;
+        if (state.windowGiven)
+            functions->uchwyt(state.window);
+        if (state.volume)
+            functions->Glosnosc(*state.volume);
+    }
+    return functions;
+}
+
+// As engine(), waiting for the load to end.
+const EngineLoader::Functions* engineWaiting() {
+    startLoading();
+    EngineLoader::instance().wait();
+    return engine();
+}
+
+// The module's functions that any thread may call, waiting for the load to end.
+const EngineLoader::Functions* anyThreadWaiting() {
+    startLoading();
+    return EngineLoader::instance().wait();
+}
+
+// On the GUI thread as soon as the load ends: the engine starts up before the user asks for it,
+// or the user hears that it will not.
+void loadFinished() {
+    if (!engine() && EngineLoader::instance().failed())
+        tellUserOnce();
+}
+
+} // namespace
+
+extern "C" {
+
+void uchwyt(HWND okno) {
+    Handover& state = handover();
+    const bool handedOver = state.done;
+    state.window = okno;
+    state.windowGiven = true;
+    noEngine().setWindow(okno);
+    if (const auto* f = engine(); f && handedOver)
+        f->uchwyt(okno);
+}
+
+int Laduj(const char* sciezka) {
+    if (const auto* f = engineWaiting())
+        return f->Laduj(sciezka);
+    return noEngine().load();
+}
+
+void Play(void) {
+    if (const auto* f = engine())
+        f->Play();
+    else
+        noEngine().play();
+}
+
+void Pause(void) {
+    if (const auto* f = engine())
+        f->Pause();
+}
+
+void Stop(void) {
+    if (const auto* f = engine())
+        f->Stop();
+}
+
+void Zamknij(void) {
+    if (const auto* f = engine())
+        f->Zamknij();
+    else
+        noEngine().close();
+}
+
+int Dlugosc(const char* sciezka) {
+    if (const auto* f = anyThreadWaiting())
+        return f->Dlugosc(sciezka);
+    return 0;
+}
+
+int Pozycja(void) {
+    const auto* f = engine();
+    return f ? f->Pozycja() : 0;
+}
+
+void UstawPozycje(int milisekundy) {
+    if (const auto* f = engine())
+        f->UstawPozycje(milisekundy);
+}
+
+void OdtwarzajOdPozycji(int milisekundy) {
+    if (const auto* f = engine())
+        f->OdtwarzajOdPozycji(milisekundy);
+    else
+        noEngine().play();
+}
+
+void Glosnosc(int glosnosc) {
+    Handover& state = handover();
+    const bool handedOver = state.done;
+    state.volume = glosnosc;
+    if (const auto* f = engine(); f && handedOver)
+        f->Glosnosc(glosnosc);
+}
+
+long NumerNosnika(void) {
+    const auto* f = engine();
+    return f ? f->NumerNosnika() : noEngine().medium();
+}
+
+void ZapowiedzNastepny(const char* sciezka) {
+    if (const auto* f = engine())
+        f->ZapowiedzNastepny(sciezka);
+}
+
+int DlugoscLubBlad(const char* sciezka) {
+    if (const auto* f = anyThreadWaiting())
+        return f->DlugoscLubBlad(sciezka);
+    return NoEngine::lengthOrError(sciezka);
+}
+
+void Zakoncz(void) {
+    handover().ended = true;
+    // A load under way ends first: no thread may be mapping libraries while the program ends.
+    EngineLoader::instance().join();
+    if (const auto* f = EngineLoader::instance().loaded())
+        f->Zakoncz();
+}
+
+} // extern "C"
