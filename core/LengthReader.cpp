@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -14,7 +16,9 @@ struct LengthReader::Queue {
     std::condition_variable wake;
     std::deque<std::string> paths;
     std::vector<Playlist::Length> outbox;
+    int reading = 0; // paths in workers' hands
     bool deliveryAsked = false;
+    bool lastAsked = false; // the last result of the intake is in the outbox
     bool stopping = false;
 };
 
@@ -70,8 +74,10 @@ void LengthReader::takeRequests() {
 
 void LengthReader::startWorkers() {
     // Started on the first request, so that a start-up with nothing to read costs no threads.
-    while (static_cast<int>(workers_.size()) < threadCount_)
+    while (static_cast<int>(workers_.size()) < threadCount_) {
         workers_.emplace_back([this] { work(); });
+        pthread_setname_np(workers_.back().native_handle(), "lengths");
+    }
 }
 
 void LengthReader::work() {
@@ -84,25 +90,33 @@ void LengthReader::work() {
                 return;
             path = std::move(queue_->paths.front());
             queue_->paths.pop_front();
+            ++queue_->reading;
         }
         Playlist::Length length = read_(path);
         bool ask = false;
+        bool last = false;
         {
             std::lock_guard lock(queue_->lock);
             if (queue_->stopping)
                 return;
             queue_->outbox.push_back(std::move(length));
+            --queue_->reading;
             ask = !std::exchange(queue_->deliveryAsked, true);
+            last = queue_->paths.empty() && queue_->reading == 0 &&
+                   !std::exchange(queue_->lastAsked, true);
         }
-        if (ask)
-            QMetaObject::invokeMethod(this, &LengthReader::resultsWaiting, Qt::QueuedConnection);
+        if (ask || last)
+            QMetaObject::invokeMethod(
+                this, [this, last] { resultsWaiting(last); }, Qt::QueuedConnection);
     }
 }
 
-void LengthReader::resultsWaiting() {
+void LengthReader::resultsWaiting(bool last) {
     // The first results of a batch wait a moment for others, so the window repaints a few
-    // times a second rather than once per file.
-    if (!batchTimer_.isActive())
+    // times a second rather than once per file. The last ones of an intake need not wait.
+    if (last)
+        deliver();
+    else if (!batchTimer_.isActive())
         batchTimer_.start();
 }
 
@@ -113,8 +127,10 @@ void LengthReader::deliver() {
         std::lock_guard lock(queue_->lock);
         batch.swap(queue_->outbox);
         queue_->deliveryAsked = false;
-        queueEmpty = queue_->paths.empty();
+        queue_->lastAsked = false;
+        queueEmpty = queue_->paths.empty() && queue_->reading == 0;
     }
+    batchTimer_.stop();
     if (batch.empty())
         return;
     done_ += static_cast<int>(batch.size());

@@ -50,7 +50,7 @@ private:
     void work();
     // Moves the finished results into the playlist.
     void deliver();
-    void resultsWaiting();
+    void resultsWaiting(bool last);
 
     Playlist& playlist_;
     Read read_;

@@ -53,7 +53,11 @@ int Playlist::append(const std::vector<std::string>& paths) {
         return first;
     const bool wereRequests = !requests_.empty();
     const std::int64_t totalBefore = total_;
-    entries_.reserve(entries_.size() + paths.size());
+    // Grown by half again or more, never to the exact need, so that many small appends cost
+    // no more in all than one big one.
+    const std::size_t needed = entries_.size() + paths.size();
+    if (needed > entries_.capacity())
+        entries_.reserve(std::max(needed, entries_.capacity() + entries_.capacity() / 2));
     for (const std::string& path : paths)
         entries_.push_back(use(path));
     emit entriesInserted(first, static_cast<int>(paths.size()));

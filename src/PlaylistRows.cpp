@@ -104,7 +104,10 @@ QVariant PlaylistRows::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags PlaylistRows::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    // A flat list: saying so spares the tree view a look for children under every row each
+    // time it lays the rows out.
+    Qt::ItemFlags flags =
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
     if (index.column() == NameColumn)
         flags |= Qt::ItemIsEditable; // the user may rename a row; the entry keeps its path
     return flags;

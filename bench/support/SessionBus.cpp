@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -17,6 +18,9 @@ SessionBus::SessionBus() {
     if (daemon_ == 0) {
         close(pipeEnds[0]);
         const std::string fd = "--print-address=" + std::to_string(pipeEnds[1]);
+        // Its complaints about displays already taken are no concern of the benchmark's.
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDERR_FILENO);
         execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", fd.c_str(),
                static_cast<char*>(nullptr));
         _exit(127);

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 constexpr int latestMs = 1000;
 } // namespace

@@ -1,0 +1,86 @@
+// Lengths of 1,000 files read by the playlist's pool of workers against the same done by one
+// thread, by turns, each time on files not read before in the run (the engine remembers what it
+// has read). The files are the drop benchmark's MP3s, in the page cache.
+//   build/test/bench/pool_bench [pairs of runs, default 5]
+#include "support/Figures.h"
+#include "support/MediaCorpus.h"
+
+#include "core/LengthReader.h"
+#include "core/Playlist.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+constexpr int filesPerRun = 1000;
+
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct Mode {
+    const char* name;
+    int threads; // 0: the pool as the program sizes it
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+// Appends the files to a fresh playlist and waits until every length is in.
+void run(Mode& mode, const std::vector<std::string>& paths) {
+    Playlist playlist;
+    LengthReader reader(playlist, LengthReader::readWithEngine, mode.threads);
+    QEventLoop loop;
+    QObject::connect(&reader, &LengthReader::progress, [&] {
+        if (playlist.reading() == 0)
+            loop.quit();
+    });
+    const double cpuBefore = cpuMs();
+    QElapsedTimer since;
+    since.start();
+    playlist.append(paths);
+    loop.exec();
+    mode.wall.push_back(static_cast<double>(since.nsecsElapsed()) / 1e6);
+    mode.cpu.push_back(cpuMs() - cpuBefore);
+}
+
+} // namespace
+
+int main(int argc, char** argv) try {
+    const int pairs = argc > 1 ? std::atoi(argv[1]) : 5;
+    const std::vector<MediaCorpus::File> files = MediaCorpus::files(2 * pairs * filesPerRun);
+    MediaCorpus::warm(files);
+    QCoreApplication application(argc, argv);
+    std::printf("%s\n", Figures::load().c_str());
+    Mode pool{"pool", 0, {}, {}};
+    Mode single{"one thread", 1, {}, {}};
+    auto next = files.begin();
+    for (int i = 0; i < 2 * pairs; ++i) {
+        std::vector<std::string> paths;
+        for (int j = 0; j < filesPerRun; ++j, ++next)
+            paths.push_back(next->path);
+        run(i % 4 == 0 || i % 4 == 3 ? pool : single, paths); // pool, single, single, pool ...
+    }
+    std::printf("median of %d runs of %d files each:\n", pairs, filesPerRun);
+    for (const Mode* mode : {&pool, &single})
+        std::printf("  %-12s %8.1f ms  (processor time %8.1f ms)\n", mode->name,
+                    Figures::median(mode->wall), Figures::median(mode->cpu));
+    const double ratio = Figures::median(single.wall) / Figures::median(pool.wall);
+    Figures::report("one thread / pool", ratio, "x", ">= 1.8", ratio >= 1.8);
+    std::printf("%s\n", Figures::load().c_str());
+    return 0;
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "pool_bench: %s\n", error.what());
+    return 1;
+}
