@@ -60,6 +60,8 @@ void TForm2::followCore() {
             guardedSlot([this] { PokazCzasTrwania(); }));
     connect(&core_.player, &Player::currentSelected, this,
             guardedSlot([this](int entry) { ZaznaczWiersz(entry); }));
+    connect(&core_.lengths, &LengthReader::progress, this,
+            guardedSlot([this](int done, int asked) { showLengthsRead(done, asked); }));
 }
 
 void TForm2::DodajWiersz(int /*first*/, int /*count*/) {

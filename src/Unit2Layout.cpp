@@ -29,6 +29,10 @@ TForm2Layout::TForm2Layout() {
                     Left | Bottom);
     Button2 = place(new QPushButton(QString::fromUtf8("Otwórz Playliste"), this),
                     {328, 339, 105, 25}, Right | Bottom);
+    ProgressBar1 = place(new QProgressBar(this), {112, 343, 210, 17}, Left | Right | Bottom);
+    ProgressBar1->setFormat(QString::fromUtf8("Odczytywanie długości: %v z %m"));
+    ProgressBar1->setAlignment(Qt::AlignCenter);
+    ProgressBar1->hide();
     ApplicationEvents1 = new TApplicationEvents(this);
 
     setTabOrder(Button1, Button2);
@@ -83,6 +87,16 @@ void TForm2Layout::fitColumns() {
     header->resizeSection(1, std::max(metrics.horizontalAdvance(QStringLiteral("000:00:00")),
                                       metrics.horizontalAdvance(QStringLiteral("nieczytelny"))) +
                                  16);
+}
+
+void TForm2Layout::showLengthsRead(int done, int asked) {
+    if (done >= asked) {
+        ProgressBar1->hide();
+        return;
+    }
+    ProgressBar1->setRange(0, asked);
+    ProgressBar1->setValue(done);
+    ProgressBar1->show();
 }
 
 void TForm2Layout::resizeEvent(QResizeEvent* event) {

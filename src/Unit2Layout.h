@@ -3,6 +3,7 @@
 #include "platform/ApplicationEvents.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeView>
 #include <QWidget>
@@ -16,12 +17,13 @@ public:
     TForm2Layout();
 
     QTreeView* ListView1;
-    QLabel* Label1;       // "Ilosc elementów:"
-    QLabel* Label2;       // the entry count
-    QLabel* Label3;       // "Czas trwania:"
-    QLabel* Label4;       // the total length
-    QPushButton* Button1; // Zapisz Playliste
-    QPushButton* Button2; // Otwórz Playliste
+    QLabel* Label1;             // "Ilosc elementów:"
+    QLabel* Label2;             // the entry count
+    QLabel* Label3;             // "Czas trwania:"
+    QLabel* Label4;             // the total length
+    QPushButton* Button1;       // Zapisz Playliste
+    QPushButton* Button2;       // Otwórz Playliste
+    QProgressBar* ProgressBar1; // between the buttons while lengths are read
     TApplicationEvents* ApplicationEvents1;
 
     static constexpr int clientWidth = 440;
@@ -29,6 +31,8 @@ public:
 
     // Column widths, once the list has its model.
     void fitColumns();
+    // How many of the files asked about have their length read; shown only while some have not.
+    void showLengthsRead(int done, int asked);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
