@@ -58,7 +58,7 @@ EngineLoader& EngineLoader::instance() {
 }
 
 EngineLoader::~EngineLoader() {
-    join();
+    finish();
 }
 
 void EngineLoader::useModule(const std::string& path) {
@@ -101,12 +101,17 @@ std::string EngineLoader::failure() const {
     return failure_;
 }
 
-void EngineLoader::join() {
+void EngineLoader::finish() {
     std::thread loading;
     {
         std::lock_guard lock(lock_);
+        if (state_.load() == State::NotStarted) {
+            failure_ = "silnik zakończył pracę";
+            state_ = State::Failed;
+        }
         loading.swap(thread_);
     }
+    finished_.notify_all();
     if (loading.joinable())
         loading.join();
 }

@@ -61,8 +61,9 @@ public:
     bool failed() const { return state_.load() == State::Failed; }
     // Why it could not be loaded, in Polish, once failed() holds.
     std::string failure() const;
-    // Waits for the loading thread to end; the program must not end while it maps libraries.
-    void join();
+    // Ends loading for good: a load under way is waited for (the program must not end while a
+    // thread maps libraries), and none starts later. Any thread.
+    void finish();
 
 private:
     enum class State { NotStarted, Loading, Loaded, Failed };

@@ -103,6 +103,11 @@ const EngineLoader::Functions* anyThreadWaiting() {
     return EngineLoader::instance().wait();
 }
 
+// After Zakoncz, with no module, calls do nothing at all. GUI thread.
+bool ended() {
+    return handover().ended;
+}
+
 // On the GUI thread as soon as the load ends: the engine starts up before the user asks for it,
 // or the user hears that it will not.
 void loadFinished() {
@@ -127,13 +132,13 @@ void uchwyt(HWND okno) {
 int Laduj(const char* sciezka) {
     if (const auto* f = engineWaiting())
         return f->Laduj(sciezka);
-    return noEngine().load();
+    return ended() ? -1 : noEngine().load();
 }
 
 void Play(void) {
     if (const auto* f = engine())
         f->Play();
-    else
+    else if (!ended())
         noEngine().play();
 }
 
@@ -173,7 +178,7 @@ void UstawPozycje(int milisekundy) {
 void OdtwarzajOdPozycji(int milisekundy) {
     if (const auto* f = engine())
         f->OdtwarzajOdPozycji(milisekundy);
-    else
+    else if (!ended())
         noEngine().play();
 }
 
@@ -204,7 +209,7 @@ int DlugoscLubBlad(const char* sciezka) {
 void Zakoncz(void) {
     handover().ended = true;
     // A load under way ends first: no thread may be mapping libraries while the program ends.
-    EngineLoader::instance().join();
+    EngineLoader::instance().finish();
     if (const auto* f = EngineLoader::instance().loaded())
         f->Zakoncz();
 }
