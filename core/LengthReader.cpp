@@ -32,6 +32,10 @@ LengthReader::LengthReader(Playlist& playlist, Read read, int threads)
     connect(&batchTimer_, &QTimer::timeout, this, &LengthReader::deliver);
     connect(&playlist_, &Playlist::lengthsRequested, this, &LengthReader::takeRequests,
             Qt::QueuedConnection);
+    // Emitted by the workers; a queued signal hands nothing of theirs to this thread but the
+    // call, and the results travel through the queue's lock.
+    connect(this, &LengthReader::resultsReady, this, &LengthReader::resultsWaiting,
+            Qt::QueuedConnection);
     takeRequests();
 }
 
@@ -106,15 +110,19 @@ void LengthReader::work() {
                    !std::exchange(queue_->lastAsked, true);
         }
         if (ask || last)
-            QMetaObject::invokeMethod(
-                this, [this, last] { resultsWaiting(last); }, Qt::QueuedConnection);
+            emit resultsReady(QPrivateSignal());
     }
 }
 
-void LengthReader::resultsWaiting(bool last) {
+void LengthReader::resultsWaiting() {
+    bool intakeDone = false;
+    {
+        std::lock_guard lock(queue_->lock);
+        intakeDone = queue_->lastAsked;
+    }
     // The first results of a batch wait a moment for others, so the window repaints a few
     // times a second rather than once per file. The last ones of an intake need not wait.
-    if (last)
+    if (intakeDone)
         deliver();
     else if (!batchTimer_.isActive())
         batchTimer_.start();

@@ -41,6 +41,8 @@ public:
 
 signals:
     void progress(int done, int asked);
+    // Results are waiting in the queue. From the workers only.
+    void resultsReady(QPrivateSignal);
 
 private:
     struct Queue;
@@ -50,7 +52,7 @@ private:
     void work();
     // Moves the finished results into the playlist.
     void deliver();
-    void resultsWaiting(bool last);
+    void resultsWaiting();
 
     Playlist& playlist_;
     Read read_;

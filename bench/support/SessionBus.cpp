@@ -1,6 +1,7 @@
 #include "SessionBus.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
@@ -31,8 +32,13 @@ SessionBus::SessionBus() {
     while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
         address += c;
     close(pipeEnds[0]);
-    if (address.empty())
-        throw std::runtime_error("dbus-daemon did not start (is dbus installed?)");
+    if (address.empty()) {
+        // Without one the programs start as on a desktop without a bus; the figures say so.
+        std::fprintf(stderr, "no session bus: dbus-daemon did not start (is dbus installed?)\n");
+        waitpid(daemon_, nullptr, 0);
+        daemon_ = -1;
+        return;
+    }
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 

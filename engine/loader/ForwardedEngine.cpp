@@ -11,11 +11,11 @@
 #include "../MediaEngine.h"
 #include "AfterFirstPaint.h"
 #include "EngineLoader.h"
+#include "LoadEnded.h"
 #include "NoEngine.h"
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
@@ -58,17 +58,20 @@ void loadFinished();
 
 void startLoading() {
     static const bool started = [] {
-        EngineLoader::instance().whenFinished([] {
-            if (QCoreApplication* application = QCoreApplication::instance())
-                QMetaObject::invokeMethod(application, loadFinished, Qt::QueuedConnection);
-        });
-        // Started early on the GUI thread, the load would hold the main window back; a call
-        // that needs the engine before the window is painted starts it itself.
-        const QCoreApplication* application = QCoreApplication::instance();
-        if (application && application->thread() == QThread::currentThread())
+        QCoreApplication* application = QCoreApplication::instance();
+        const bool onGuiThread = application && application->thread() == QThread::currentThread();
+        if (onGuiThread) {
+            // Kept for the program's life: the loading thread may end after the statics go.
+            static LoadEnded* const loadEnded = new LoadEnded;
+            QObject::connect(loadEnded, &LoadEnded::ended, loadEnded, loadFinished,
+                             Qt::QueuedConnection);
+            EngineLoader::instance().whenFinished([] { emit loadEnded->ended(); });
+            // Started early on the GUI thread, the load would hold the main window back; a
+            // call that needs the engine before the window is painted starts it itself.
             AfterFirstPaint::run([] { EngineLoader::instance().start(); });
-        else
+        } else {
             EngineLoader::instance().start();
+        }
         return true;
     }();
     (void)started;
