@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "PlaylistRows.h"
+#include "ScreenFit.h"
 #include "core/DiskFile.h"
 #include "core/FileError.h"
 #include "core/PlayerCore.h"
@@ -12,6 +13,7 @@
 #include "platform/WindowHandles.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <climits>
@@ -41,6 +43,9 @@ TForm2::TForm2(PlayerCore& core)
     connect(Button2, &QPushButton::clicked, this, guardedSlot([this] { Button2Click(); }));
     connect(ListView1, &QTreeView::doubleClicked, this,
             guardedSlot([this](const QModelIndex& index) { ListView1DblClick(index.row()); }));
+    connect(Usu1, &QAction::triggered, this, guardedSlot([this] { Usu1Click(); }));
+    connect(Wyczylist1, &QAction::triggered, this, guardedSlot([this] { Wyczylist1Click(); }));
+    ListView1->installEventFilter(this);
     ApplicationEvents1->OnMessage = [this](MSG& msg, bool& handled) {
         ApplicationEvents1Message(msg, handled);
     };
@@ -60,6 +65,56 @@ void TForm2::followCore() {
             guardedSlot([this] { PokazCzasTrwania(); }));
     connect(&core_.player, &Player::currentSelected, this,
             guardedSlot([this](int entry) { ZaznaczWiersz(entry); }));
+    connect(&core_.player, &Player::playingEntryChanged, this,
+            guardedSlot([this](int entry) { showPlaying(entry); }));
+}
+
+void TForm2::showPlaying(int entry) {
+    // Scrolled into view, without touching the selection or the keyboard focus.
+    if (entry >= 0 && entry < rows_->rowCount())
+        ListView1->scrollTo(rows_->index(entry, 0));
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    TForm2Layout::showEvent(event);
+    ScreenFit::keepOnScreen(this);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    // While a row is renamed, keys go to its editor, not here.
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter plays the entry under the focus mark, as a double-click does.
+            const QModelIndex current = ListView1->currentIndex();
+            guarded([&] { ListView1DblClick(current.isValid() ? current.row() : -1); });
+            return true;
+        }
+    }
+    return TForm2Layout::eventFilter(watched, event);
+}
+
+std::vector<int> TForm2::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    return rows;
+}
+
+void TForm2::Usu1Click() {
+    const std::vector<int> rows = selectedRows();
+    if (!rows.empty())
+        core_.player.removeEntries(rows);
+}
+
+void TForm2::Wyczylist1Click() {
+    const int count = core_.playlist.size();
+    if (count == 0)
+        return;
+    if (count >= askBeforeClearingFrom &&
+        !Dialogs::question(QString::fromUtf8("Usunąć z listy wszystkie pozycje (%1)?").arg(count)))
+        return;
+    core_.player.clearEntries();
 }
 
 void TForm2::DodajWiersz(int /*first*/, int /*count*/) {

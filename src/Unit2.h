@@ -27,8 +27,19 @@ public:
     void Button2Click(); // append a saved playlist
     void ListView1DblClick(int row);
     void ApplicationEvents1Message(MSG& msg, bool& handled);
+    void Usu1Click();       // the selected entries leave the list
+    void Wyczylist1Click(); // every entry leaves, after a question when there are many
+
+    // From this many entries on, clearing the list asks first.
+    static constexpr int askBeforeClearingFrom = 20;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::vector<int> selectedRows() const;
+    void showPlaying(int entry);
     void followCore();
     void PrzyjmijPliki(HDROP drop);
 
