@@ -1,16 +1,16 @@
 #pragma once
 
 #include "Navigation.h"
+#include "Playlist.h"
 
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-class Playlist;
 
 // Playback over the engine's functions: the state (stan, indeks), what the user's controls do,
 // the way through the list, and the reaction to the engine's notices. Windows call the public
@@ -83,6 +83,7 @@ private:
     void announceNext();
     std::optional<int> entryAfterThis();
     void listChanged();
+    Playlist::Moves rearrange(const std::function<Playlist::Moves()>& change);
 
     Playlist& playlist_;
     bool repeat_ = false;
@@ -94,4 +95,5 @@ private:
     // What the engine was last told follows; nothing told since the last load.
     std::optional<std::string> announced_;
     int volume_ = 1000;
+    bool rearranging_ = false;
 };
