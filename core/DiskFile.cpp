@@ -7,38 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace {
 
-std::string reason(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return "brak miejsca na dysku";
-    case EFBIG:
-        return "plik byłby za duży";
-    case EACCES:
-    case EPERM:
-        return "brak uprawnień";
-    case EROFS:
-        return "dysk jest tylko do odczytu";
-    case ENOENT:
-        return "nie ma takiego pliku ani folderu";
-    case ENOTDIR:
-        return "część ścieżki nie jest folderem";
-    case EISDIR:
-        return "to jest folder, nie plik";
-    case EIO:
-        return "błąd odczytu lub zapisu dysku";
-    default:
-        return std::strerror(error);
-    }
-}
-
 [[noreturn]] void fail(int error) {
-    throw FileError(reason(error));
+    throw FileError::fromErrno(error);
 }
 
 // Closes the descriptor when it goes out of scope, unless closed already.
