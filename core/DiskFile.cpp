@@ -4,6 +4,7 @@
 #include "FileError.h"
 #include "InPlaceWrite.h"
 #include "SaveTarget.h"
+#include "StaleTemporaries.h"
 #include "TemporaryFile.h"
 
 #include <fcntl.h>
@@ -118,4 +119,5 @@ void DiskFile::replace(const std::string& path, std::string_view bytes) {
         InPlaceWrite::write(folder.get(), target.name(), bytes);
     // The rename itself reaches the disk with its folder.
     ::fsync(folder.get());
+    StaleTemporaries::clear(folder.get(), target.name());
 }

@@ -27,5 +27,8 @@ public:
     // owner or group we cannot give), the old file is written in place instead; see
     // InPlaceWrite. Extended attributes and access lists of a replaced file are not carried
     // over. A new file gets the permissions that the umask leaves of 0666.
+    //
+    // Leftovers of earlier saves of the same target killed midway are cleared once the file has
+    // been written; see StaleTemporaries.
     static void replace(const std::string& path, std::string_view bytes);
 };

@@ -4,6 +4,7 @@
 #include "DiskFile.h"
 #include "ErrnoText.h"
 #include "FileError.h"
+#include "StaleTemporaries.h"
 #include "TemporaryFile.h"
 #include "TemporaryName.h"
 #include "core/TestFolder.h"
@@ -91,6 +92,10 @@ struct stat statOf(const std::string& path) {
     return info;
 }
 
+void makeOld(const std::string& path) {
+    const timespec times[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
 
 TEST(ErrnoText, NoErrorNumberFallsBackToTheSystemsEnglishText) {
     for (int error = 1; error < 200; ++error) {
@@ -291,6 +296,57 @@ TEST_F(Saves, TargetsWithTheLongestNamesSave) {
         EXPECT_EQ(folder.names(), Strings{name}) << length;
         ::unlink(path(name).c_str());
     }
+}
+
+TEST_F(Saves, TheNextSaveClearsOnlyOurOwnStaleTemporaryFiles) {
+    folder.write("lista.pls", "/stara.mp3\r\n");
+    // Left by a save that was killed while it wrote.
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        const Descriptor where(::open(folder.root().c_str(), O_RDONLY | O_DIRECTORY));
+        TemporaryFile file = TemporaryFile::create(where.get(), "lista.pls", 0600);
+        ::write(file.fd(), "/pol", 4);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(folder.names().size(), 2u);
+    const std::string leftover = folder.names().front();
+    makeOld(path(leftover));
+
+    const Strings kept = {".inna.pls.odtwarzacz-Ab12Cd", ".lista.pls.odtwarzacz-Ab1.Cd",
+                          ".lista.pls.odtwarzacz-Swiezy", "lista.pls.odtwarzacz-Ab12Cd"};
+    for (const std::string& name : kept)
+        folder.write(name, "x");
+    for (const std::string& name : {kept[0], kept[1], kept[3]})
+        makeOld(path(name)); // kept[2] is young: its writer may not have locked it yet
+    folder.write(".odtw-Ab12Cd.tmp", "x"); // a long-named target's, in the same folder
+    makeOld(path(".odtw-Ab12Cd.tmp"));
+
+    // A save that is writing right now, for longer than the grace period.
+    const Descriptor where(::open(folder.root().c_str(), O_RDONLY | O_DIRECTORY));
+    TemporaryFile writing = TemporaryFile::create(where.get(), "lista.pls", 0600);
+    makeOld(path(writing.name()));
+    writing.keep();
+
+    DiskFile::replace(path("lista.pls"), "/nowa.mp3\r\n");
+    Strings expected = kept;
+    expected.push_back(writing.name());
+    expected.push_back("lista.pls");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.names(), expected);
+    EXPECT_EQ(folder.read("lista.pls"), "/nowa.mp3\r\n");
+}
+
+TEST_F(Saves, AnotherUsersLeftoverStays) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    folder.write(".lista.pls.odtwarzacz-Ab12Cd", "x");
+    ownedBy(".lista.pls.odtwarzacz-Ab12Cd", nobody, nogroup, 0600);
+    makeOld(path(".lista.pls.odtwarzacz-Ab12Cd"));
+    DiskFile::replace(path("lista.pls"), "/a.mp3\r\n");
+    EXPECT_EQ(folder.names(), (Strings{".lista.pls.odtwarzacz-Ab12Cd", "lista.pls"}));
 }
 
 } // namespace
