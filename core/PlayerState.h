@@ -1,31 +1,17 @@
+// What the player is doing and which entry is current: the state both windows show and the
+// core changes. Plain globals, as the windows have always read them.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
 
-// Where a window stood on the screen, in the toolkit's coordinates.
-struct WindowGeometry {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool operator==(const WindowGeometry&) const = default;
+// What the player is doing; the Play button's caption follows it.
+enum Stan : std::uint8_t {
+    StanNicNieOtwarto = 0, // nothing opened since start
+    StanZaladowany = 1,    // a file is loaded, or the list played to its end; not playing
+    StanPauza = 2,
+    StanOdtwarzanie = 3,
 };
 
-// What the player keeps from one run to the next. A default one is an empty player.
-struct PlayerState {
-    std::vector<std::string> playlist; // paths, as the playlist holds them
-    int current = -1;                  // the current entry's index; -1 for none
-    std::int64_t positionMs = 0;       // where in the current entry playback stood
-    int volume = 1000;                 // 0 (silent) to 1000 (full), as Glosnosc takes it
-    bool random = false;
-    bool repeat = false;
-    std::optional<WindowGeometry> playerWindow;
-    std::optional<WindowGeometry> playlistWindow;
-    bool playlistShown = false;
-
-    bool operator==(const PlayerState&) const = default;
-};
+extern std::uint8_t stan;
+// Position in the playlist of the current entry, the one Next and Previous move from.
+extern std::int32_t indeks;

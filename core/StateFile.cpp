@@ -2,7 +2,7 @@
 
 #include "DiskFile.h"
 #include "FileError.h"
-#include "PlayerStateText.h"
+#include "SavedStateText.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -52,25 +52,25 @@ std::string StateFile::path() {
     return configFolder() + "/odtwarzacz/state";
 }
 
-PlayerState StateFile::load() {
+SavedState StateFile::load() {
     return load(path());
 }
 
-PlayerState StateFile::load(const std::string& file) {
+SavedState StateFile::load(const std::string& file) {
     try {
         if (DiskFile::size(file) > largestState)
             return {};
-        return PlayerStateText::parse(DiskFile::read(file)).value_or(PlayerState{});
+        return SavedStateText::parse(DiskFile::read(file)).value_or(SavedState{});
     } catch (const std::exception&) { // unreadable, or too big for memory
         return {};
     }
 }
 
-void StateFile::save(const PlayerState& state) {
+void StateFile::save(const SavedState& state) {
     save(state, path());
 }
 
-void StateFile::save(const PlayerState& state, const std::string& file) {
+void StateFile::save(const SavedState& state, const std::string& file) {
     makeFolders(file);
-    DiskFile::replace(file, PlayerStateText::format(state));
+    DiskFile::replace(file, SavedStateText::format(state));
 }

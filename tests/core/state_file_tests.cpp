@@ -1,7 +1,7 @@
 // The player's state between runs: written whole, read back the same, and a damaged, cut or
 // missing file read as an empty player without a word.
 #include "FileError.h"
-#include "PlayerStateText.h"
+#include "SavedStateText.h"
 #include "StateFile.h"
 #include "core/TestFolder.h"
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-PlayerState fullState() {
-    PlayerState state;
+SavedState fullState() {
+    SavedState state;
     state.playlist = {"/home/ania/Muzyka/Zespół/pierwsza piosenka.mp3",
                       "/tmp/dwa\nwiersze\r.mp3",
                       "/tmp/100%25 procent %.wav",
@@ -31,25 +31,25 @@ PlayerState fullState() {
     return state;
 }
 
-TEST(PlayerStateText, EveryItemComesBackTheSame) {
-    const PlayerState states[] = {fullState(), PlayerState{}};
-    for (const PlayerState& state : states)
-        EXPECT_EQ(PlayerStateText::parse(PlayerStateText::format(state)), state);
+TEST(SavedStateText, EveryItemComesBackTheSame) {
+    const SavedState states[] = {fullState(), SavedState{}};
+    for (const SavedState& state : states)
+        EXPECT_EQ(SavedStateText::parse(SavedStateText::format(state)), state);
 }
 
-TEST(PlayerStateText, AFileCutAtAnyByteOrWithAnyByteChangedIsNoState) {
-    const std::string text = PlayerStateText::format(fullState());
+TEST(SavedStateText, AFileCutAtAnyByteOrWithAnyByteChangedIsNoState) {
+    const std::string text = SavedStateText::format(fullState());
     for (size_t length = 0; length < text.size(); ++length)
-        EXPECT_EQ(PlayerStateText::parse(text.substr(0, length)), std::nullopt) << length;
+        EXPECT_EQ(SavedStateText::parse(text.substr(0, length)), std::nullopt) << length;
     for (size_t at = 0; at < text.size(); ++at) {
         for (const unsigned char flip : {0x01, 0x20, 0x80}) {
             std::string damaged = text;
             damaged[at] = static_cast<char>(damaged[at] ^ flip);
-            EXPECT_EQ(PlayerStateText::parse(damaged), std::nullopt) << at << " " << int(flip);
+            EXPECT_EQ(SavedStateText::parse(damaged), std::nullopt) << at << " " << int(flip);
         }
     }
-    EXPECT_EQ(PlayerStateText::parse(text + "\n"), std::nullopt);
-    EXPECT_EQ(PlayerStateText::parse(text + text), std::nullopt);
+    EXPECT_EQ(SavedStateText::parse(text + "\n"), std::nullopt);
+    EXPECT_EQ(SavedStateText::parse(text + text), std::nullopt);
 }
 
 // Text with a right checksum, as a hand edit or a later version could leave it.
@@ -65,35 +65,35 @@ std::string signedText(const std::string& body) {
     return body + "end " + text + "\n";
 }
 
-TEST(PlayerStateText, ValuesAreHeldToTheirRangesAndUnknownItemsPassedOver) {
+TEST(SavedStateText, ValuesAreHeldToTheirRangesAndUnknownItemsPassedOver) {
     const std::string header = "odtwarzacz-state 1\n";
     struct Case {
         std::string body;
-        std::optional<PlayerState> state;
+        std::optional<SavedState> state;
     };
-    PlayerState loud;
+    SavedState loud;
     loud.volume = 1000;
-    PlayerState quiet;
+    SavedState quiet;
     quiet.volume = 0;
-    PlayerState one;
+    SavedState one;
     one.playlist = {"/a.mp3"};
-    PlayerState playing = one;
+    SavedState playing = one;
     playing.current = 0;
     playing.positionMs = 5;
     const Case cases[] = {
-        {header, PlayerState{}},
+        {header, SavedState{}},
         {header + "volume 5000\n", loud},
         {header + "volume -3\n", quiet},
         {header + "entry /a.mp3\ncurrent 1\nposition 5\n", one}, // past the end: none
         {header + "entry /a.mp3\ncurrent 0\nposition 5\n", playing},
         {header + "entry /a.mp3\ncurrent 0\nposition -5\n",
          [&] {
-             PlayerState s = playing;
+             SavedState s = playing;
              s.positionMs = 0;
              return s;
          }()},
         {header + "colour 7\nequaliser on\nentry /a.mp3\n", one},
-        {header + "player-window 1 2 0 4\n", PlayerState{}}, // no size: no geometry
+        {header + "player-window 1 2 0 4\n", SavedState{}}, // no size: no geometry
         {header + "volume loud\n", std::nullopt},
         {header + "volume 1 2\n", std::nullopt},
         {header + "volume \n", std::nullopt},
@@ -105,7 +105,7 @@ TEST(PlayerStateText, ValuesAreHeldToTheirRangesAndUnknownItemsPassedOver) {
         {"", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PlayerStateText::parse(signedText(c.body)), c.state) << c.body;
+        EXPECT_EQ(SavedStateText::parse(signedText(c.body)), c.state) << c.body;
 }
 
 struct StateFiles : ::testing::Test {
@@ -154,15 +154,15 @@ TEST_F(StateFiles, ASavedStateIsThereNextTime) {
 
 TEST_F(StateFiles, AMissingDamagedOrUnreadableFileIsAnEmptyPlayer) {
     const std::string file = folder.path("state");
-    EXPECT_EQ(StateFile::load(file), PlayerState{});
-    const std::string whole = PlayerStateText::format(fullState());
+    EXPECT_EQ(StateFile::load(file), SavedState{});
+    const std::string whole = SavedStateText::format(fullState());
     for (size_t length = 0; length <= whole.size(); ++length) {
         folder.write("state", whole.substr(0, length));
-        const PlayerState loaded = StateFile::load(file);
-        EXPECT_EQ(loaded, length == whole.size() ? fullState() : PlayerState{}) << length;
+        const SavedState loaded = StateFile::load(file);
+        EXPECT_EQ(loaded, length == whole.size() ? fullState() : SavedState{}) << length;
     }
     ::mkdir(folder.path("folder").c_str(), 0700);
-    EXPECT_EQ(StateFile::load(folder.path("folder")), PlayerState{});
+    EXPECT_EQ(StateFile::load(folder.path("folder")), SavedState{});
 }
 
 TEST_F(StateFiles, ASaveThatCannotBeMadeSaysWhyInPolish) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlayerState.h"
+#include "SavedState.h"
 
 #include <optional>
 #include <string>
@@ -26,10 +26,10 @@
 // all the bytes before it, so that a file cut short or damaged anywhere is told from a whole one
 // and never read half. Lines with a key this version does not know are passed over, so that a
 // later version may add items.
-class PlayerStateText {
+class SavedStateText {
 public:
-    static std::string format(const PlayerState& state);
+    static std::string format(const SavedState& state);
     // The state, or nothing for text that is not a whole state file of this version. Values out
     // of their range are brought into it (an index past the list means no current entry).
-    static std::optional<PlayerState> parse(std::string_view text);
+    static std::optional<SavedState> parse(std::string_view text);
 };

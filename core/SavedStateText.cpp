@@ -1,4 +1,4 @@
-#include "PlayerStateText.h"
+#include "SavedStateText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -117,7 +117,7 @@ public:
         return true;
     }
 
-    PlayerState finish() {
+    SavedState finish() {
         if (state_.current >= static_cast<std::int64_t>(state_.playlist.size()) ||
             state_.current < 0) {
             state_.current = -1;
@@ -127,30 +127,30 @@ public:
     }
 
 private:
-    using Apply = std::function<bool(const std::vector<std::int64_t>&, PlayerState&)>;
+    using Apply = std::function<bool(const std::vector<std::int64_t>&, SavedState&)>;
 
     static const Apply* known(std::string_view key) {
         static const std::map<std::string_view, Apply> items = {
-            {"volume", one([](std::int64_t v, PlayerState& s) { s.volume = clamped(v, 0, 1000); })},
-            {"random", one([](std::int64_t v, PlayerState& s) { s.random = v != 0; })},
-            {"repeat", one([](std::int64_t v, PlayerState& s) { s.repeat = v != 0; })},
-            {"current", one([](std::int64_t v, PlayerState& s) {
+            {"volume", one([](std::int64_t v, SavedState& s) { s.volume = clamped(v, 0, 1000); })},
+            {"random", one([](std::int64_t v, SavedState& s) { s.random = v != 0; })},
+            {"repeat", one([](std::int64_t v, SavedState& s) { s.repeat = v != 0; })},
+            {"current", one([](std::int64_t v, SavedState& s) {
                  s.current = clamped(v, -1, std::numeric_limits<int>::max());
              })},
-            {"position", one([](std::int64_t v, PlayerState& s) {
+            {"position", one([](std::int64_t v, SavedState& s) {
                  s.positionMs = std::max<std::int64_t>(v, 0);
              })},
             {"playlist-shown",
-             one([](std::int64_t v, PlayerState& s) { s.playlistShown = v != 0; })},
-            {"player-window", geometry(&PlayerState::playerWindow)},
-            {"playlist-window", geometry(&PlayerState::playlistWindow)},
+             one([](std::int64_t v, SavedState& s) { s.playlistShown = v != 0; })},
+            {"player-window", geometry(&SavedState::playerWindow)},
+            {"playlist-window", geometry(&SavedState::playlistWindow)},
         };
         const auto found = items.find(key);
         return found == items.end() ? nullptr : &found->second;
     }
 
-    static Apply one(void (*set)(std::int64_t, PlayerState&)) {
-        return [set](const std::vector<std::int64_t>& values, PlayerState& state) {
+    static Apply one(void (*set)(std::int64_t, SavedState&)) {
+        return [set](const std::vector<std::int64_t>& values, SavedState& state) {
             if (values.size() != 1)
                 return false;
             set(values[0], state);
@@ -158,8 +158,8 @@ private:
         };
     }
 
-    static Apply geometry(std::optional<WindowGeometry> PlayerState::*window) {
-        return [window](const std::vector<std::int64_t>& v, PlayerState& state) {
+    static Apply geometry(std::optional<WindowGeometry> SavedState::*window) {
+        return [window](const std::vector<std::int64_t>& v, SavedState& state) {
             if (v.size() != 4)
                 return false;
             constexpr std::int64_t far = 1 << 20; // no screen is wider
@@ -170,7 +170,7 @@ private:
         };
     }
 
-    PlayerState state_;
+    SavedState state_;
 };
 
 // The bytes before the last line when that line is a checksum that matches them.
@@ -189,7 +189,7 @@ std::optional<std::string_view> checkedBody(std::string_view text) {
 
 } // namespace
 
-std::string PlayerStateText::format(const PlayerState& state) {
+std::string SavedStateText::format(const SavedState& state) {
     std::string text(header);
     line(text, "volume", std::to_string(state.volume));
     line(text, "random", state.random ? "1" : "0");
@@ -207,7 +207,7 @@ std::string PlayerStateText::format(const PlayerState& state) {
     return text;
 }
 
-std::optional<PlayerState> PlayerStateText::parse(std::string_view text) {
+std::optional<SavedState> SavedStateText::parse(std::string_view text) {
     const std::optional<std::string_view> body = checkedBody(text);
     if (!body || !body->starts_with(header))
         return std::nullopt;
