@@ -25,8 +25,10 @@ public:
     // then renamed over it, so that the file is at every moment whole, old or new. Where the
     // new file could not stand for the old one (a file with several hard links, or one whose
     // owner or group we cannot give), the old file is written in place instead; see
-    // InPlaceWrite. Extended attributes and access lists of a replaced file are not carried
-    // over. A new file gets the permissions that the umask leaves of 0666.
+    // InPlaceWrite. Either way a file is saved only in a folder where a file can be made (for
+    // the new contents, or for the copy of the old ones). Extended attributes and access lists
+    // of a replaced file are not carried over. A new file gets the permissions that the umask
+    // leaves of 0666. Root may write any file, as the system lets it.
     //
     // Leftovers of earlier saves of the same target killed midway are cleared once the file has
     // been written; see StaleTemporaries.
