@@ -255,6 +255,18 @@ TEST_F(LengthOfAFile, UnreadableOnlyWhenNothingInItWouldPlay) {
     }
 }
 
+TEST(MediaLength, KindsWhoseLengthsComeAboutDifferently) {
+    const std::pair<const char*, double> cases[] = {
+        {"tone.m4a", 2.0}, // the header after the media
+        {"tone.aac", 2.0}, // no times in the packets: libavformat's parser gives them
+    };
+    for (const auto& [name, seconds] : cases) {
+        const std::optional<double> length = MediaLength::measure(fixture(name));
+        ASSERT_TRUE(length) << name;
+        EXPECT_NEAR(*length, seconds, 0.1) << name;
+    }
+}
+
 TEST(MediaLengthThreads, ManyThreadsAtOnceGetTheSameAnswers) {
     const std::pair<const char*, int> files[] = {
         {"tone.mp3", 2},

@@ -8,14 +8,14 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
+// A sample ends after a second of playing time or a few megabytes of packets, whichever comes
+// first. A player meets undecodable stretches at the start of damaged files, but a few megabytes
+// of them without a frame mean that none will come.
 constexpr double sampleSeconds = 1.0;
-// A player meets undecodable stretches at the start of damaged files; a few megabytes of them
-// with no frame at all means nothing will come.
-constexpr std::int64_t bytesWithoutAFrame = 4 * 1024 * 1024;
+constexpr std::int64_t sampleBytes = 4 * 1024 * 1024;
 
 int timedStream(const AVFormatContext* context) {
     for (const AVMediaType type : {AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_VIDEO}) {
@@ -27,26 +27,21 @@ int timedStream(const AVFormatContext* context) {
     return -1;
 }
 
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
 } // namespace
+
+void PacketPass::PacketFree::operator()(AVPacket* packet) const {
+    av_packet_free(&packet);
+}
 
 PacketPass::PacketPass(DemuxedFile& file, const Deadline& deadline)
     : file_(file), deadline_(deadline), check_(file.context()), timed_(timedStream(file.context())),
-      firstStart_(NAN), lastEnd_(NAN) {}
+      packet_(av_packet_alloc()), firstStart_(NAN), lastEnd_(NAN) {}
 
 void PacketPass::readSample() {
     if (!check_.possible())
         return; // no stream the player would play can be decoded: no need to read
-    while (reading()) {
-        if (decodes() && seconds() >= sampleSeconds)
-            return;
-        if (!decodes() && bytes_ > bytesWithoutAFrame)
-            return;
+    while (reading() && bytes_ < sampleBytes && !(decodes() && seconds() >= sampleSeconds))
         readOne();
-    }
 }
 
 void PacketPass::readToEnd() {
@@ -67,24 +62,29 @@ double PacketPass::seconds() const {
 }
 
 void PacketPass::readOne() {
-    const std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    if (!packet || av_read_frame(file_.context(), packet.get()) < 0) {
+    AVPacket* packet = packet_.get();
+    if (!packet || av_read_frame(file_.context(), packet) < 0) {
         cut_ = deadline_.passed();
         ended_ = !cut_;
         if (ended_)
             check_.drain();
         return;
     }
-    bytes_ += packet->size;
+    count(*packet);
+    av_packet_unref(packet);
+}
+
+void PacketPass::count(const AVPacket& packet) {
+    bytes_ += packet.size;
     if (firstPosition_ < 0)
-        firstPosition_ = packet->pos;
-    check_.feed(packet.get());
-    if (packet->stream_index != timed_ || packet->duration < 0)
+        firstPosition_ = packet.pos;
+    check_.feed(&packet);
+    if (packet.stream_index != timed_ || packet.duration < 0)
         return;
-    const auto duration = static_cast<double>(packet->duration);
+    const auto duration = static_cast<double>(packet.duration);
     durations_ += duration;
-    if (packet->pts != AV_NOPTS_VALUE) {
-        const auto start = static_cast<double>(packet->pts);
+    if (packet.pts != AV_NOPTS_VALUE) {
+        const auto start = static_cast<double>(packet.pts);
         firstStart_ = std::isnan(firstStart_) ? start : std::min(firstStart_, start);
         lastEnd_ = std::isnan(lastEnd_) ? start + duration : std::max(lastEnd_, start + duration);
     }

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+
+struct AVPacket;
 
 class Deadline;
 class DemuxedFile;
@@ -15,8 +18,8 @@ class PacketPass {
 public:
     PacketPass(DemuxedFile& file, const Deadline& deadline);
 
-    // Reads until a frame has decoded and a second of playing time has gone by, or the file
-    // ends; gives up on decoding after a few megabytes of packets that give nothing.
+    // Reads until a frame has decoded and a second of playing time has gone by, or a few
+    // megabytes of packets, or the file ends.
     void readSample();
     // Reads on to the end of the file, or until the deadline.
     void readToEnd();
@@ -34,11 +37,17 @@ public:
 private:
     bool reading() const;
     void readOne();
+    void count(const AVPacket& packet);
+
+    struct PacketFree {
+        void operator()(AVPacket* packet) const;
+    };
 
     DemuxedFile& file_;
     const Deadline& deadline_;
     DecodeCheck check_;
     int timed_ = -1;
+    std::unique_ptr<AVPacket, PacketFree> packet_;
     std::int64_t bytes_ = 0;
     std::int64_t firstPosition_ = -1;
     // In the timed stream's units, as doubles: a damaged file's timestamps may be anything, and
