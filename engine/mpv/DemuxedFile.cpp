@@ -25,7 +25,7 @@ constexpr const char* detailBytes = "32768";
 // Formats whose header tells every stream's details, for which mpv skips reading ahead too.
 bool headerTellsAll(const AVInputFormat* format) {
     const std::string_view name(format->name);
-    return name.find("mp4") != std::string_view::npos || name.find("matroska") != name.npos;
+    return name.find("mp4") != name.npos || name.find("matroska") != name.npos;
 }
 
 int pastDeadline(void* deadline) {
@@ -55,22 +55,31 @@ std::unique_ptr<DemuxedFile> DemuxedFile::open(const OpenedFile& file, const std
     if (!format)
         return nullptr;
     std::unique_ptr<DemuxedFile> demuxed(new DemuxedFile(file, deadline));
-    auto* buffer = static_cast<unsigned char*>(av_malloc(inputBufferSize));
-    demuxed->input_ = buffer ? avio_alloc_context(buffer, inputBufferSize, 0, &demuxed->source_,
-                                                  read, nullptr, seek)
-                             : nullptr;
-    if (!demuxed->input_) {
-        av_free(buffer);
+    if (!demuxed->makeInput() || !demuxed->openInput(format, name))
         return nullptr;
-    }
+    // As the player does: a file whose streams cannot be made out will not play.
+    if (!headerTellsAll(format) && avformat_find_stream_info(demuxed->context_, nullptr) < 0)
+        return nullptr;
+    return demuxed;
+}
+
+bool DemuxedFile::makeInput() {
+    auto* buffer = static_cast<unsigned char*>(av_malloc(inputBufferSize));
+    input_ = buffer ? avio_alloc_context(buffer, inputBufferSize, 0, &source_, read, nullptr, seek)
+                    : nullptr;
+    if (!input_)
+        av_free(buffer);
+    return input_ != nullptr;
+}
+
+bool DemuxedFile::openInput(const AVInputFormat* format, const std::string& name) {
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
-        return nullptr;
-    context->pb = demuxed->input_;
+        return false;
+    context->pb = input_;
     context->flags |= AVFMT_FLAG_CUSTOM_IO;
-    context->interrupt_callback = {pastDeadline, const_cast<Deadline*>(&deadline)};
+    context->interrupt_callback = {pastDeadline, const_cast<Deadline*>(&source_.deadline)};
     context->io_open = refuseToOpen;
-
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", mediaFormatWhitelist, 0);
     av_dict_set(&options, "protocol_whitelist", "none", 0);
@@ -78,13 +87,10 @@ std::unique_ptr<DemuxedFile> DemuxedFile::open(const OpenedFile& file, const std
     const int opened = avformat_open_input(&context, name.c_str(), format, &options);
     av_dict_free(&options);
     if (opened < 0)
-        return nullptr; // avformat_open_input() freed the context
-    demuxed->context_ = context;
-    demuxed->headerEnd_ = avio_tell(context->pb);
-    // As the player does: a file whose streams cannot be made out will not play.
-    if (!headerTellsAll(format) && avformat_find_stream_info(context, nullptr) < 0)
-        return nullptr;
-    return demuxed;
+        return false; // avformat_open_input() freed the context
+    context_ = context;
+    headerEnd_ = avio_tell(context->pb);
+    return true;
 }
 
 std::int64_t DemuxedFile::position() const {

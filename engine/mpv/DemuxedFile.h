@@ -5,6 +5,7 @@
 #include <string>
 
 struct AVFormatContext;
+struct AVInputFormat;
 struct AVIOContext;
 class Deadline;
 class OpenedFile;
@@ -36,6 +37,8 @@ private:
     };
 
     DemuxedFile(const OpenedFile& file, const Deadline& deadline);
+    bool makeInput();
+    bool openInput(const AVInputFormat* format, const std::string& name);
     static int read(void* opaque, unsigned char* into, int size);
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
 
