@@ -1,10 +1,12 @@
 #include "Unit2.h"
 
-#include "DiskFile.h"
-#include "FileError.h"
-#include "Odtwarzacz.h"
-#include "PathText.h"
-#include "PlaylistFormat.h"
+#include "PlaylistRows.h"
+#include "ScreenFit.h"
+#include "core/FileError.h"
+#include "core/PathText.h"
+#include "core/PlayerCore.h"
+#include "core/PlaylistFile.h"
+#include "core/PlaylistFormat.h"
 #include "engine/MediaEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Guarded.h"
@@ -12,38 +14,43 @@
 #include "platform/WindowHandles.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <climits>
 
 TForm2* Form2 = nullptr;
 
 namespace {
 
-QString text(const std::string& bytes) {
-    return QString::fromUtf8(bytes);
-}
-
 // A path as a message shows it: quoted, with any line break made visible.
 QString quoted(const std::string& path) {
-    QString shown = text(path);
+    QString shown = QString::fromUtf8(path);
     shown.replace(QLatin1Char('\r'), QStringLiteral("↵"))
         .replace(QLatin1Char('\n'), QStringLiteral("↵"));
     return QString::fromUtf8("„") + shown + QString::fromUtf8("”");
 }
 
-const char* const saveFilter = "Playlista (*.pls)";
-const char* const loadFilter = "Pliki Playlisty (*.pls)";
+const char* const saveFilter = "Playlista (*.pls);;Playlista M3U8 (*.m3u8)";
+const char* const loadFilter = "Pliki Playlisty (*.pls *.m3u *.m3u8);;Wszystkie pliki (*)";
 
 } // namespace
 
-TForm2::TForm2() {
+TForm2::TForm2(PlayerCore& core)
+    : core_(core), rows_(new PlaylistRows(core.playlist, core.player, this)) {
+    ListView1->setModel(rows_);
+    fitColumns();
     connect(Button1, &QPushButton::clicked, this, guardedSlot([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, guardedSlot([this] { Button2Click(); }));
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
-            guardedSlot([this](QTreeWidgetItem* item, int) {
-                ListView1DblClick(ListView1->indexOfTopLevelItem(item));
-            }));
+    connect(ListView1, &QTreeView::doubleClicked, this,
+            guardedSlot([this](const QModelIndex& index) { ListView1DblClick(index.row()); }));
+    connect(Usu1, &QAction::triggered, this, guardedSlot([this] { Usu1Click(); }));
+    connect(Wyczylist1, &QAction::triggered, this, guardedSlot([this] { Wyczylist1Click(); }));
+    ListView1->installEventFilter(this);
     ApplicationEvents1->OnMessage = [this](MSG& msg, bool& handled) {
         ApplicationEvents1Message(msg, handled);
     };
+    followCore();
     DragAcceptFiles(WindowHandles::handleOf(ListView1), 1);
 }
 
@@ -51,30 +58,98 @@ TForm2::~TForm2() {
     DragAcceptFiles(WindowHandles::handleOf(ListView1), 0);
 }
 
-void TForm2::DodajWiersz(const std::string& path) {
-    auto* row = new QTreeWidgetItem(ListView1);
-    row->setFlags(row->flags() | Qt::ItemIsEditable);
-    row->setText(0, text(PathText::fileName(path)));
-    row->setText(1, text(zmiana_formatu_czasu(Dlugosc(path.c_str()))));
-    Form1->czas_calkowity += Dlugosc(path.c_str());
-    Label4->setText(text(zmiana_formatu_czasu(Form1->czas_calkowity)));
+void TForm2::followCore() {
+    connect(&core_.playlist, &Playlist::entriesInserted, this,
+            guardedSlot([this](int first, int count) { DodajWiersz(first, count); }));
+    connect(&core_.playlist, &Playlist::entriesReset, this, guardedSlot([this] { PokazIlosc(); }));
+    connect(&core_.playlist, &Playlist::totalChanged, this,
+            guardedSlot([this] { PokazCzasTrwania(); }));
+    connect(&core_.player, &Player::currentSelected, this,
+            guardedSlot([this](int entry) { ZaznaczWiersz(entry); }));
+    connect(&core_.player, &Player::playingEntryChanged, this,
+            guardedSlot([this](int entry) { showPlaying(entry); }));
+    connect(&core_.playlistFiles, &PlaylistLoader::loaded, this,
+            guardedSlot([this](const std::string& path, const PlaylistContents& contents) {
+                PokazWczytanie(path, contents);
+            }));
+    connect(&core_.playlistFiles, &PlaylistLoader::failed, this,
+            guardedSlot([this](const std::string& path, const QString& reason) {
+                PokazBladWczytania(path, reason);
+            }));
+}
+
+void TForm2::showPlaying(int entry) {
+    // Scrolled into view, without touching the selection or the keyboard focus.
+    if (entry >= 0 && entry < rows_->rowCount())
+        ListView1->scrollTo(rows_->index(entry, 0));
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    TForm2Layout::showEvent(event);
+    ScreenFit::keepOnScreen(this);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    // While a row is renamed, keys go to its editor, not here.
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter plays the entry under the focus mark, as a double-click does.
+            const QModelIndex current = ListView1->currentIndex();
+            guarded([&] { ListView1DblClick(current.isValid() ? current.row() : -1); });
+            return true;
+        }
+    }
+    return TForm2Layout::eventFilter(watched, event);
+}
+
+std::vector<int> TForm2::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    return rows;
+}
+
+void TForm2::Usu1Click() {
+    const std::vector<int> rows = selectedRows();
+    if (!rows.empty())
+        core_.player.removeEntries(rows);
+}
+
+void TForm2::Wyczylist1Click() {
+    const int count = core_.playlist.size();
+    if (count == 0)
+        return;
+    if (count >= askBeforeClearingFrom &&
+        !Dialogs::question(QString::fromUtf8("Usunąć z listy wszystkie pozycje (%1)?").arg(count)))
+        return;
+    core_.player.clearEntries();
+}
+
+void TForm2::DodajWiersz(int /*first*/, int /*count*/) {
+    // The rows themselves follow the playlist through the model.
+    PokazIlosc();
 }
 
 void TForm2::PokazIlosc() {
-    Label2->setText(QString::number(Form1->lista.size()));
+    Label2->setText(QString::number(core_.playlist.size()));
+}
+
+void TForm2::PokazCzasTrwania() {
+    // Past what the clock text can hold, the total is shown as that much.
+    const std::int64_t total = std::min<std::int64_t>(core_.playlist.total(), INT32_MAX);
+    Label4->setText(QString::fromUtf8(zmiana_formatu_czasu(static_cast<int>(total))));
 }
 
 void TForm2::ZaznaczWiersz(int row) {
-    QTreeWidgetItem* item = ListView1->topLevelItem(row);
-    if (!item)
+    if (row < 0 || row >= rows_->rowCount())
         return;
-    ListView1->selectionModel()->select(ListView1->indexFromItem(item),
-                                        QItemSelectionModel::ClearAndSelect |
-                                            QItemSelectionModel::Rows);
+    ListView1->selectionModel()->select(rows_->index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
 }
 
 void TForm2::Button1Click() {
-    const std::vector<std::string>& paths = Form1->lista.paths();
+    const std::vector<std::string> paths = core_.playlist.paths();
     if (paths.empty()) {
         Dialogs::messageBox(QStringLiteral("Brak elementow do zapisania"));
         return;
@@ -86,16 +161,41 @@ void TForm2::Button1Click() {
                                 .arg(quoted(paths[*unwritable])));
         return;
     }
+    QString chosenFilter;
     const std::optional<std::string> chosen =
-        Dialogs::saveFile(this, QString::fromUtf8(saveFilter));
+        Dialogs::saveFile(this, QString::fromUtf8(saveFilter), chosenFilter);
     if (!chosen)
         return;
     try {
-        DiskFile::replace(*chosen, PlaylistFormat::format(paths));
+        if (savesAsM3u8(*chosen, chosenFilter))
+            PlaylistFile::saveM3u8(*chosen, entriesToExport());
+        else
+            PlaylistFile::saveOwn(*chosen, paths);
     } catch (const FileError& error) {
         Dialogs::messageBox(QString::fromUtf8("Nie udało się zapisać playlisty %1: %2.")
                                 .arg(quoted(*chosen), QString::fromUtf8(error.what())));
     }
+}
+
+bool TForm2::savesAsM3u8(const std::string& path, const QString& chosenFilter) {
+    const QString name = QString::fromUtf8(PathText::fileName(path)).toLower();
+    return chosenFilter.contains(QStringLiteral("m3u8")) ||
+           name.endsWith(QStringLiteral(".m3u8")) || name.endsWith(QStringLiteral(".m3u"));
+}
+
+std::vector<PlaylistEntry> TForm2::entriesToExport() const {
+    std::vector<PlaylistEntry> entries;
+    entries.reserve(static_cast<std::size_t>(core_.playlist.size()));
+    for (int i = 0; i < core_.playlist.size(); ++i) {
+        const Playlist::File& file = core_.playlist.file(i);
+        PlaylistEntry entry{core_.playlist.at(i), std::nullopt, std::nullopt};
+        if (!file.title.empty())
+            entry.title = file.title;
+        if (file.state == LengthState::Known)
+            entry.seconds = file.seconds;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 void TForm2::Button2Click() {
@@ -103,34 +203,45 @@ void TForm2::Button2Click() {
         Dialogs::openFile(this, QString::fromUtf8(loadFilter));
     if (!chosen)
         return;
-    std::string bytes;
-    try {
-        bytes = DiskFile::read(*chosen);
-    } catch (const FileError& error) {
-        Dialogs::messageBox(QString::fromUtf8("Nie udało się wczytać playlisty %1: %2.")
-                                .arg(quoted(*chosen), QString::fromUtf8(error.what())));
+    if (looksTooBig(*chosen) &&
+        !Dialogs::question(
+            QString::fromUtf8("Plik %1 jest większy niż jakakolwiek playlista (ponad "
+                              "%2 MB) i pewnie nią nie jest. Wczytać go mimo to?")
+                .arg(quoted(*chosen))
+                .arg(PlaylistFile::largestExpected >> 20)))
         return;
+    core_.playlistFiles.load(*chosen);
+}
+
+bool TForm2::looksTooBig(const std::string& path) {
+    try {
+        return PlaylistFile::looksTooBig(path);
+    } catch (const FileError&) {
+        return false; // the read that follows says what is wrong with it
     }
-    for (const std::string& path : PlaylistFormat::parse(bytes)) {
-        Form1->lista.append(path);
-        DodajWiersz(path);
-    }
-    PokazIlosc();
+}
+
+void TForm2::PokazWczytanie(const std::string& path, const PlaylistContents& contents) {
+    QStringList skipped;
+    if (contents.skippedUrls > 0)
+        skipped << QString::fromUtf8("%1 z adresem, który nie jest plikiem na tym komputerze "
+                                     "(np. adres internetowy)")
+                       .arg(contents.skippedUrls);
+    if (contents.skippedLongLines > 0)
+        skipped << QString::fromUtf8("%1 z wierszem dłuższym, niż może być ścieżka pliku")
+                       .arg(contents.skippedLongLines);
+    if (!skipped.isEmpty())
+        Dialogs::messageBox(QString::fromUtf8("Z playlisty %1 pominięto pozycje: %2.")
+                                .arg(quoted(path), skipped.join(QStringLiteral("; "))));
+}
+
+void TForm2::PokazBladWczytania(const std::string& path, const QString& reason) {
+    Dialogs::messageBox(
+        QString::fromUtf8("Nie udało się wczytać playlisty %1: %2.").arg(quoted(path), reason));
 }
 
 void TForm2::ListView1DblClick(int row) {
-    if (row < 0)
-        return; // a double-click on no entry plays nothing
-    const std::string& path = Form1->lista.at(row);
-    Form1->LiczNieudaneOdNowa();
-    Zamknij();
-    Laduj(path.c_str());
-    // Queued before Play, so that the main window shows playing before it hears of a file
-    // that cannot be played, not after it gave up on the list.
-    PostMessageA(Form1->Handle(), WM_USER + 1, 12, 34);
-    Play();
-    Form1->UstawSuwak(Dlugosc(path.c_str()));
-    indeks = row; // Next and Previous go on from the entry the user chose
+    core_.player.playEntry(row);
 }
 
 void TForm2::ApplicationEvents1Message(MSG& msg, bool& handled) {
@@ -142,15 +253,14 @@ void TForm2::ApplicationEvents1Message(MSG& msg, bool& handled) {
 
 void TForm2::PrzyjmijPliki(HDROP drop) {
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+    std::vector<std::string> paths;
+    paths.reserve(count);
     for (UINT i = 0; i < count; ++i) {
         // Asked for its length first, so that every path arrives whole.
         std::string path(DragQueryFileA(drop, i, nullptr, 0), '\0');
         path.resize(DragQueryFileA(drop, i, path.data(), static_cast<UINT>(path.size() + 1)));
-        if (!PathText::isMediaFile(path))
-            continue;
-        DodajWiersz(path);
-        Form1->lista.append(path);
-        PokazIlosc();
+        paths.push_back(std::move(path));
     }
     DragFinish(drop);
+    core_.addMediaFiles(paths);
 }
