@@ -209,7 +209,7 @@ TEST_F(LengthOfAFile, WhatIsNoRegularFileIsUnreadableAtOnceEvenWhenSwappedIn) {
                 ::close(writer);
         }
         EXPECT_TRUE(answered) << name;
-        EXPECT_EQ(answer.get(), MediaLength::unreadable) << name;
+        EXPECT_EQ(answer.get(), MediaLength::noFile) << name;
     }
 }
 

@@ -111,7 +111,7 @@ int MediaLength::secondsOrUnreadable(const std::string& absolutePath) {
     const Deadline deadline(readDeadline);
     const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
     if (!file)
-        return unreadable;
+        return noFile;
     if (const std::optional<int> known = cache.find(absolutePath, file->info()))
         return *known;
     const std::optional<double> length = measure(*file, absolutePath, deadline);

@@ -19,14 +19,18 @@ class OpenedFile;
 // several at once.
 class MediaLength {
 public:
+    // A file, but nothing in it can be played: not media, no stream that decodes, nothing to
+    // play.
     static constexpr int unreadable = -1;
+    // No regular file at the path (any more): missing, or a folder, FIFO or device by now.
+    static constexpr int noFile = -2;
 
-    // Whole seconds, cut toward zero; `unreadable` when the file cannot be played at all (not a
-    // regular file, not media, no stream that decodes, nothing in it to play). The path must
-    // already be an absolute path (LocalFile). Kept per file as long as the file is unchanged.
+    // Whole seconds, cut toward zero; else `unreadable` or `noFile`, as DlugoscLubBlad answers.
+    // The path must already be an absolute path (LocalFile). Kept per file as long as the file
+    // is unchanged.
     static int secondsOrUnreadable(const std::string& absolutePath);
 
-    // The same with 0 for `unreadable`.
+    // The same with 0 for `unreadable` and `noFile`.
     static int seconds(const std::string& absolutePath);
 
     // The exact playing time; nothing when the file cannot be played. Read anew each time.
