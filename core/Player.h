@@ -45,6 +45,7 @@ public:
     void playEntry(int entry); // the user chose this entry: it plays and becomes current
     void seek(std::int64_t seconds);
     void setVolume(int volume); // 0 to 1000
+    int volume() const { return volume_; }
 
     // Changes to the list that keep the current and the playing entry where they were.
     void removeEntries(const std::vector<int>& entries);
