@@ -12,6 +12,11 @@ if [ -z "${ODTWARZACZ_E2E_DISPLAY:-}" ]; then
 fi
 unset QT_QPA_PLATFORM
 mkdir -p "$screenshots"
+# A runtime folder of its own, so that the player started here is the first of its user and
+# does not hand its start to one the developer or another test runs.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR=$runtime
 
 fail() {
     echo "FAIL: $*" >&2
