@@ -161,25 +161,23 @@ protected:
         RecordingEngine::clearCalls();
     }
 
-    // Waits for an announcement that holds this property, and gives it.
-    QVariantMap announcementOf(const QString& property) {
-        const auto found = [&]() -> const Announcements::Change* {
+    // Waits until the player has announced this property, and gives everything announced
+    // since the last clear, later values over earlier ones.
+    QVariantMap announcedWith(const QString& property) {
+        const auto merged = [this] {
+            QVariantMap all;
             for (const Announcements::Change& change : heard.changes) {
-                if (change.changed.contains(property))
-                    return &change;
+                EXPECT_EQ(change.interface, player);
+                EXPECT_TRUE(change.invalidated.isEmpty());
+                for (auto it = change.changed.cbegin(); it != change.changed.cend(); ++it)
+                    all.insert(it.key(), plain(it.value()));
             }
-            return nullptr;
+            return all;
         };
-        EXPECT_TRUE(EventLoop::runUntil([&] { return found() != nullptr; }, 30s))
+        EXPECT_TRUE(EventLoop::runUntil([&] { return merged().contains(property); }, 30s))
             << "no PropertiesChanged with " << property.toStdString();
-        if (!found())
-            return {};
-        EXPECT_EQ(found()->interface, player);
-        EXPECT_TRUE(found()->invalidated.isEmpty());
-        QVariantMap changed = found()->changed;
-        for (QVariant& value : changed)
-            value = plain(value);
-        return changed;
+        deliverPosted();
+        return merged();
     }
 
     // What the player looks like to the user and the engine after an action.
@@ -434,16 +432,16 @@ TEST_F(MprisOnTheBus, MetadataDescribesThePlayingEntry) {
 
 TEST_F(MprisOnTheBus, PropertiesChangedCarriesOnlyWhatChanged) {
     QTest::mouseClick(Form1->CheckBox1, Qt::LeftButton);
-    EXPECT_EQ(announcementOf("LoopStatus"), (QVariantMap{{"LoopStatus", "Playlist"}}));
+    EXPECT_EQ(announcedWith("LoopStatus"), (QVariantMap{{"LoopStatus", "Playlist"}}));
     heard.changes.clear();
 
     Form1->TrackBar2->SetPosition(5);
-    EXPECT_EQ(announcementOf("Volume"), (QVariantMap{{"Volume", 0.5}}));
+    EXPECT_EQ(announcedWith("Volume"), (QVariantMap{{"Volume", 0.5}}));
     heard.changes.clear();
 
     drop({fixture("long.mp3"), fixture("tone.mp3")});
     doubleClickRow(0);
-    const QVariantMap playing = announcementOf("PlaybackStatus");
+    const QVariantMap playing = announcedWith("PlaybackStatus");
     EXPECT_EQ(playing.value("PlaybackStatus"), "Playing");
     EXPECT_EQ(playing.value("Metadata").toMap().value("xesam:title"), "long.mp3");
     for (const char* unchanged : {"Volume", "LoopStatus", "Shuffle", "Rate", "CanControl"})
@@ -451,7 +449,7 @@ TEST_F(MprisOnTheBus, PropertiesChangedCarriesOnlyWhatChanged) {
     heard.changes.clear();
 
     QTest::mouseClick(Form1->Button4, Qt::LeftButton);
-    const QVariantMap next = announcementOf("Metadata");
+    const QVariantMap next = announcedWith("Metadata");
     EXPECT_EQ(next.value("Metadata").toMap().value("xesam:title"), "tone.mp3");
     EXPECT_FALSE(next.contains("PlaybackStatus"));
 

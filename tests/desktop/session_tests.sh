@@ -5,7 +5,6 @@
 # player started without any session bus still works.
 set -euo pipefail
 program=${1:?program}
-fixtures=${2:?fixture folder}
 
 work=$(mktemp -d)
 players=()
@@ -36,6 +35,14 @@ wait_until() {
     return 1
 }
 
+# Files long enough that none ends by itself while the test looks at what plays.
+media=$work/media
+mkdir "$media"
+for name in pierwszy drugi trzeci; do
+    ffmpeg -nostdin -loglevel error -f lavfi -i anullsrc=r=8000:cl=mono -t 300 -c:a pcm_u8 \
+        "$media/$name.wav"
+done
+
 export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
@@ -51,7 +58,7 @@ set_property() {
     call org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player "$1" "$2"
 }
 status() { get org.mpris.MediaPlayer2.Player PlaybackStatus; }
-playing() { get org.mpris.MediaPlayer2.Player Metadata | grep -q "xesam:url': <'file://$fixtures/$1'>"; }
+playing() { get org.mpris.MediaPlayer2.Player Metadata | grep -q "xesam:url': <'file://$media/$1'>"; }
 is_status() { status | grep -q "'$1'"; }
 on_bus() { gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
     -m org.freedesktop.DBus.NameHasOwner $name | grep -q true; }
@@ -67,10 +74,10 @@ second_start() {
 }
 
 # The first start plays its file and offers itself on the bus.
-start_player "$fixtures/long.mp3"
+start_player "$media/pierwszy.wav"
 wait_until on_bus || fail "the player did not take $name"
 wait_until is_status Playing || fail "the file from the command line does not play"
-playing long.mp3 || fail "Metadata does not name the file playing"
+playing pierwszy.wav || fail "Metadata does not name the file playing"
 get org.mpris.MediaPlayer2 Identity | grep -q "'Odtwarzacz'" || fail "Identity"
 get org.mpris.MediaPlayer2 DesktopEntry | grep -q "'io.github.zelwarin.Odtwarzacz'" ||
     fail "DesktopEntry"
@@ -93,12 +100,12 @@ set_property LoopStatus "<'Playlist'>" >/dev/null
 get org.mpris.MediaPlayer2.Player LoopStatus | grep -q "'Playlist'" || fail "LoopStatus"
 
 # Later starts hand their files over and end at once: enqueued ones wait, others play.
-second_start --dodaj "$fixtures/tone.wav"
-playing long.mp3 || fail "an enqueued file interrupted the one playing"
+second_start --dodaj "$media/drugi.wav"
+playing pierwszy.wav && is_status Playing || fail "an enqueued file changed what plays"
 player Next >/dev/null
-wait_until playing tone.wav || fail "the enqueued file is not next in the list"
-second_start "file://$fixtures/tone.mp3"
-wait_until playing tone.mp3 || fail "the file handed over does not play"
+wait_until playing drugi.wav || fail "the enqueued file is not next in the list"
+second_start "file://$media/trzeci.wav"
+wait_until playing trzeci.wav || fail "the file handed over does not play"
 get org.mpris.MediaPlayer2.Player Metadata | grep -q "entry/2'" ||
     fail "the handed-over file is not the third entry"
 
@@ -113,18 +120,18 @@ wait_until on_bus || fail "the player did not come back on the bus"
 kill -9 "${players[1]}"
 wait "${players[1]}" 2>/dev/null || true
 [ -S "$XDG_RUNTIME_DIR/odtwarzacz.socket" ] || fail "the killed player left no socket to recover"
-start_player "$fixtures/tone.wav"
-wait_until playing tone.wav || fail "the start after a crash did not become the player"
-second_start --dodaj "$fixtures/tone.mp3"
+start_player "$media/drugi.wav"
+wait_until playing drugi.wav || fail "the start after a crash did not become the player"
+second_start --dodaj "$media/trzeci.wav"
 player Next >/dev/null
-wait_until playing tone.mp3 || fail "the recovered socket does not take files"
+wait_until playing trzeci.wav || fail "the recovered socket does not take files"
 call org.mpris.MediaPlayer2.Quit >/dev/null
 wait "${players[2]}" || fail "Quit ended the program with an error"
 
 # No session bus at all: the player runs as before, and still takes later starts' files.
-DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus start_player "$fixtures/tone.mp3"
+DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus start_player "$media/trzeci.wav"
 wait_until test -S "$XDG_RUNTIME_DIR/odtwarzacz.socket" || fail "no player without a bus"
-DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus second_start --dodaj "$fixtures/tone.wav"
+DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus second_start --dodaj "$media/drugi.wav"
 kill -0 "${players[3]}" || fail "the player without a bus ended"
 [ "$(grep -ci 'bus' "$work/player3.log" || true)" -le 1 ] ||
     fail "the player without a bus said more than a line about it"
