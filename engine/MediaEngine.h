@@ -12,7 +12,9 @@ extern "C" {
 
 // Window to which the end-of-media notice is posted: MM_MCINOTIFY with MCI_NOTIFY_SUCCESSFUL,
 // once, when a medium started by Play or OdtwarzajOdPozycji plays to its end; with
-// MCI_NOTIFY_FAILURE instead when a medium asked to play cannot be played at all.
+// MCI_NOTIFY_FAILURE instead when a medium asked to play cannot be played at all (or plays none
+// of its length, or stalls); with MCI_NOTIFY_ABORTED when the user closed the video window and
+// the engine stopped as Stop does. lParam is the medium's number (NumerNosnika).
 void uchwyt(HWND okno);
 
 // Makes the regular local file at the path the current medium, paused at its start. A name that
@@ -44,6 +46,26 @@ void Glosnosc(int glosnosc);
 // Text form of a length, "H:MM:SS" with hours unpadded: "0:03:05", "12:00:00". The text stays
 // valid until the next call on the same thread. Any thread.
 const char* zmiana_formatu_czasu(int sekundy);
+
+// Beyond the twelve: what the player needs of a modern engine.
+
+// Number of the current medium: each Laduj makes a new one (1, 2, 3 ...; 0 before the first).
+// Every end-of-media notice carries in lParam the number of the medium it speaks of, so that a
+// notice that was on its way while the user moved on can be told and dropped.
+long NumerNosnika(void);
+
+// The file that follows the current medium when it plays to its end (null: none). The engine
+// queues it so that it follows without a gap; the end notice of the current medium still comes,
+// and Zamknij, Laduj with this very path and Play then keep it playing instead of restarting it.
+void ZapowiedzNastepny(const char* sciezka);
+
+// Length in seconds like Dlugosc, but -1 when the file cannot be read as media at all and -2
+// when there is no regular file at the path. Any thread.
+int DlugoscLubBlad(const char* sciezka);
+
+// Ends the engine for good: its threads are joined and every later call does nothing. Called
+// by start-up after the loop and before the windows go.
+void Zakoncz(void);
 
 #ifdef __cplusplus
 }

@@ -4,8 +4,8 @@
 #include "Unit2.h"
 #include "support/DialogRecorder.h"
 #include "support/EventLoop.h"
-#include "support/Fixtures.h"
 #include "support/FileDrop.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include "RecordingEngine.h"
 
+#include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -10,7 +12,13 @@ struct State {
     int position = 0;
     HWND window = nullptr;
     std::function<void(const RecordingEngine::Call&)> observer;
+    long medium = 0;
+    std::vector<std::string> announced;
+    bool ended = false;
 };
+
+// Lengths are asked for from the core's worker threads while the test's thread records calls.
+std::recursive_mutex stateLock;
 
 State& state() {
     static State instance;
@@ -18,6 +26,7 @@ State& state() {
 }
 
 void record(const char* function, std::string argument = {}) {
+    std::lock_guard lock(stateLock);
     state().calls.push_back({function, std::move(argument)});
     if (state().observer)
         state().observer(state().calls.back());
@@ -30,6 +39,7 @@ std::string pathArgument(const char* path) {
 } // namespace
 
 void RecordingEngine::reset() {
+    std::lock_guard lock(stateLock);
     const HWND window = state().window;
     state() = State{};
     state().window = window; // the main window stays registered, as with the real engine
@@ -55,6 +65,7 @@ void RecordingEngine::setObserver(std::function<void(const Call&)> observer) {
 }
 
 void RecordingEngine::setLength(const std::string& path, int seconds) {
+    std::lock_guard lock(stateLock);
     state().lengths[path] = seconds;
 }
 
@@ -67,8 +78,35 @@ HWND RecordingEngine::noticeWindow() {
 }
 
 void RecordingEngine::postNotice(WPARAM code) {
-    PostMessageA(state().window, MM_MCINOTIFY, code, 0);
+    postNotice(code, state().medium);
 }
+
+void RecordingEngine::postNotice(WPARAM code, long medium) {
+    PostMessageA(state().window, MM_MCINOTIFY, code, medium);
+}
+
+long RecordingEngine::medium() {
+    return state().medium;
+}
+
+std::vector<std::string> RecordingEngine::announced() {
+    std::lock_guard lock(stateLock);
+    return state().announced;
+}
+
+bool RecordingEngine::ended() {
+    return state().ended;
+}
+
+namespace {
+
+int lengthOf(const char* sciezka) {
+    std::lock_guard lock(stateLock);
+    const auto found = state().lengths.find(pathArgument(sciezka));
+    return found == state().lengths.end() ? 0 : found->second;
+}
+
+} // namespace
 
 extern "C" {
 
@@ -79,6 +117,7 @@ void uchwyt(HWND okno) {
 
 int Laduj(const char* sciezka) {
     record("Laduj", pathArgument(sciezka));
+    ++state().medium;
     return 0;
 }
 
@@ -100,8 +139,24 @@ void Zamknij(void) {
 
 int Dlugosc(const char* sciezka) {
     record("Dlugosc", pathArgument(sciezka));
-    const auto found = state().lengths.find(pathArgument(sciezka));
-    return found == state().lengths.end() ? 0 : found->second;
+    return std::max(lengthOf(sciezka), 0);
+}
+
+int DlugoscLubBlad(const char* sciezka) {
+    return lengthOf(sciezka); // not recorded: the playlist asks from its worker threads
+}
+
+long NumerNosnika(void) {
+    return state().medium;
+}
+
+void ZapowiedzNastepny(const char* sciezka) {
+    std::lock_guard lock(stateLock);
+    state().announced.push_back(sciezka ? sciezka : "(null)");
+}
+
+void Zakoncz(void) {
+    state().ended = true;
 }
 
 int Pozycja(void) {

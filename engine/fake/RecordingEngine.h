@@ -26,10 +26,21 @@ public:
     // Called with each call as it is recorded (null: none).
     static void setObserver(std::function<void(const Call&)> observer);
 
-    static void setLength(const std::string& path, int seconds); // others have length 0
+    // Others have length 0; -1 makes the file unreadable as media and -2 missing (Dlugosc
+    // gives 0 for both).
+    static void setLength(const std::string& path, int seconds);
     static void setPosition(int seconds);
 
     static HWND noticeWindow();
-    // Posts MM_MCINOTIFY with the code to the window given to uchwyt.
+    // Posts MM_MCINOTIFY with the code to the window given to uchwyt, for the current medium
+    // or for the given one.
     static void postNotice(WPARAM code);
+    static void postNotice(WPARAM code, long medium);
+
+    // The number of the current medium: one more with each Laduj.
+    static long medium();
+    // What ZapowiedzNastepny was told, in order ("(null)" for none). Kept apart from calls():
+    // it says what follows, it does not play anything.
+    static std::vector<std::string> announced();
+    static bool ended(); // Zakoncz was called
 };

@@ -11,12 +11,13 @@
 namespace {
 
 std::atomic<HWND> noticeWindow{nullptr};
+std::atomic<long> currentMedium{0};
 
 // Made on first use, from the GUI thread once the application is up, and shut down when the
 // program unloads: the player's thread ends before the window handles it posts to are gone.
 MpvPlayer& player() {
     static MpvPlayer instance(MpvPlayer::Options{}, [](unsigned code) {
-        PostMessageA(noticeWindow.load(), MM_MCINOTIFY, code, 0);
+        PostMessageA(noticeWindow.load(), MM_MCINOTIFY, code, currentMedium.load());
     });
     return instance;
 }
@@ -31,6 +32,7 @@ void uchwyt(HWND okno) {
 }
 
 int Laduj(const char* sciezka) {
+    ++currentMedium;
     const std::optional<std::string> file = LocalFile::resolve(sciezka);
     if (!file) {
         player().loadUnplayable();
@@ -76,5 +78,18 @@ void OdtwarzajOdPozycji(int milisekundy) {
 void Glosnosc(int glosnosc) {
     player().setVolume(glosnosc / 10.0);
 }
+
+long NumerNosnika(void) {
+    return currentMedium.load();
+}
+
+void ZapowiedzNastepny(const char* /*sciezka*/) {}
+
+int DlugoscLubBlad(const char* sciezka) {
+    const std::optional<std::string> file = LocalFile::resolve(sciezka);
+    return file ? MediaLength::seconds(*file) : -2;
+}
+
+void Zakoncz(void) {}
 
 } // extern "C"
