@@ -23,10 +23,10 @@ qint64 VideoWindow::target() {
 
 void VideoWindow::showPicture(const QString& fileName, QSize videoSize) {
     setWindowTitle(fileName + QStringLiteral(" - Odtwarzacz"));
-    if (fileName != fileName_ || !isVisible()) {
-        fileName_ = fileName;
-        if (!isFullScreen())
-            fitTo(videoSize);
+    // mpv tells the size a moment after the picture; a size the user gave keeps until it changes.
+    if (!videoSize.isEmpty() && videoSize != fittedTo_ && !isFullScreen()) {
+        fittedTo_ = videoSize;
+        fitTo(videoSize);
     }
     show();
 }
@@ -34,7 +34,6 @@ void VideoWindow::showPicture(const QString& fileName, QSize videoSize) {
 void VideoWindow::hidePicture() {
     setFullScreen(false);
     hide();
-    fileName_.clear();
 }
 
 // The user's close (close box, Alt+F4) comes from the window manager. Qt would destroy the
@@ -64,11 +63,13 @@ void VideoWindow::mouseDoubleClickEvent(QMouseEvent*) {
     setFullScreen(!isFullScreen());
 }
 
-// The video's own size where the desktop has room for it, else as large as fits, in proportion.
+// The video's own size where the desktop has room for it, else as large as fits; a small one
+// grows to a size a title fits over. In proportion either way.
 void VideoWindow::fitTo(QSize videoSize) {
-    if (videoSize.isEmpty())
-        return;
+    constexpr int smallest = 320;
     QSize size = videoSize;
+    if (size.width() < smallest)
+        size = videoSize.scaled(smallest, smallest * 100, Qt::KeepAspectRatio);
     if (const QScreen* desktop = screen()) {
         const QSize room = desktop->availableGeometry().size() * 9 / 10;
         if (size.width() > room.width() || size.height() > room.height())

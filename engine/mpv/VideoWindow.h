@@ -18,8 +18,7 @@ public:
 
     // The native window, for mpv's "wid" option. It lives as long as this object.
     qint64 target();
-    // Shows the picture of the file; a file other than the last one shown gets a window of its
-    // video's size.
+    // Shows the picture of the file, in a window of the video's size when that is new.
     void showPicture(const QString& fileName, QSize videoSize);
     // Hides the window, out of full screen.
     void hidePicture();
@@ -35,5 +34,5 @@ private:
 
     std::function<void()> closedByUser_;
     std::function<void()> closedByProgram_;
-    QString fileName_;
+    QSize fittedTo_;
 };

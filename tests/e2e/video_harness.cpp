@@ -114,5 +114,6 @@ int main(int argc, char** argv) {
     const int result = QApplication::exec();
     std::puts("harness: the loop ended");
     std::fflush(stdout);
+    Zakoncz(); // as start-up does: the engine ends before the windows
     return result;
 }

@@ -1,0 +1,44 @@
+# What the video end-to-end tests look at on the virtual desktop, as a person watching would.
+# Sourced; the test sets $name (for messages and the failure screenshot), $screenshots and $log
+# (the program's output, shown on failure).
+
+fail() {
+    echo "FAIL ($name, ${ODTWARZACZ_DESKTOP:-}): $*" >&2
+    import -window root "$screenshots/video-${ODTWARZACZ_DESKTOP:-}-$name-failure.png" \
+        2>/dev/null || true
+    echo "--- program output:" >&2
+    grep -v "^ALSA lib\|pw.conf" "$log" | tail -n 30 >&2
+    exit 1
+}
+
+# Waits up to the limit (tenths of a second) for the command to succeed.
+within() {
+    local limit=$1
+    shift
+    for _ in $(seq "$limit"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+video_windows() { xdotool search --onlyvisible --name ' - Odtwarzacz$' 2>/dev/null || true; }
+video_shown() { xdotool search --onlyvisible --name "^$1 - Odtwarzacz\$" >/dev/null 2>&1; }
+no_video() { [ -z "$(video_windows)" ]; }
+
+screen_size=$(xdotool getdisplaygeometry)
+size_of() {
+    xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' | paste -sd ' '
+}
+full_screen() { [ "$(size_of "$1")" = "$screen_size" ]; }
+windowed() { [ "$(size_of "$1")" != "$screen_size" ]; }
+
+# The output the engine chose suits the desktop: OpenGL only where it works.
+expect_output() {
+    local output=""
+    case ${ODTWARZACZ_DESKTOP:-} in
+    nogl) output=x11 ;;
+    softgl) output=gpu ;;
+    esac
+    [ -z "$output" ] || grep -q "video output: $output\$" "$log" || fail "not the $output output"
+}
