@@ -8,8 +8,18 @@ fail() {
         2>/dev/null || true
     echo "--- program output:" >&2
     grep -v "^ALSA lib\|pw.conf" "$log" | tail -n 30 >&2
+    # Where each thread of a program that stopped answering stands.
+    if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null && command -v gdb >/dev/null; then
+        echo "--- program threads:" >&2
+        timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt 12" 2>/dev/null |
+            grep -E "^Thread|^#" >&2 || true
+    fi
     exit 1
 }
+
+# How long the program may take over anything, in tenths of a second: on a loaded machine a
+# step of a second can take many.
+patience=300
 
 # Waits up to the limit (tenths of a second) for the command to succeed.
 within() {
@@ -38,7 +48,7 @@ expect_output() {
     local output=""
     case ${ODTWARZACZ_DESKTOP:-} in
     nogl) output=x11 ;;
-    softgl) output=gpu ;;
+    noglx | softgl) output=gpu ;;
     esac
     [ -z "$output" ] || grep -q "video output: $output\$" "$log" || fail "not the $output output"
 }

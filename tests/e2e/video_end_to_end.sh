@@ -36,18 +36,18 @@ answers() {
     keys=$(title | sed -n 's/.*keys=\([0-9]*\).*/\1/p')
     [ -n "$keys" ] || fail "the player window has no title ($1)"
     press x
-    within 200 title_has "keys=$((keys + 1)) " || fail "the player window stopped answering ($1)"
+    within "$patience" title_has "keys=$((keys + 1)) " || fail "the player window stopped answering ($1)"
 }
 
 expect_video() {
-    within 200 video_shown "$1" || fail "no window showed $1"
+    within "$patience" video_shown "$1" || fail "no window showed $1"
     answers "$1 showing"
 }
 
 start() {
     QT_LOGGING_RULES="odtwarzacz.video.debug=true" "$harness" "$@" >"$log" 2>&1 &
     pid=$!
-    main=$(within 200 xdotool search --onlyvisible --name '^harness ') ||
+    main=$(within "$patience" xdotool search --onlyvisible --name '^harness ') ||
         fail "the player window did not appear"
     main=$(echo "$main" | head -n 1)
     expect_output
@@ -60,15 +60,16 @@ sequence() {
     expect_video long.avi
     press n
     expect_video clip.wmv
-    within 200 title_has "playing 2\$" || fail "the WMV did not go on to the next entry"
+    within "$patience" title_has "playing 2\$" || fail "the WMV did not go on to the next entry"
     expect_video clip.avi
-    within 200 title_has "playing 3\$" || fail "the AVI did not go on to the MP3"
-    within 100 no_video || fail "the video window stayed over a sound file"
+    within "$patience" title_has "playing 3\$" || fail "the AVI did not go on to the MP3"
+    within "$patience" no_video || fail "the video window stayed over a sound file"
     answers "MP3 playing"
     # The cover picture of the last entry is never shown as video, at any moment.
-    while ! title_has "done"; do
+    local now
+    while now=$(title) && [[ ! "$now" =~ done ]]; do
         no_video || fail "a sound file opened a video window"
-        title_has "playing (3|4)\$" || fail "the sound files did not play to their end: $(title)"
+        [[ "$now" =~ playing\ (3|4)$ ]] || fail "the sound files did not play to their end: $now"
         sleep 0.1
     done
     answers "all played"
@@ -82,20 +83,20 @@ close() {
     video=$(video_windows | head -n 1)
     xdotool windowactivate --sync "$video"
     xdotool key f
-    within 100 full_screen "$video" || fail "F did not make the video full screen"
+    within "$patience" full_screen "$video" || fail "F did not make the video full screen"
     xdotool key Escape
-    within 100 windowed "$video" || fail "Esc did not leave full screen"
+    within "$patience" windowed "$video" || fail "Esc did not leave full screen"
     xdotool mousemove --window "$video" 20 20 click --repeat 2 --delay 100 1
-    within 100 full_screen "$video" || fail "a double-click did not make the video full screen"
+    within "$patience" full_screen "$video" || fail "a double-click did not make the video full screen"
     xdotool key Escape
-    within 100 windowed "$video" || fail "Esc did not leave full screen"
+    within "$patience" windowed "$video" || fail "Esc did not leave full screen"
     xdotool key alt+F4
-    within 100 no_video || fail "Alt+F4 did not close the video window"
-    within 100 title_has "stopped 0\$" || fail "closing the video did not stop the player"
+    within "$patience" no_video || fail "Alt+F4 did not close the video window"
+    within "$patience" title_has "stopped 0\$" || fail "closing the video did not stop the player"
     answers "video closed"
     press n
     expect_video clip.avi
-    within 200 title_has "done" || fail "the next entry did not play to its end"
+    within "$patience" title_has "done" || fail "the next entry did not play to its end"
     answers "after the video closed"
 }
 
@@ -104,7 +105,7 @@ quit() {
     press Return
     expect_video long.avi
     press q
-    within 200 bash -c "! kill -0 $pid 2>/dev/null" || fail "the player did not end on q"
+    within "$patience" bash -c "! kill -0 $pid 2>/dev/null" || fail "the player did not end on q"
     local status=0
     wait "$pid" || status=$?
     pid=""

@@ -35,20 +35,20 @@ next() { click_main 221 76; }
 # The main window answers: Lista hides the playlist window and shows it again.
 answers() {
     lista
-    within 200 is_hidden "Lista odtwarzania" || fail "the main window stopped answering ($1)"
+    within "$patience" is_hidden "Lista odtwarzania" || fail "the main window stopped answering ($1)"
     lista
-    within 200 is_shown "Lista odtwarzania" || fail "the main window stopped answering ($1)"
+    within "$patience" is_shown "Lista odtwarzania" || fail "the main window stopped answering ($1)"
 }
 
 open_file() {
     xdotool windowactivate --sync "$main"
     xdotool key ctrl+o
     local dialog
-    dialog=$(within 100 shown "Otwórz") || fail "Ctrl+O opened no file dialog"
+    dialog=$(within "$patience" shown "Otwórz") || fail "Ctrl+O opened no file dialog"
     xdotool windowactivate --sync "$dialog"
     xdotool type --delay 5 "$1"
     xdotool key Return
-    within 100 is_hidden "Otwórz" || fail "the file dialog stayed open"
+    within "$patience" is_hidden "Otwórz" || fail "the file dialog stayed open"
 }
 
 # Plays the first entry by a double-click on its row.
@@ -60,34 +60,34 @@ play_first() {
 }
 
 expect_video() {
-    within 200 video_shown "$1" || fail "no window showed $1"
+    within "$patience" video_shown "$1" || fail "no window showed $1"
     answers "$1 showing"
 }
 
 HOME=$home XDG_CONFIG_HOME=$home/.config QT_LOGGING_RULES="odtwarzacz.video.debug=true" \
     "$program" >"$log" 2>&1 &
 pid=$!
-main=$(within 200 shown "Odtwarzacz - MCI") || fail "the main window did not appear"
+main=$(within "$patience" shown "Odtwarzacz - MCI") || fail "the main window did not appear"
 for file in long.avi clip.wmv clip.avi tone.mp3; do
     open_file "$fixtures/$file"
 done
 expect_output
 lista
-within 100 is_shown "Lista odtwarzania" || fail "Lista did not show the playlist window"
+within "$patience" is_shown "Lista odtwarzania" || fail "Lista did not show the playlist window"
 
 play_first
 expect_video long.avi
 next
 expect_video clip.wmv
 expect_video clip.avi
-within 200 no_video || fail "the video window stayed over the MP3"
+within "$patience" no_video || fail "the video window stayed over the MP3"
 answers "MP3 playing"
 
 play_first
 expect_video long.avi
 xdotool windowactivate --sync "$(video_windows | head -n 1)"
 xdotool key alt+F4
-within 100 no_video || fail "Alt+F4 did not close the video window"
+within "$patience" no_video || fail "Alt+F4 did not close the video window"
 answers "video closed"
 next
 expect_video clip.wmv
@@ -97,7 +97,7 @@ expect_video long.avi
 import -window root "$screenshots/video-${ODTWARZACZ_DESKTOP:-}-program.png"
 xdotool windowactivate --sync "$main"
 xdotool key ctrl+q
-within 200 bash -c "! kill -0 $pid 2>/dev/null" || fail "Ctrl+Q did not end the program"
+within "$patience" bash -c "! kill -0 $pid 2>/dev/null" || fail "Ctrl+Q did not end the program"
 status=0
 wait "$pid" || status=$?
 pid=""

@@ -3,8 +3,11 @@
 # of desktop:
 #   nogl    no OpenGL at all: no GLX on the server, no OpenGL driver for EGL (a virtual machine
 #           or a remote display without one)
-#   softgl  Mesa's software OpenGL, so that the player's OpenGL output is used
+#   noglx   no GLX on the server, but Mesa's software OpenGL through EGL (where the player used
+#           to freeze on the second video)
+#   softgl  Mesa's software OpenGL, also through GLX
 # Exits with the command's status; 77 (skipped) when that kind of desktop cannot be had here.
+# The command learns the kind from ODTWARZACZ_DESKTOP.
 set -uo pipefail
 kind=${1:?kind of desktop: nogl or softgl}
 shift
@@ -12,7 +15,8 @@ shift
 server=(-screen 0 1280x800x24 -nolisten tcp -noreset)
 case $kind in
 nogl) server+=(-extension GLX) ;;
-softgl)
+noglx | softgl)
+    [ "$kind" = noglx ] && server+=(-extension GLX)
     if ! compgen -G "/usr/lib/*/dri/swrast_dri.so" >/dev/null; then
         echo "no software OpenGL (libgl1-mesa-dri) on this machine"
         exit 77
