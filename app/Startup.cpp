@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Odtwarzacz.h"
+#include "StateKeeper.h"
 #include "Unit2.h"
 #include "core/PlayerCore.h"
 #include "desktop/AppIdentity.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 PlayerCore* core = nullptr;
@@ -59,10 +61,21 @@ int Startup::run(const Options& options) {
         PolishTranslations::install();
         emptyList = options.emptyList;
         createWindows();
-        openDesktopChannels(options);
-        openFiles(options.files);
-        Form1->show();
-        QApplication::exec();
+        {
+            // An empty list asked for on the command line leaves the saved state as it is.
+            std::optional<StateKeeper> keeper;
+            if (!options.emptyList) {
+                keeper.emplace(*core, *Form1, *Form2);
+                keeper->restore();
+            }
+            // Files from the command line and later starts go after the restored list.
+            openDesktopChannels(options);
+            openFiles(options.files);
+            Form1->show();
+            QApplication::exec();
+            if (keeper)
+                keeper->saveNow();
+        }
         // The engine ends before the windows it reports to.
         Zakoncz();
         destroyWindows();

@@ -238,6 +238,26 @@ TEST_F(OpeningTheFiles, APlaylistThatCannotBeReadIsReportedAndTheOthersStillGoIn
     EXPECT_EQ(core.player.playingEntry(), 0);
 }
 
+TEST_F(OpeningTheFiles, AnM3uKeepsItsTitlesAndWhatNamesNoLocalFileIsReported) {
+    std::ofstream(path("web.m3u8")) << "#EXTM3U\n#EXTINF:5,Pierwsza\n"
+                                    << path("a.mp3") << "\nhttp://example.com/radio.mp3\n";
+    const std::vector<std::string> notes = open({"web.m3u8"});
+    EXPECT_EQ(notes, Strings{"Z playlisty „" + path("web.m3u8") +
+                             "” pominięto pozycje: 1 z adresem, który nie jest plikiem na tym "
+                             "komputerze (np. adres internetowy)."});
+    EXPECT_EQ(core.playlist.paths(), Strings{path("a.mp3")});
+    EXPECT_EQ(core.playlist.file(0).title, "Pierwsza");
+    EXPECT_EQ(core.player.playingEntry(), 0);
+}
+
+TEST_F(NamesInAFolder, AFileFarTooBigForAPlaylistIsNotTakenForOne) {
+    ASSERT_EQ(::truncate(path("list.pls").c_str(), (16 << 20) + 1), 0);
+    const CommandLine::Result result = parse({"list.pls"});
+    EXPECT_TRUE(result.request.paths.empty());
+    EXPECT_EQ(result.errors, "odtwarzacz: „list.pls”: jest większy niż jakakolwiek playlista "
+                             "(ponad 16 MB) i pewnie nią nie jest – pomijam.\n");
+}
+
 TEST_F(OpeningTheFiles, NothingPlaysWhenNothingWasAdded) {
     EXPECT_TRUE(open({"empty.m3u", "missing.mp3"}).empty());
     EXPECT_TRUE(FileOpening::open(core, OpenRequest{{path("folder.mp3")}, false}).empty());
