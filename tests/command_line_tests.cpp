@@ -167,6 +167,9 @@ TEST(FileUri, EveryByteOfAPathSurvivesTheWayToAnAddressAndBack) {
               std::string::npos);
     EXPECT_EQ(FileUri::toLocalPath(uri), path);
     EXPECT_EQ(FileUri::fromLocalPath("/a b/ż.mp3"), "file:///a%20b/%C5%BC.mp3");
+    // A zero byte ends a path early, written out or escaped.
+    EXPECT_EQ(FileUri::toLocalPath(std::string_view("file:/\0/a.mp3", 13)), std::nullopt);
+    EXPECT_EQ(FileUri::toLocalPath("file:///%00/a.mp3"), std::nullopt);
 }
 
 TEST_F(NamesInAFolder, AFileThatCannotBeReadIsExplained) {
