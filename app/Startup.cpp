@@ -1,16 +1,30 @@
 #include "Startup.h"
 
 #include "Odtwarzacz.h"
+#include "StateKeeper.h"
 #include "Unit2.h"
 #include "core/PlayerCore.h"
+#include "desktop/AppIdentity.h"
+#include "desktop/FileOpening.h"
+#include "desktop/Mpris.h"
+#include "desktop/PolishTranslations.h"
+#include "desktop/SingleInstance.h"
 #include "engine/MediaEngine.h"
 #include "platform/ErrorBox.h"
 #include "platform/Exception.h"
+#include "platform/Guarded.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 PlayerCore* core = nullptr;
+std::unique_ptr<Mpris> mpris;
+QMetaObject::Connection handedOver;
 } // namespace
 
 void Startup::createWindows() {
@@ -21,6 +35,7 @@ void Startup::createWindows() {
 }
 
 void Startup::destroyWindows() {
+    closeDesktopChannels();
     delete Form2;
     Form2 = nullptr;
     delete Form1;
@@ -34,12 +49,31 @@ PlayerCore& Startup::playerCore() {
 }
 
 int Startup::run() {
+    return run(Options());
+}
+
+int Startup::run(const Options& options) {
     try {
         // Closing the main window ends the program, also while the playlist window is open.
         QApplication::setQuitOnLastWindowClosed(false);
+        QGuiApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::desktopId));
+        PolishTranslations::install();
         createWindows();
-        Form1->show();
-        QApplication::exec();
+        {
+            // An empty list asked for on the command line leaves the saved state as it is.
+            std::optional<StateKeeper> keeper;
+            if (!options.emptyList) {
+                keeper.emplace(*core, *Form1, *Form2);
+                keeper->restore();
+            }
+            // Files from the command line and later starts go after the restored list.
+            openDesktopChannels(options);
+            openFiles(options.files);
+            Form1->show();
+            QApplication::exec();
+            if (keeper)
+                keeper->saveNow();
+        }
         // The engine ends before the windows it reports to.
         Zakoncz();
         destroyWindows();
@@ -50,4 +84,51 @@ int Startup::run() {
         ErrorBox::show(std::make_exception_ptr(Exception("")));
     }
     return 0;
+}
+
+void Startup::openDesktopChannels(const Options& options) {
+    if (options.instance) {
+        if (options.instance->listen())
+            handedOver = QObject::connect(options.instance, &SingleInstance::requestReceived, Form1,
+                                          guardedSlot([](const OpenRequest& request) {
+                                              openFiles(request);
+                                              raiseMainWindow();
+                                          }));
+        else
+            std::fputs("odtwarzacz: kolejne uruchomienia nie przekażą temu oknu plików.\n", stderr);
+    }
+    if (options.sessionBus && Mpris::sessionBusExpected()) {
+        mpris = std::make_unique<Mpris>(*core, windowActions(), QDBusConnection::sessionBus());
+        if (!mpris->active())
+            mpris.reset();
+    }
+}
+
+void Startup::closeDesktopChannels() {
+    QObject::disconnect(handedOver);
+    mpris.reset();
+}
+
+void Startup::openFiles(const OpenRequest& request) {
+    for (const std::string& failure : FileOpening::open(*core, request))
+        std::fprintf(stderr, "odtwarzacz: %s\n", failure.c_str());
+}
+
+void Startup::raiseMainWindow() {
+    if (!Form1)
+        return;
+    Form1->show();
+    Form1->setWindowState(Form1->windowState() & ~Qt::WindowMinimized);
+    Form1->raise();
+    Form1->activateWindow();
+}
+
+WindowActions Startup::windowActions() {
+    return {[] { guarded(raiseMainWindow); },
+            [] {
+                guarded([] {
+                    if (Form1)
+                        Form1->close();
+                });
+            }};
 }

@@ -156,6 +156,7 @@ void Player::playEntry(int entry) {
     emit mediumShown(Dlugosc(path.c_str()));
     indeks = entry; // Next and Previous go on from the entry the user chose
     setPlaying(entry);
+    announceNext();
 }
 
 void Player::seek(std::int64_t seconds) {
@@ -173,24 +174,59 @@ void Player::setVolume(int volume) {
     emit volumeChanged(volume_);
 }
 
+void Player::resumeAt(int entry, std::int64_t positionMs) {
+    if (entry < 0 || entry >= playlist_.size())
+        return;
+    const std::string path = playlist_.at(entry);
+    Zamknij();
+    announced_.reset();
+    Laduj(path.c_str());
+    UstawPozycje(static_cast<int>(std::clamp<std::int64_t>(positionMs, 0, INT_MAX)));
+    indeks = entry;
+    setPlaying(entry);
+    emit mediumShown(Dlugosc(path.c_str()));
+    setStan(StanPauza);
+    emit currentSelected(entry);
+    emit seeked(std::max<std::int64_t>(positionMs, 0) / 1000);
+}
+
 void Player::removeEntries(const std::vector<int>& entries) {
-    const Playlist::Moves moves = playlist_.remove(entries);
+    const Playlist::Moves moves = rearrange([&] { return playlist_.remove(entries); });
     const int newPlaying =
         playing_ >= 0 && playing_ < static_cast<int>(moves.size()) ? moves[playing_] : playing_;
     indeks = playlist_.empty() ? 0 : followed(moves, indeks);
     setPlaying(newPlaying);
+    announceNext();
 }
 
 void Player::moveEntries(const std::vector<int>& entries, int before) {
-    const Playlist::Moves moves = playlist_.move(entries, before);
+    const Playlist::Moves moves = rearrange([&] { return playlist_.move(entries, before); });
     indeks = followed(moves, indeks);
     setPlaying(followed(moves, playing_));
+    announceNext();
 }
 
 void Player::clearEntries() {
-    playlist_.clear();
+    rearrange([&] { return playlist_.clear(); });
     indeks = 0;
     setPlaying(-1);
+    announceNext();
+}
+
+Playlist::Moves Player::rearrange(const std::function<Playlist::Moves()>& change) {
+    // The list's notice comes before the current entry has found its new place: what follows
+    // is told once that is done.
+    rearranging_ = true;
+    drawnNext_.reset();
+    Playlist::Moves moves;
+    try {
+        moves = change();
+    } catch (...) {
+        rearranging_ = false;
+        throw;
+    }
+    rearranging_ = false;
+    return moves;
 }
 
 void Player::onNotice(unsigned code, long medium) {
@@ -306,6 +342,8 @@ void Player::announceNext() {
 }
 
 void Player::listChanged() {
+    if (rearranging_)
+        return;
     if (playlist_.empty())
         indeks = 0;
     drawnNext_.reset();

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "Navigation.h"
+#include "Playlist.h"
 
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-class Playlist;
 
 // Playback over the engine's functions: the state (stan, indeks), what the user's controls do,
 // the way through the list, and the reaction to the engine's notices. Windows call the public
@@ -45,6 +45,10 @@ public:
     void playEntry(int entry); // the user chose this entry: it plays and becomes current
     void seek(std::int64_t seconds);
     void setVolume(int volume); // 0 to 1000
+    int volume() const { return volume_; }
+
+    // Where the last run stopped: the entry loaded and current, paused at the position.
+    void resumeAt(int entry, std::int64_t positionMs);
 
     // Changes to the list that keep the current and the playing entry where they were.
     void removeEntries(const std::vector<int>& entries);
@@ -83,6 +87,7 @@ private:
     void announceNext();
     std::optional<int> entryAfterThis();
     void listChanged();
+    Playlist::Moves rearrange(const std::function<Playlist::Moves()>& change);
 
     Playlist& playlist_;
     bool repeat_ = false;
@@ -94,4 +99,5 @@ private:
     // What the engine was last told follows; nothing told since the last load.
     std::optional<std::string> announced_;
     int volume_ = 1000;
+    bool rearranging_ = false;
 };

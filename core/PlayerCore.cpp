@@ -3,7 +3,21 @@
 #include "FileKinds.h"
 #include "PathText.h"
 
-PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {}
+PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {
+    QObject::connect(
+        &playlistFiles, &PlaylistLoader::loaded, &playlist,
+        [this](const std::string&, const PlaylistContents& contents) { appendPlaylist(contents); });
+}
+
+int PlayerCore::appendPlaylist(const PlaylistContents& contents) {
+    if (contents.entries.empty())
+        return -1;
+    std::vector<Playlist::Incoming> entries;
+    entries.reserve(contents.entries.size());
+    for (const PlaylistEntry& entry : contents.entries)
+        entries.push_back({entry.path, entry.title.value_or("")});
+    return playlist.append(entries);
+}
 
 int PlayerCore::addMediaFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> media;

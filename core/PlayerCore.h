@@ -3,6 +3,7 @@
 #include "LengthReader.h"
 #include "Player.h"
 #include "Playlist.h"
+#include "PlaylistLoader.h"
 
 #include <string>
 #include <vector>
@@ -18,8 +19,13 @@ public:
     // not. A path with nothing at it is kept and shows as missing, as in a playlist file. Returns
     // the position of the first one added, or -1 when none was.
     int addMediaFiles(const std::vector<std::string>& paths);
+    // The entries of a playlist file, with their titles, appended as one batch. Returns the
+    // position of the first one, or -1 for none.
+    int appendPlaylist(const PlaylistContents& contents);
 
     Playlist playlist;
     Player player{playlist};
+    // Playlist files read in the background; what they hold is appended when it comes.
+    PlaylistLoader playlistFiles;
     LengthReader lengths; // last, so that it stops first
 };

@@ -18,5 +18,6 @@ ensure_packages() {
 }
 
 # What building the player takes.
-build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libmpv-dev
+build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libegl-dev libx11-dev
+                 libmpv-dev
                 libavformat-dev libavcodec-dev libavutil-dev)

@@ -1,5 +1,7 @@
 #include "Odtwarzacz.h"
 
+#include "ScreenFit.h"
+#include "core/PathText.h"
 #include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
 #include "platform/Dialogs.h"
@@ -65,22 +67,62 @@ void TForm1::connectHandlers() {
 
 // The window shows what the core does, whoever asked for it.
 void TForm1::followPlayer() {
-    connect(&player_, &Player::stateChanged, this, guardedSlot([this] { UstawPrzycisk(); }));
-    connect(&player_, &Player::mediumShown, this,
-            guardedSlot([this](int length) { UstawSuwak(length); }));
+    connect(&player_, &Player::stateChanged, this, guardedSlot([this] {
+        UstawPrzycisk();
+        PokazCoGra();
+    }));
+    connect(&player_, &Player::mediumShown, this, guardedSlot([this](int length) {
+        UstawSuwak(length);
+        PokazCoGra();
+    }));
+    connect(&player_, &Player::playingEntryChanged, this,
+            guardedSlot([this](int entry) { rememberPlayingName(entry); }));
+    connect(&lista, &Playlist::filesChanged, this,
+            guardedSlot([this] { rememberPlayingName(player_.playingEntry()); }));
     connect(&player_, &Player::playbackStarting, this,
             [this] { PostMessageA(handle_, WM_USER + 1, 12, 34); });
     connect(&player_, &Player::messageForUser, this,
             guardedSlot([](const QString& text) { Dialogs::messageBox(text); }));
+    connect(&player_, &Player::volumeChanged, this, [this](int volume) {
+        // The bar shows a volume set elsewhere (a restart, the desktop) in its steps of 100,
+        // without sending its own step back to the engine.
+        showingVolume_ = true;
+        TrackBar2->SetPosition(volume / 100);
+        showingVolume_ = false;
+    });
     connect(&player_, &Player::modeChanged, this, [this] {
         CheckBox1->setChecked(player_.repeat());
         CheckBox2->setChecked(player_.random());
     });
 }
 
+void TForm1::rememberPlayingName(int entry) {
+    if (entry >= 0 && entry < lista.size()) {
+        const Playlist::File& file = lista.file(entry);
+        playingName_ = QString::fromUtf8(file.title.empty() ? PathText::fileName(lista.at(entry))
+                                                            : file.title);
+    }
+    PokazCoGra();
+}
+
+void TForm1::PokazCoGra() {
+    if (stan == StanNicNieOtwarto || playingName_.isEmpty()) {
+        Label1->clear();
+        return;
+    }
+    const QString elapsed = QString::fromUtf8(zmiana_formatu_czasu(TrackBar1->Position()));
+    const QString whole = QString::fromUtf8(zmiana_formatu_czasu(TrackBar1->maximum()));
+    Label1->setText(QStringLiteral("%1   %2 / %3").arg(playingName_, elapsed, whole));
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     QCoreApplication::quit(); // the main window's end is the program's end
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    TForm1Layout::showEvent(event);
+    ScreenFit::keepOnScreen(this);
 }
 
 void TForm1::UstawPrzycisk() {
@@ -129,6 +171,7 @@ void TForm1::Button6Click() {
 void TForm1::Timer1Timer() {
     ProgramMovesSeekBar programMoves;
     TrackBar1->SetPosition(Pozycja());
+    PokazCoGra();
 }
 
 void TForm1::TrackBar1Change() {
@@ -137,7 +180,8 @@ void TForm1::TrackBar1Change() {
 }
 
 void TForm1::TrackBar2Change() {
-    player_.setVolume(TrackBar2->Position() * 100);
+    if (!showingVolume_)
+        player_.setVolume(TrackBar2->Position() * 100);
 }
 
 void TForm1::OProgramie1Click() {

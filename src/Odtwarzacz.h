@@ -32,6 +32,8 @@ public:
     // Shows a newly started medium on the seek bar: range 0 to its length, position 0, ticks
     // every hundredth. The program moves the bar, so nothing is seeked.
     void UstawSuwak(int dlugosc);
+    // Shows what plays: the entry's name, its elapsed and whole time.
+    void PokazCoGra();
 
     void Button1Click() { OtworzPlik(); }
     void Button2Click();
@@ -49,14 +51,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void connectHandlers();
     void followPlayer();
+    void rememberPlayingName(int entry);
 
     Player& player_;
     HWND handle_ = nullptr;
     QWidget* playlistWindow_ = nullptr;
+    QString playingName_; // kept when the entry that plays leaves the list
+    bool showingVolume_ = false;
 };
 
 extern TForm1* Form1;

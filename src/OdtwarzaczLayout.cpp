@@ -59,6 +59,17 @@ void TForm1Layout::buildControls(QWidget* client) {
     CheckBox1 = checkBox(client, "Powtarzanie", 128, 96);
     CheckBox2 = checkBox(client, "Random", 16, 96);
     Button6 = button(client, "Lista", 8, 128);
+    Label1 = new QLabel(client);
+    Label1->setGeometry(96, 128, 502, 25);
+    Label1->setTextFormat(Qt::PlainText);
+    // What a screen reader says for controls whose caption is a sign or says too little.
+    Button1->setAccessibleName(QString::fromUtf8("Otwórz plik"));
+    Button4->setAccessibleName(QString::fromUtf8("Następny"));
+    Button5->setAccessibleName(QStringLiteral("Poprzedni"));
+    TrackBar1->setAccessibleName(QStringLiteral("Pozycja odtwarzania"));
+    TrackBar2->setAccessibleName(QString::fromUtf8("Głośność"));
+    CheckBox2->setAccessibleName(QString::fromUtf8("Random – losowa kolejność"));
+    Button6->setAccessibleName(QString::fromUtf8("Pokaż lub ukryj listę odtwarzania"));
 
     // The seek bar lies under the buttons' row in part; keep the buttons clickable on top.
     TrackBar1->lower();

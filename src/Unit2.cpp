@@ -1,9 +1,11 @@
 #include "Unit2.h"
 
 #include "PlaylistRows.h"
-#include "core/DiskFile.h"
+#include "ScreenFit.h"
 #include "core/FileError.h"
+#include "core/PathText.h"
 #include "core/PlayerCore.h"
+#include "core/PlaylistFile.h"
 #include "core/PlaylistFormat.h"
 #include "engine/MediaEngine.h"
 #include "platform/Dialogs.h"
@@ -12,6 +14,7 @@
 #include "platform/WindowHandles.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <climits>
@@ -28,8 +31,8 @@ QString quoted(const std::string& path) {
     return QString::fromUtf8("„") + shown + QString::fromUtf8("”");
 }
 
-const char* const saveFilter = "Playlista (*.pls)";
-const char* const loadFilter = "Pliki Playlisty (*.pls)";
+const char* const saveFilter = "Playlista (*.pls);;Playlista M3U8 (*.m3u8)";
+const char* const loadFilter = "Pliki Playlisty (*.pls *.m3u *.m3u8);;Wszystkie pliki (*)";
 
 } // namespace
 
@@ -41,6 +44,9 @@ TForm2::TForm2(PlayerCore& core)
     connect(Button2, &QPushButton::clicked, this, guardedSlot([this] { Button2Click(); }));
     connect(ListView1, &QTreeView::doubleClicked, this,
             guardedSlot([this](const QModelIndex& index) { ListView1DblClick(index.row()); }));
+    connect(Usu1, &QAction::triggered, this, guardedSlot([this] { Usu1Click(); }));
+    connect(Wyczylist1, &QAction::triggered, this, guardedSlot([this] { Wyczylist1Click(); }));
+    ListView1->installEventFilter(this);
     ApplicationEvents1->OnMessage = [this](MSG& msg, bool& handled) {
         ApplicationEvents1Message(msg, handled);
     };
@@ -62,6 +68,64 @@ void TForm2::followCore() {
             guardedSlot([this](int entry) { ZaznaczWiersz(entry); }));
     connect(&core_.lengths, &LengthReader::progress, this,
             guardedSlot([this](int done, int asked) { showLengthsRead(done, asked); }));
+    connect(&core_.player, &Player::playingEntryChanged, this,
+            guardedSlot([this](int entry) { showPlaying(entry); }));
+    connect(&core_.playlistFiles, &PlaylistLoader::loaded, this,
+            guardedSlot([this](const std::string& path, const PlaylistContents& contents) {
+                PokazWczytanie(path, contents);
+            }));
+    connect(&core_.playlistFiles, &PlaylistLoader::failed, this,
+            guardedSlot([this](const std::string& path, const QString& reason) {
+                PokazBladWczytania(path, reason);
+            }));
+}
+
+void TForm2::showPlaying(int entry) {
+    // Scrolled into view, without touching the selection or the keyboard focus.
+    if (entry >= 0 && entry < rows_->rowCount())
+        ListView1->scrollTo(rows_->index(entry, 0));
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    TForm2Layout::showEvent(event);
+    ScreenFit::keepOnScreen(this);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    // While a row is renamed, keys go to its editor, not here.
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter plays the entry under the focus mark, as a double-click does.
+            const QModelIndex current = ListView1->currentIndex();
+            guarded([&] { ListView1DblClick(current.isValid() ? current.row() : -1); });
+            return true;
+        }
+    }
+    return TForm2Layout::eventFilter(watched, event);
+}
+
+std::vector<int> TForm2::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    return rows;
+}
+
+void TForm2::Usu1Click() {
+    const std::vector<int> rows = selectedRows();
+    if (!rows.empty())
+        core_.player.removeEntries(rows);
+}
+
+void TForm2::Wyczylist1Click() {
+    const int count = core_.playlist.size();
+    if (count == 0)
+        return;
+    if (count >= askBeforeClearingFrom &&
+        !Dialogs::question(QString::fromUtf8("Usunąć z listy wszystkie pozycje (%1)?").arg(count)))
+        return;
+    core_.player.clearEntries();
 }
 
 void TForm2::DodajWiersz(int /*first*/, int /*count*/) {
@@ -99,16 +163,41 @@ void TForm2::Button1Click() {
                                 .arg(quoted(paths[*unwritable])));
         return;
     }
+    QString chosenFilter;
     const std::optional<std::string> chosen =
-        Dialogs::saveFile(this, QString::fromUtf8(saveFilter));
+        Dialogs::saveFile(this, QString::fromUtf8(saveFilter), chosenFilter);
     if (!chosen)
         return;
     try {
-        DiskFile::replace(*chosen, PlaylistFormat::format(paths));
+        if (savesAsM3u8(*chosen, chosenFilter))
+            PlaylistFile::saveM3u8(*chosen, entriesToExport());
+        else
+            PlaylistFile::saveOwn(*chosen, paths);
     } catch (const FileError& error) {
         Dialogs::messageBox(QString::fromUtf8("Nie udało się zapisać playlisty %1: %2.")
                                 .arg(quoted(*chosen), QString::fromUtf8(error.what())));
     }
+}
+
+bool TForm2::savesAsM3u8(const std::string& path, const QString& chosenFilter) {
+    const QString name = QString::fromUtf8(PathText::fileName(path)).toLower();
+    return chosenFilter.contains(QStringLiteral("m3u8")) ||
+           name.endsWith(QStringLiteral(".m3u8")) || name.endsWith(QStringLiteral(".m3u"));
+}
+
+std::vector<PlaylistEntry> TForm2::entriesToExport() const {
+    std::vector<PlaylistEntry> entries;
+    entries.reserve(static_cast<std::size_t>(core_.playlist.size()));
+    for (int i = 0; i < core_.playlist.size(); ++i) {
+        const Playlist::File& file = core_.playlist.file(i);
+        PlaylistEntry entry{core_.playlist.at(i), std::nullopt, std::nullopt};
+        if (!file.title.empty())
+            entry.title = file.title;
+        if (file.state == LengthState::Known)
+            entry.seconds = file.seconds;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 void TForm2::Button2Click() {
@@ -116,15 +205,41 @@ void TForm2::Button2Click() {
         Dialogs::openFile(this, QString::fromUtf8(loadFilter));
     if (!chosen)
         return;
-    std::string bytes;
-    try {
-        bytes = DiskFile::read(*chosen);
-    } catch (const FileError& error) {
-        Dialogs::messageBox(QString::fromUtf8("Nie udało się wczytać playlisty %1: %2.")
-                                .arg(quoted(*chosen), QString::fromUtf8(error.what())));
+    if (looksTooBig(*chosen) &&
+        !Dialogs::question(
+            QString::fromUtf8("Plik %1 jest większy niż jakakolwiek playlista (ponad "
+                              "%2 MB) i pewnie nią nie jest. Wczytać go mimo to?")
+                .arg(quoted(*chosen))
+                .arg(PlaylistFile::largestExpected >> 20)))
         return;
+    core_.playlistFiles.load(*chosen);
+}
+
+bool TForm2::looksTooBig(const std::string& path) {
+    try {
+        return PlaylistFile::looksTooBig(path);
+    } catch (const FileError&) {
+        return false; // the read that follows says what is wrong with it
     }
-    core_.playlist.append(PlaylistFormat::parse(bytes));
+}
+
+void TForm2::PokazWczytanie(const std::string& path, const PlaylistContents& contents) {
+    QStringList skipped;
+    if (contents.skippedUrls > 0)
+        skipped << QString::fromUtf8("%1 z adresem, który nie jest plikiem na tym komputerze "
+                                     "(np. adres internetowy)")
+                       .arg(contents.skippedUrls);
+    if (contents.skippedLongLines > 0)
+        skipped << QString::fromUtf8("%1 z wierszem dłuższym, niż może być ścieżka pliku")
+                       .arg(contents.skippedLongLines);
+    if (!skipped.isEmpty())
+        Dialogs::messageBox(QString::fromUtf8("Z playlisty %1 pominięto pozycje: %2.")
+                                .arg(quoted(path), skipped.join(QStringLiteral("; "))));
+}
+
+void TForm2::PokazBladWczytania(const std::string& path, const QString& reason) {
+    Dialogs::messageBox(
+        QString::fromUtf8("Nie udało się wczytać playlisty %1: %2.").arg(quoted(path), reason));
 }
 
 void TForm2::ListView1DblClick(int row) {

@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationEvents.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +24,8 @@ public:
     QLabel* Label4;             // the total length
     QPushButton* Button1;       // Zapisz Playliste
     QPushButton* Button2;       // Otwórz Playliste
+    QAction* Usu1;              // Usuń: the selected entries leave the list (Delete)
+    QAction* Wyczylist1;        // Wyczyść listę
     QProgressBar* ProgressBar1; // between the buttons while lengths are read
     TApplicationEvents* ApplicationEvents1;
 
@@ -47,6 +50,10 @@ private:
 
     template <typename Control> Control* place(Control* control, QRect designed, int anchors);
     void buildListView();
+    void buildListMenu();
+    // The smallest size at which no label runs into another and the list shows a few rows.
+    void setMinimumToFit();
+    QRect designedOf(const QWidget* control) const;
     void fitLabelsToTheirText();
 
     std::vector<Anchored> anchored_;

@@ -3,7 +3,12 @@
 #include "platform/WindowHandles.h"
 #include "support/PlayerWindows.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using Strings = std::vector<std::string>;
 
@@ -28,6 +33,18 @@ TEST_F(PlaylistWindow, ADropAddsTheMediaFilesInAnyLetterCaseAndNothingElse) {
     EXPECT_EQ(Form2->Label2->text(), "6");
     EXPECT_EQ(Form2->Label4->text(), "1:01:06");
     EXPECT_EQ(Form1->czas_calkowity, 3666);
+}
+
+TEST_F(PlaylistWindow, ADropTakesFilesButNotFoldersOrPipesNamedLikeThem) {
+    QTemporaryDir folder;
+    const std::string base = folder.path().toStdString();
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.mp3"));
+    ASSERT_EQ(::mkfifo((base + "/potok.wav").c_str(), 0600), 0);
+    QFile song(folder.filePath("piosenka.mp3"));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    song.close();
+    drop({base + "/folder.mp3", base + "/potok.wav", base + "/piosenka.mp3"});
+    EXPECT_EQ(rows(0), Strings{"piosenka.mp3"});
 }
 
 TEST_F(PlaylistWindow, ADropChangesNeitherThePlayStateNorWhatPlays) {
@@ -129,7 +146,7 @@ TEST_F(PlaylistWindow, LayoutAndHowControlsFollowTheWindowsEdges) {
     EXPECT_EQ(nextTabStop(Form2->Button1), Form2->Button2);
     EXPECT_EQ(nextTabStop(Form2->Button2), Form2->ListView1);
     EXPECT_EQ(nextTabStop(Form2->ListView1), Form2->Button1);
-    EXPECT_EQ(Form2->ListView1->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(Form2->ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
 
     Form2->show();
     deliverPosted();

@@ -1,6 +1,7 @@
 #include "EngineLoader.h"
 
 #include "EngineModule.h"
+#include "engine/mpv/XConnectionGuard.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const EngineHost host{&PostMessageA};
+const EngineHost host{&PostMessageA, &XConnectionGuard::install};
 
 std::string programFolder() {
     char path[PATH_MAX];
@@ -83,7 +84,6 @@ void EngineLoader::start() {
 }
 
 const EngineLoader::Functions* EngineLoader::wait() {
-    start();
     std::unique_lock lock(lock_);
     finished_.wait(lock, [this] {
         const State now = state_.load();

@@ -52,8 +52,8 @@ public:
 
     // Starts the load on its thread; later calls do nothing. Any thread.
     void start();
-    // The module's functions, waiting for the load to end (and starting it if need be); null
-    // when the module could not be loaded. Any thread.
+    // The module's functions, waiting for the load to end, which someone must have started or
+    // must start; null when the module could not be loaded. Any thread.
     const Functions* wait();
     // The module's functions if the load has ended well, else null; never waits. Any thread.
     const Functions* loaded() const;

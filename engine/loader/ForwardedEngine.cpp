@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -56,11 +57,17 @@ void tellUserOnce() {
 
 void loadFinished();
 
+// The load is set going from the GUI thread once the first window is painted.
+std::atomic<bool> startScheduled{false};
+
+bool onGuiThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && application->thread() == QThread::currentThread();
+}
+
 void startLoading() {
     static const bool started = [] {
-        QCoreApplication* application = QCoreApplication::instance();
-        const bool onGuiThread = application && application->thread() == QThread::currentThread();
-        if (onGuiThread) {
+        if (onGuiThread()) {
             // Kept for the program's life: the loading thread may end after the statics go.
             static LoadEnded* const loadEnded = new LoadEnded;
             QObject::connect(loadEnded, &LoadEnded::ended, loadEnded, loadFinished,
@@ -69,6 +76,7 @@ void startLoading() {
             // Started early on the GUI thread, the load would hold the main window back; a
             // call that needs the engine before the window is painted starts it itself.
             AfterFirstPaint::run([] { EngineLoader::instance().start(); });
+            startScheduled = true;
         } else {
             EngineLoader::instance().start();
         }
@@ -93,16 +101,23 @@ const EngineLoader::Functions* engine() {
     return functions;
 }
 
-// As engine(), waiting for the load to end.
+// As engine(), starting the load now if need be and waiting for it to end: the user asked for
+// something only the engine can do.
 const EngineLoader::Functions* engineWaiting() {
     startLoading();
+    EngineLoader::instance().start();
     EngineLoader::instance().wait();
     return engine();
 }
 
-// The module's functions that any thread may call, waiting for the load to end.
+// The module's functions that any thread may call, waiting for the load to end. Lengths asked for
+// while the first window is being shown wait for the load that follows its paint rather than
+// start one that would hold the paint back.
 const EngineLoader::Functions* anyThreadWaiting() {
     startLoading();
+    // The GUI thread cannot wait for what its own loop would start.
+    if (!startScheduled || onGuiThread())
+        EngineLoader::instance().start();
     return EngineLoader::instance().wait();
 }
 

@@ -1,6 +1,7 @@
 // Part of the engine module: the program's services, reached through the table the program
 // hands over when it loads the module.
 #include "EngineModule.h"
+#include "engine/mpv/XConnectionGuard.h"
 
 #include <atomic>
 
@@ -20,3 +21,8 @@ BOOL PostMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 } // extern "C"
+
+void XConnectionGuard::install(void* applicationDisplay, std::function<void()> onEngineFailure) {
+    if (const EngineHost* program = host.load())
+        program->guardXConnections(applicationDisplay, std::move(onEngineFailure));
+}

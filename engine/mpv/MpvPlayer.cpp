@@ -38,9 +38,6 @@ const std::pair<const char*, const char*> lockedDownOptions[] = {
     {"idle", "yes"},
     {"keep-open", "no"},
     {"force-window", "no"},
-    // Pictures go to a window of the engine's own on the desktop, never to the terminal or to
-    // files; with no display at all, a video file still plays, unseen.
-    {"vo", "gpu,xv,x11,null"},
     {"pause", "yes"},
     {"volume-max", "100"},
     {"volume", "100"},
@@ -88,6 +85,7 @@ MpvPlayer::MpvPlayer(const Options& options, Notice notice) : notice_(std::move(
         mpv_ = nullptr;
         return;
     }
+    video_.attach(mpv_);
     events_ = std::thread([this] { drainEvents(); });
 }
 
@@ -97,12 +95,14 @@ MpvPlayer::~MpvPlayer() {
     quitting_ = true;
     mpv_wakeup(mpv_);
     events_.join();
+    video_.detach();
     mpv_terminate_destroy(mpv_);
 }
 
 void MpvPlayer::configure(const Options& options) {
     for (const auto& [name, value] : lockedDownOptions)
         mpv_set_option_string(mpv_, name, value); // options this build lacks are no loss
+    video_.configure(mpv_);
     setKeyValueOption(mpv_, "demuxer-lavf-o",
                       {{"protocol_whitelist", "file"}, {"format_whitelist", mediaFormatWhitelist}});
     setKeyValueOption(mpv_, "stream-lavf-o", {{"protocol_whitelist", "file"}});
@@ -158,12 +158,25 @@ void MpvPlayer::pause() {
 
 void MpvPlayer::stop() {
     std::lock_guard lock(lock_);
+    stopLocked();
+}
+
+void MpvPlayer::stopLocked() {
     if (medium_ == Medium::Loaded) {
         setPaused(true);
         command({"seek", "0", "absolute+exact"});
     }
     // A medium that already ended starts from the beginning again anyway.
     noticeOwed_ = false;
+}
+
+// Closing the video window is the user's Stop, and the program hears of it.
+void MpvPlayer::stopByClosedVideo() {
+    std::lock_guard lock(lock_);
+    if (medium_ != Medium::Loaded)
+        return;
+    stopLocked();
+    notice_(MCI_NOTIFY_ABORTED);
 }
 
 void MpvPlayer::close() {
@@ -221,6 +234,7 @@ void MpvPlayer::drainEvents() {
         const mpv_event* event = mpv_wait_event(mpv_, -1);
         if (event->event_id == MPV_EVENT_SHUTDOWN)
             return;
+        video_.onEvent(*event);
         if (event->event_id == MPV_EVENT_END_FILE) {
             const auto* end = static_cast<const mpv_event_end_file*>(event->data);
             onEndFile(end->playlist_entry_id, end->reason);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VideoOutput.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -28,8 +30,9 @@ public:
         std::vector<std::pair<std::string, std::string>> extra;
     };
 
-    // Notice codes: MCI_NOTIFY_SUCCESSFUL (played to its end) or MCI_NOTIFY_FAILURE (asked to
-    // play, could not). Called on the engine's thread or within play().
+    // Notice codes: MCI_NOTIFY_SUCCESSFUL (played to its end), MCI_NOTIFY_FAILURE (asked to
+    // play, could not) or MCI_NOTIFY_ABORTED (the user closed the video window; the player has
+    // stopped). Called on the engine's thread, within play(), or on the GUI thread.
     using Notice = std::function<void(unsigned code)>;
 
     MpvPlayer(const Options& options, Notice notice);
@@ -64,7 +67,10 @@ private:
     void startFile(const std::string& path, double startSeconds, bool paused);
     void command(std::initializer_list<const char*> words) const;
     void setPaused(bool paused) const;
+    void stopLocked();
+    void stopByClosedVideo();
 
+    VideoOutput video_{[this] { stopByClosedVideo(); }};
     mpv_handle* mpv_ = nullptr;
     Notice notice_;
     std::thread events_;

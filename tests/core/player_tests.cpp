@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -161,6 +163,77 @@ TEST_F(PlayerOverEngine, ClosingTheVideoWindowShowsThePlayerStopped) {
     RecordingEngine::clearCalls();
     player.playPause();
     EXPECT_EQ(calls(), Strings{"Play()"});
+}
+
+} // namespace
+
+namespace {
+
+// What the engine was last told follows the playing medium.
+std::string queued() {
+    const std::vector<std::string> told = RecordingEngine::announced();
+    return told.empty() ? "(nothing told)" : told.back();
+}
+
+TEST_F(PlayerOverEngine, WhatIsQueuedIsAlwaysWhatNextWouldPlay) {
+    struct Case {
+        const char* event;
+        std::function<void(Player&, Playlist&)> change;
+        std::string queued;
+    };
+    // Each case starts with a, b, c; b playing in plain mode, c queued.
+    const Case cases[] = {
+        {"next", [](Player& p, Playlist&) { p.next(); }, "(null)"},
+        {"previous", [](Player& p, Playlist&) { p.previous(); }, "/b.mp3"},
+        {"double-click", [](Player& p, Playlist&) { p.playEntry(2); }, "(null)"},
+        {"repeat ticked at the end",
+         [](Player& p, Playlist&) {
+             p.next();
+             p.setRepeat(true);
+         },
+         "/a.mp3"},
+        {"a drop", [](Player&, Playlist& l) { l.append(std::string("/d.mp3")); }, "/c.mp3"},
+        {"the next entry removed", [](Player& p, Playlist&) { p.removeEntries({2}); }, "(null)"},
+        {"an entry moved before the next", [](Player& p, Playlist&) { p.moveEntries({0}, 2); },
+         "/a.mp3"},
+        {"the next entry unreadable",
+         [](Player&, Playlist& l) {
+             l.setLengths({{"/c.mp3", LengthState::Unreadable, 0}});
+         },
+         "(null)"},
+        {"paused", [](Player& p, Playlist&) { p.pause(); }, "/c.mp3"},
+        {"stopped", [](Player& p, Playlist&) { p.stop(); }, "(null)"},
+        {"the playing entry's end",
+         [](Player& p, Playlist&) { p.onNotice(MCI_NOTIFY_SUCCESSFUL, NumerNosnika()); }, "(null)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        RecordingEngine::reset();
+        playlist.clear();
+        playlist.append(Strings{"/a.mp3", "/b.mp3", "/c.mp3"});
+        player.setRepeat(false);
+        player.setRandom(false);
+        at(1, PlayMode::Plain);
+        player.playEntry(1);
+        player.onPlaybackShown();
+        ASSERT_EQ(queued(), "/c.mp3");
+        c.change(player, playlist);
+        EXPECT_EQ(queued(), c.queued);
+    }
+}
+
+TEST_F(PlayerOverEngine, RandomModeQueuesTheEntryItThenPlays) {
+    at(0, PlayMode::Random);
+    player.playEntry(0);
+    player.onPlaybackShown();
+    RecordingEngine::clearCalls();
+    for (int i = 0; i < 20; ++i) {
+        const std::string ahead = queued();
+        ASSERT_NE(ahead, "(null)");
+        player.onNotice(MCI_NOTIFY_SUCCESSFUL, NumerNosnika());
+        EXPECT_EQ(RecordingEngine::callTexts()[1], "Laduj(" + ahead + ")");
+        RecordingEngine::clearCalls();
+    }
 }
 
 } // namespace

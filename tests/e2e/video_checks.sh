@@ -1,0 +1,54 @@
+# What the video end-to-end tests look at on the virtual desktop, as a person watching would.
+# Sourced; the test sets $name (for messages and the failure screenshot), $screenshots and $log
+# (the program's output, shown on failure).
+
+fail() {
+    echo "FAIL ($name, ${ODTWARZACZ_DESKTOP:-}): $*" >&2
+    import -window root "$screenshots/video-${ODTWARZACZ_DESKTOP:-}-$name-failure.png" \
+        2>/dev/null || true
+    echo "--- program output:" >&2
+    grep -v "^ALSA lib\|pw.conf" "$log" | tail -n 30 >&2
+    # Where each thread of a program that stopped answering stands.
+    if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null && command -v gdb >/dev/null; then
+        echo "--- program threads:" >&2
+        timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt 12" 2>/dev/null |
+            grep -E "^Thread|^#" >&2 || true
+    fi
+    exit 1
+}
+
+# How long the program may take over anything, in tenths of a second: on a loaded machine a
+# step of a second can take many.
+patience=300
+
+# Waits up to the limit (tenths of a second) for the command to succeed.
+within() {
+    local limit=$1
+    shift
+    for _ in $(seq "$limit"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+video_windows() { xdotool search --onlyvisible --name ' - Odtwarzacz$' 2>/dev/null || true; }
+video_shown() { xdotool search --onlyvisible --name "^$1 - Odtwarzacz\$" >/dev/null 2>&1; }
+no_video() { [ -z "$(video_windows)" ]; }
+
+screen_size=$(xdotool getdisplaygeometry)
+size_of() {
+    xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' | paste -sd ' '
+}
+full_screen() { [ "$(size_of "$1")" = "$screen_size" ]; }
+windowed() { [ "$(size_of "$1")" != "$screen_size" ]; }
+
+# The output the engine chose suits the desktop: OpenGL only where it works.
+expect_output() {
+    local output=""
+    case ${ODTWARZACZ_DESKTOP:-} in
+    nogl) output=x11 ;;
+    noglx | softgl) output=gpu ;;
+    esac
+    [ -z "$output" ] || grep -q "video output: $output\$" "$log" || fail "not the $output output"
+}

@@ -1,0 +1,185 @@
+// The engine's pictures. On a real X display (through e2e/virtual_desktop.sh, with and without
+// OpenGL): each video in a window of its own and none for sound, closing that window is Stop,
+// and an X connection of mpv's that breaks neither ends nor freezes the player. Headless: videos
+// play unseen, with no window at all.
+#include "engine/MediaEngine.h"
+#include "engine/mpv/MpvPlayer.h"
+#include "support/EventLoop.h"
+#include "support/Fixtures.h"
+#include "support/NoticeCollector.h"
+#include "support/WindowManagerClose.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool onDisplay() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The engine's video window, shown.
+QWidget* shownVideo() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowTitle().endsWith(QStringLiteral(" - Odtwarzacz")))
+            return window;
+    }
+    return nullptr;
+}
+
+bool showing(const std::string& name) {
+    const QWidget* window = shownVideo();
+    return window && window->windowTitle().toStdString() == name + " - Odtwarzacz";
+}
+
+bool anyVideoWindow() {
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowTitle().endsWith(QStringLiteral(" - Odtwarzacz")))
+            return true;
+    }
+    return false;
+}
+
+TEST(VideoWithoutDisplay, PlaysUnseenWithNoWindowAtAll) {
+    if (onDisplay())
+        GTEST_SKIP() << "headless only";
+    NoticeCollector window;
+    uchwyt(window.handle());
+    Laduj(fixture("clip.avi").c_str());
+    Play();
+    ASSERT_TRUE(window.waitForNotice(10000));
+    EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+    EXPECT_FALSE(anyVideoWindow());
+    Zamknij();
+}
+
+class VideoOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!onDisplay())
+            GTEST_SKIP() << "needs an X display: run through e2e/virtual_desktop.sh";
+        uchwyt(window.handle());
+    }
+    void TearDown() override { Zamknij(); }
+
+    void start(const std::string& name) {
+        Zamknij();
+        Laduj(fixture(name).c_str());
+        Play();
+    }
+
+    NoticeCollector window;
+};
+
+TEST_F(VideoOnDisplay, EachVideoInItsWindowHiddenWhenItEnds) {
+    for (const std::string name : {"clip.avi", "clip.wmv", "clip.avi"}) {
+        window.clear();
+        start(name);
+        EXPECT_TRUE(EventLoop::runUntil([&] { return showing(name); }, 20s)) << name;
+        ASSERT_TRUE(window.waitForNotice(20000)) << name;
+        EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL}) << name;
+        EXPECT_TRUE(EventLoop::runUntil([] { return !shownVideo(); }, 10s)) << name;
+    }
+}
+
+TEST_F(VideoOnDisplay, SoundNeverOpensTheWindowNotEvenWithACoverPicture) {
+    start("long.avi");
+    ASSERT_TRUE(EventLoop::runUntil([] { return showing("long.avi"); }, 20s));
+    for (const std::string name : {"tone.mp3", "cover.mp3"}) {
+        window.clear();
+        start(name);
+        EXPECT_TRUE(EventLoop::runUntil([] { return !shownVideo(); }, 10s)) << name;
+        bool shown = false;
+        EXPECT_TRUE(EventLoop::runUntil(
+            [&] {
+                shown = shown || shownVideo();
+                return !window.notices().empty();
+            },
+            20s))
+            << name;
+        EXPECT_FALSE(shown) << name;
+        EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL}) << name;
+    }
+}
+
+TEST_F(VideoOnDisplay, ClosingTheWindowIsStopAndThePlayerGoesOn) {
+    start("long.avi");
+    ASSERT_TRUE(EventLoop::runUntil([] { return showing("long.avi"); }, 20s));
+    ASSERT_TRUE(EventLoop::runUntil([] { return Pozycja() >= 1; }, 20s));
+    closeAsTheUserDoes(shownVideo());
+    ASSERT_TRUE(window.waitForNotice(10000));
+    EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_ABORTED});
+    EXPECT_FALSE(shownVideo());
+    // Stopped: back at the start, and staying there.
+    EXPECT_TRUE(EventLoop::runUntil([] { return Pozycja() == 0; }, 10s));
+    EventLoop::runFor(1500ms);
+    EXPECT_EQ(Pozycja(), 0);
+    EXPECT_FALSE(shownVideo());
+
+    Play(); // the picture comes back with playback
+    EXPECT_TRUE(EventLoop::runUntil([] { return showing("long.avi"); }, 20s));
+    EXPECT_TRUE(EventLoop::runUntil([] { return Pozycja() >= 1; }, 20s));
+
+    window.clear();
+    start("clip.avi");
+    EXPECT_TRUE(EventLoop::runUntil([] { return showing("clip.avi"); }, 20s));
+    ASSERT_TRUE(window.waitForNotice(20000));
+    EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+}
+
+// The output list that froze the player for good: on Mesa, OpenGL refused as a software
+// renderer hands over to the X11 output, whose X connection breaks at the end of the next file.
+TEST(BrokenOutputConnection, NeitherEndsNorFreezesThePlayer) {
+    if (!onDisplay())
+        GTEST_SKIP() << "needs an X display: run through e2e/virtual_desktop.sh";
+    static std::atomic<bool> broke{false};
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.contains(QStringLiteral("X connection of the video output broke")))
+                broke = true;
+            previous(type, context, text);
+        });
+    std::mutex lock;
+    std::vector<unsigned> notices;
+    const auto count = [&] {
+        std::lock_guard hold(lock);
+        return notices.size();
+    };
+    {
+        MpvPlayer player({"null", {{"vo", "gpu,x11"}, {"gpu-context", "auto"}, {"gpu-sw", "no"}}},
+                         [&](unsigned code) {
+                             std::lock_guard hold(lock);
+                             notices.push_back(code);
+                         });
+        ASSERT_TRUE(player.ready());
+        for (const std::string name : {"clip.avi", "clip.wmv", "clip.avi", "tone.mp3"}) {
+            const size_t before = count();
+            player.load(fixture(name));
+            player.play();
+            ASSERT_TRUE(EventLoop::runUntil([&] { return count() > before; }, 20s)) << name;
+            std::lock_guard hold(lock);
+            EXPECT_EQ(notices.back(), unsigned{MCI_NOTIFY_SUCCESSFUL}) << name;
+        }
+        if (broke) {
+            player.load(fixture("clip.avi")); // a fresh output shows the next video
+            player.play();
+            EXPECT_TRUE(EventLoop::runUntil([] { return showing("clip.avi"); }, 20s));
+        }
+    }
+    qInstallMessageHandler(previous);
+    if (!broke)
+        GTEST_SKIP() << "no X connection of the video output broke on this desktop";
+}
+
+} // namespace
