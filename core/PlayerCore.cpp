@@ -1,6 +1,6 @@
 #include "PlayerCore.h"
 
-#include "FileKinds.h"
+#include "RegularFiles.h"
 #include "PathText.h"
 
 PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {
@@ -27,7 +27,7 @@ int PlayerCore::addMediaFiles(const std::vector<std::string>& paths) {
             media.push_back(path);
     }
     // A folder named like a song is no entry.
-    const std::vector<bool> noFiles = FileKinds::notRegularFiles(media);
+    const std::vector<bool> noFiles = RegularFiles::notRegular(media);
     std::vector<std::string> files;
     files.reserve(media.size());
     for (std::size_t i = 0; i < media.size(); ++i) {

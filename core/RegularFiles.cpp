@@ -1,4 +1,4 @@
-#include "FileKinds.h"
+#include "RegularFiles.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -57,7 +57,7 @@ void markFromListing(const std::string& folder,
 
 } // namespace
 
-std::vector<bool> FileKinds::notRegularFiles(const std::vector<std::string>& paths) {
+std::vector<bool> RegularFiles::notRegular(const std::vector<std::string>& paths) {
     std::vector<bool> marks(paths.size(), false);
     std::unordered_map<std::string, std::unordered_multimap<std::string, std::size_t>> byFolder;
     for (std::size_t i = 0; i < paths.size(); ++i) {

@@ -1,7 +1,7 @@
 // Which dropped paths are media files to add: names by their extension, then anything at the
 // path that is not a regular file left out, whether the folder's listing or a look at each path
 // tells it.
-#include "core/FileKinds.h"
+#include "core/RegularFiles.h"
 #include "core/PlayerCore.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +54,12 @@ private:
     fs::path root_;
 };
 
-TEST(FileKinds, WhatIsNotARegularFileIsToldByTheListingAsByALookAtEachPath) {
+TEST(RegularFiles, WhatIsNotARegularFileIsToldByTheListingAsByALookAtEachPath) {
     // Few paths in a folder are looked at one by one, many through the folder's listing.
-    for (const int plain : {3, static_cast<int>(FileKinds::listingFrom) + 10}) {
+    for (const int plain : {3, static_cast<int>(RegularFiles::listingFrom) + 10}) {
         const DropFolder folder(plain);
         const Strings paths = folder.dropped(plain);
-        const std::vector<bool> marks = FileKinds::notRegularFiles(paths);
+        const std::vector<bool> marks = RegularFiles::notRegular(paths);
         ASSERT_EQ(marks.size(), paths.size());
         const std::vector<bool> kinds = {false, true, true, false, true, false, false};
         for (std::size_t i = 0; i < paths.size(); ++i)
@@ -67,7 +67,7 @@ TEST(FileKinds, WhatIsNotARegularFileIsToldByTheListingAsByALookAtEachPath) {
     }
 }
 
-TEST(FileKinds, ADropAddsEveryPathWholeAndInOrderButWhatIsNoFile) {
+TEST(RegularFiles, ADropAddsEveryPathWholeAndInOrderButWhatIsNoFile) {
     constexpr int plain = 100;
     const DropFolder folder(plain);
     Strings paths = folder.dropped(plain);
