@@ -67,6 +67,8 @@ int main(int argc, char** argv) try {
                     expectedText.c_str());
     Figures::report("longest time without answering", longestGap, "ms", "<= 100 ms",
                     longestGap <= 100);
+    std::printf("  (it ended %.0f ms after the start; the GUI thread ran %.0f ms of it)\n",
+                answering.longestGapEndedMs(), answering.longestGapBusyMs());
     std::printf("%s\n", Figures::load().c_str());
     return 0;
 } catch (const std::exception& error) {

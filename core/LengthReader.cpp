@@ -5,6 +5,10 @@
 #include <QThread>
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <condition_variable>
@@ -85,6 +89,7 @@ void LengthReader::startWorkers() {
 }
 
 void LengthReader::work() {
+    yieldToTheWindow();
     for (;;) {
         std::string path;
         {
@@ -112,6 +117,17 @@ void LengthReader::work() {
         if (ask || last)
             emit resultsReady(QPrivateSignal());
     }
+}
+
+void LengthReader::yieldToTheWindow() {
+    // Linux gives each thread a nice value of its own. At the GUI thread's, four busy workers
+    // kept it from the processor for over 100 ms at a time on a loaded two-core machine; ten
+    // steps lower, under 50 ms, and the lengths came in as soon.
+    const auto self = static_cast<id_t>(gettid());
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, self);
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, self, std::min(now + workerNiceness, 19));
 }
 
 void LengthReader::resultsWaiting() {

@@ -38,6 +38,8 @@ public:
     static Playlist::Length readWithEngine(const std::string& path);
 
     static constexpr int batchIntervalMs = 150;
+    // How much lower than the GUI thread the workers run.
+    static constexpr int workerNiceness = 10;
 
 signals:
     void progress(int done, int asked);
@@ -50,6 +52,8 @@ private:
     void takeRequests();
     void startWorkers();
     void work();
+    // Lowers the calling worker's priority below the window's.
+    static void yieldToTheWindow();
     // Moves the finished results into the playlist.
     void deliver();
     void resultsWaiting();

@@ -1,7 +1,7 @@
 #include "PlayerCore.h"
 
-#include "RegularFiles.h"
 #include "PathText.h"
+#include "RegularFiles.h"
 
 PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {
     QObject::connect(
@@ -10,13 +10,16 @@ PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(re
 }
 
 int PlayerCore::appendPlaylist(const PlaylistContents& contents) {
-    if (contents.entries.empty())
+    const std::vector<PlaylistEntry>& entries = contents.entries;
+    if (entries.empty())
         return -1;
-    std::vector<Playlist::Incoming> entries;
-    entries.reserve(contents.entries.size());
-    for (const PlaylistEntry& entry : contents.entries)
-        entries.push_back({entry.path, entry.title.value_or("")});
-    return playlist.append(entries);
+    // Read where they are: copies of 100,000 paths would hold the window for the page faults.
+    static const std::string untitled;
+    return playlist.append(
+        entries.size(), [&](std::size_t i) -> const std::string& { return entries[i].path; },
+        [&](std::size_t i) -> const std::string& {
+            return entries[i].title ? *entries[i].title : untitled;
+        });
 }
 
 int PlayerCore::addMediaFiles(const std::vector<std::string>& paths) {

@@ -48,41 +48,46 @@ void Playlist::release(Entry entry) {
 }
 
 int Playlist::append(const std::vector<std::string>& paths) {
+    static const std::string untitled;
+    return append(
+        paths.size(), [&](std::size_t i) -> const std::string& { return paths[i]; },
+        [&](std::size_t) -> const std::string& { return untitled; });
+}
+
+int Playlist::append(const std::vector<Incoming>& entries) {
+    return append(
+        entries.size(), [&](std::size_t i) -> const std::string& { return entries[i].path; },
+        [&](std::size_t i) -> const std::string& { return entries[i].title; });
+}
+
+int Playlist::append(std::size_t count, const TextAt& pathAt, const TextAt& titleAt) {
     const int first = size();
-    if (paths.empty())
+    if (count == 0)
         return first;
     const bool wereRequests = !requests_.empty();
     const std::int64_t totalBefore = total_;
     // Grown by half again or more, never to the exact need, so that many small appends cost
     // no more in all than one big one.
-    const std::size_t needed = entries_.size() + paths.size();
+    const std::size_t needed = entries_.size() + count;
     if (needed > entries_.capacity())
         entries_.reserve(std::max(needed, entries_.capacity() + entries_.capacity() / 2));
-    for (const std::string& path : paths)
-        entries_.push_back(use(path));
-    emit entriesInserted(first, static_cast<int>(paths.size()));
+    bool titled = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry entry = use(pathAt(i));
+        entries_.push_back(entry);
+        if (const std::string& title = titleAt(i); !title.empty()) {
+            entry->second.title = title;
+            titled = true;
+        }
+    }
+    emit entriesInserted(first, static_cast<int>(count));
+    // A title may name a file that other rows show already.
+    if (titled)
+        emit filesChanged();
     if (total_ != totalBefore)
         emit totalChanged();
     if (!wereRequests && !requests_.empty())
         emit lengthsRequested();
-    return first;
-}
-
-int Playlist::append(const std::vector<Incoming>& entries) {
-    std::vector<std::string> paths;
-    paths.reserve(entries.size());
-    for (const Incoming& entry : entries)
-        paths.push_back(entry.path);
-    const int first = append(paths);
-    bool titled = false;
-    for (const Incoming& entry : entries) {
-        if (!entry.title.empty()) {
-            files_.at(entry.path).title = entry.title;
-            titled = true;
-        }
-    }
-    if (titled)
-        emit filesChanged();
     return first;
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ public:
         std::string title;
     };
     int append(const std::vector<Incoming>& entries);
+    // Appends entries read one by one from the caller's own list, which is not copied first
+    // (a playlist file of 100,000 entries): the path of the i-th, and its title (empty: none).
+    using TextAt = std::function<const std::string&(std::size_t i)>;
+    int append(std::size_t count, const TextAt& pathAt, const TextAt& titleAt);
 
     // Where each entry went in a change: the new position of the entry that stood at old
     // position i, or -1 for one removed.
