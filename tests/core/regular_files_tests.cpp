@@ -1,8 +1,8 @@
 // Which dropped paths are media files to add: names by their extension, then anything at the
 // path that is not a regular file left out, whether the folder's listing or a look at each path
 // tells it.
-#include "core/RegularFiles.h"
 #include "core/PlayerCore.h"
+#include "core/RegularFiles.h"
 
 #include <gtest/gtest.h>
 
