@@ -1,16 +1,24 @@
 // Start to main window on screen: the player against a bare Qt window with a label, started by
-// turns in the same run on the same display, medians of many starts.
+// turns in the same run on the same display, medians of many starts. The player starts as on a
+// first run (no saved state); a third program, the player with a saved list whose current entry
+// it resumes, is timed alongside for information.
 //   build/test/bench/start_bench [starts of each, default 21]
 #include "support/Figures.h"
+#include "support/MediaCorpus.h"
 #include "support/SessionBus.h"
 #include "support/VirtualDisplay.h"
 #include "support/WindowWatch.h"
 
+#include "core/StateFile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,15 +27,52 @@ constexpr double bar = 1.15;
 struct Program {
     const char* name;
     std::vector<std::string> command;
+    std::string configFolder; // XDG_CONFIG_HOME it starts with
     std::vector<double> times;
     std::vector<double> cpu;
-
-    void startOnce(WindowWatch& watch) {
-        const WindowWatch::Start start = watch.timeToWindow(command);
-        times.push_back(start.wallMs);
-        cpu.push_back(start.cpuMs);
-    }
 };
+
+// A folder of the benchmark's own, gone with it.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "odtwarzacz-start-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("no scratch folder");
+        root_ = pattern;
+    }
+    ~Scratch() { fs::remove_all(root_); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    fs::path operator/(const std::string& name) const { return root_ / name; }
+
+private:
+    fs::path root_;
+};
+
+// A user's configuration with a list of three files, the second one current, 5 s in.
+void saveAList(const fs::path& config) {
+    SavedState state;
+    for (const MediaCorpus::File& file : MediaCorpus::files(3))
+        state.playlist.push_back(file.path);
+    state.current = 1;
+    state.positionMs = 5000;
+    StateFile::save(state, (config / "odtwarzacz" / "state").string());
+}
+
+void startOnce(Program& program, WindowWatch& watch, const Scratch& scratch, int start) {
+    setenv("XDG_CONFIG_HOME", program.configFolder.c_str(), 1);
+    // A runtime folder of its own, so that no start finds the last one's single-instance socket.
+    const fs::path runtime = scratch / ("runtime-" + std::to_string(start));
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const WindowWatch::Start measured = watch.timeToWindow(program.command);
+    program.times.push_back(measured.wallMs);
+    program.cpu.push_back(measured.cpuMs);
+    fs::remove_all(runtime);
+}
 
 } // namespace
 
@@ -36,24 +81,31 @@ int main(int argc, char** argv) try {
     VirtualDisplay display;
     SessionBus bus;
     WindowWatch watch(display.name());
-    Program bare{"bare Qt window with a label", {BARE_WINDOW}, {}, {}};
-    Program player{"Odtwarzacz main window", {PLAYER}, {}, {}};
+    const Scratch scratch;
+    fs::create_directories(scratch / "first-run");
+    saveAList(scratch / "with-a-list");
+    Program bare{"bare Qt window with a label", {BARE_WINDOW}, scratch / "first-run", {}, {}};
+    Program player{"Odtwarzacz main window", {PLAYER}, scratch / "first-run", {}, {}};
+    Program resuming{"Odtwarzacz resuming a saved list", {PLAYER}, scratch / "with-a-list", {}, {}};
     std::printf("%s; display %s\n", Figures::load().c_str(), display.name().c_str());
-    for (Program* program : {&bare, &player})
-        watch.timeToWindow(program->command); // warms the page cache and font caches
-    for (int i = 0; i < starts; ++i) {
-        // By turns, so that both see the same machine.
-        for (Program* program : i % 2 ? std::vector{&player, &bare} : std::vector{&bare, &player})
-            program->startOnce(watch);
+    int start = 0;
+    for (Program* program : {&bare, &player, &resuming}) {
+        startOnce(*program, watch, scratch, start++); // warms the page cache and font caches
+        program->times.clear();
+        program->cpu.clear();
     }
-    const double bareMs = Figures::median(bare.times);
-    const double playerMs = Figures::median(player.times);
+    for (int i = 0; i < starts; ++i) {
+        // By turns, so that all see the same machine.
+        for (Program* program : i % 2 ? std::vector{&resuming, &player, &bare}
+                                      : std::vector{&bare, &player, &resuming})
+            startOnce(*program, watch, scratch, start++);
+    }
     std::printf("median of %d starts each:\n", starts);
-    for (const Program* program : {&bare, &player})
-        std::printf("  %-32s %8.1f ms  (processor time by then %6.1f ms)\n", program->name,
+    for (const Program* program : {&bare, &player, &resuming})
+        std::printf("  %-34s %8.1f ms  (processor time by then %6.1f ms)\n", program->name,
                     Figures::median(program->times), Figures::median(program->cpu));
-    Figures::report("start-up, player / bare window", playerMs / bareMs, "x", "<= 1.15",
-                    playerMs / bareMs <= bar);
+    const double ratio = Figures::median(player.times) / Figures::median(bare.times);
+    Figures::report("start-up, player / bare window", ratio, "x", "<= 1.15", ratio <= bar);
     std::printf("%s\n", Figures::load().c_str());
     return 0;
 } catch (const std::exception& error) {
