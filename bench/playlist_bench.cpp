@@ -85,7 +85,13 @@ int main(int argc, char** argv) try {
     Playlist& lista = windows.core().playlist;
     std::printf("%s\n%d entries naming %d files\n", Figures::load().c_str(), entries, distinct);
 
-    const double ontoEmpty = addingMs(missingFiles("najpierw"));
+    // The first drop of a run pays for what Qt sets up once; the second is the one timed.
+    for (const char* stem : {"rozgrzewka", "najpierw"}) {
+        addingMs(missingFiles(stem));
+        BenchWindows::runUntil([&] { return lista.reading() == 0; }, QElapsedTimer());
+        windows.core().player.clearEntries();
+    }
+    const double ontoEmpty = addingMs(missingFiles("pusta"));
     BenchWindows::runUntil([&] { return lista.reading() == 0; }, QElapsedTimer());
     windows.core().player.clearEntries();
 
