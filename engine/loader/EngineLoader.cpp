@@ -84,6 +84,9 @@ void EngineLoader::start() {
 }
 
 const EngineLoader::Functions* EngineLoader::wait() {
+    // Once loaded, every length read passes here: no lock on the way.
+    if (const State now = state_.load(); now == State::Loaded || now == State::Failed)
+        return loaded();
     std::unique_lock lock(lock_);
     finished_.wait(lock, [this] {
         const State now = state_.load();
