@@ -54,4 +54,18 @@ done
 release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
 [ "$("$usr/bin/odtwarzacz" --version)" = "Odtwarzacz $release" ] ||
     fail "the installed program's version is not the metainfo's newest release $release"
+# The installed program finds its engine in the installed library folder, relative to its own.
+runtime=$(mktemp -d)
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime "$usr/bin/odtwarzacz" &
+player=$!
+for _ in $(seq 200); do
+    grep -qF "$engine" "/proc/$player/maps" 2>/dev/null && break
+    sleep 0.1
+done
+loaded=$(grep -cF "$engine" "/proc/$player/maps" 2>/dev/null || true)
+kill "$player" 2>/dev/null || true
+wait "$player" 2>/dev/null || true
+rm -rf "$runtime"
+[ "${loaded:-0}" -gt 0 ] || fail "the installed program did not load its engine $engine"
+
 echo "install: $(echo "$installed" | wc -l) files, all valid"
