@@ -2,6 +2,7 @@
 
 #include "Odtwarzacz.h"
 #include "Unit2.h"
+#include "engine/MediaEngine.h"
 #include "platform/ErrorBox.h"
 #include "platform/Exception.h"
 
@@ -26,6 +27,8 @@ int Startup::run() {
         createWindows();
         Form1->show();
         QApplication::exec();
+        // The engine's thread posts to the main window: it ends while the window is still there.
+        Zakoncz();
         destroyWindows();
     } catch (const Exception&) {
         ErrorBox::show(std::current_exception());

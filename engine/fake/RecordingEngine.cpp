@@ -1,6 +1,8 @@
 #include "RecordingEngine.h"
 
+#include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -9,77 +11,112 @@ struct State {
     std::map<std::string, int> lengths;
     int position = 0;
     HWND window = nullptr;
+    long medium = 0;
+    long lastMedium = 0;
     std::function<void(const RecordingEngine::Call&)> observer;
 };
+
+std::mutex stateLock;
 
 State& state() {
     static State instance;
     return instance;
 }
 
+// Runs the change on the state under its lock and gives back what it returns.
+template <typename Change> auto locked(Change change) {
+    std::lock_guard lock(stateLock);
+    return change(state());
+}
+
 void record(const char* function, std::string argument = {}) {
-    state().calls.push_back({function, std::move(argument)});
-    if (state().observer)
-        state().observer(state().calls.back());
+    const RecordingEngine::Call call{function, std::move(argument)};
+    const auto observer = locked([&](State& s) {
+        s.calls.push_back(call);
+        return s.observer;
+    });
+    // Outside the lock: an observer may call the engine, or throw.
+    if (observer)
+        observer(call);
 }
 
 std::string pathArgument(const char* path) {
     return path ? path : "(null)";
 }
 
+int lengthOf(const char* path) {
+    return locked([&](State& s) {
+        const auto found = s.lengths.find(pathArgument(path));
+        return found == s.lengths.end() ? 0 : found->second;
+    });
+}
+
 } // namespace
 
 void RecordingEngine::reset() {
-    const HWND window = state().window;
-    state() = State{};
-    state().window = window; // the main window stays registered, as with the real engine
+    locked([](State& s) {
+        const HWND window = s.window;
+        const long lastMedium = s.lastMedium;
+        s = State{};
+        s.window = window;         // the main window stays registered, as with the real engine
+        s.lastMedium = lastMedium; // and medium numbers are never reused
+    });
 }
 
-const std::vector<RecordingEngine::Call>& RecordingEngine::calls() {
-    return state().calls;
+std::vector<RecordingEngine::Call> RecordingEngine::calls() {
+    return locked([](State& s) { return s.calls; });
 }
 
 std::vector<std::string> RecordingEngine::callTexts() {
     std::vector<std::string> texts;
-    for (const Call& call : state().calls)
+    for (const Call& call : calls())
         texts.push_back(call.function + "(" + call.argument + ")");
     return texts;
 }
 
 void RecordingEngine::clearCalls() {
-    state().calls.clear();
+    locked([](State& s) { s.calls.clear(); });
 }
 
 void RecordingEngine::setObserver(std::function<void(const Call&)> observer) {
-    state().observer = std::move(observer);
+    locked([&](State& s) { s.observer = std::move(observer); });
 }
 
 void RecordingEngine::setLength(const std::string& path, int seconds) {
-    state().lengths[path] = seconds;
+    locked([&](State& s) { s.lengths[path] = seconds; });
 }
 
 void RecordingEngine::setPosition(int seconds) {
-    state().position = seconds;
+    locked([&](State& s) { s.position = seconds; });
 }
 
 HWND RecordingEngine::noticeWindow() {
-    return state().window;
+    return locked([](State& s) { return s.window; });
 }
 
 void RecordingEngine::postNotice(WPARAM code) {
-    PostMessageA(state().window, MM_MCINOTIFY, code, 0);
+    postNotice(code, NumerNosnika());
+}
+
+void RecordingEngine::postNotice(WPARAM code, long medium) {
+    PostMessageA(noticeWindow(), MM_MCINOTIFY, code, medium);
 }
 
 extern "C" {
 
 void uchwyt(HWND okno) {
-    state().window = okno;
+    locked([&](State& s) { s.window = okno; });
     record("uchwyt", std::to_string(reinterpret_cast<uintptr_t>(okno)));
 }
 
 int Laduj(const char* sciezka) {
+    locked([](State& s) { s.medium = ++s.lastMedium; });
     record("Laduj", pathArgument(sciezka));
     return 0;
+}
+
+long NumerNosnika(void) {
+    return locked([](State& s) { return s.medium; });
 }
 
 void Play(void) {
@@ -95,18 +132,27 @@ void Stop(void) {
 }
 
 void Zamknij(void) {
+    locked([](State& s) { s.medium = 0; });
     record("Zamknij");
+}
+
+void ZapowiedzNastepny(const char* sciezka) {
+    record("ZapowiedzNastepny", pathArgument(sciezka));
 }
 
 int Dlugosc(const char* sciezka) {
     record("Dlugosc", pathArgument(sciezka));
-    const auto found = state().lengths.find(pathArgument(sciezka));
-    return found == state().lengths.end() ? 0 : found->second;
+    return std::max(lengthOf(sciezka), 0);
+}
+
+int DlugoscLubBlad(const char* sciezka) {
+    record("DlugoscLubBlad", pathArgument(sciezka));
+    return lengthOf(sciezka);
 }
 
 int Pozycja(void) {
     record("Pozycja");
-    return state().position;
+    return locked([](State& s) { return s.position; });
 }
 
 void UstawPozycje(int milisekundy) {
@@ -119,6 +165,10 @@ void OdtwarzajOdPozycji(int milisekundy) {
 
 void Glosnosc(int glosnosc) {
     record("Glosnosc", std::to_string(glosnosc));
+}
+
+void Zakoncz(void) {
+    record("Zakoncz");
 }
 
 } // extern "C"

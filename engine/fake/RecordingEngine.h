@@ -8,6 +8,7 @@
 
 // A stand-in for the media engine in tests: it records every call in order, answers lengths and
 // positions from values the test sets, and posts end-of-media notices when the test says so.
+// Safe to call from any thread, as the real engine's lengths are.
 class RecordingEngine {
 public:
     struct Call {
@@ -18,18 +19,22 @@ public:
     };
 
     static void reset();
-    static const std::vector<Call>& calls();
+    static std::vector<Call> calls();
     // The recorded calls as "Laduj(/a.mp3)", "Play()" ...; handy in assertions.
     static std::vector<std::string> callTexts();
     static void clearCalls();
 
-    // Called with each call as it is recorded (null: none).
+    // Called with each call as it is recorded, on the caller's thread (null: none).
     static void setObserver(std::function<void(const Call&)> observer);
 
-    static void setLength(const std::string& path, int seconds); // others have length 0
+    // Others have length 0; -1 makes a file one that cannot be read as media (DlugoscLubBlad
+    // answers -1, Dlugosc 0).
+    static void setLength(const std::string& path, int seconds);
     static void setPosition(int seconds);
 
     static HWND noticeWindow();
-    // Posts MM_MCINOTIFY with the code to the window given to uchwyt.
+    // Posts MM_MCINOTIFY with the code to the window given to uchwyt, for the current medium.
     static void postNotice(WPARAM code);
+    // The same for the medium of the given number, for instance one replaced since.
+    static void postNotice(WPARAM code, long medium);
 };

@@ -127,7 +127,7 @@ double walkedMp3Length(const std::string& path, int64_t firstFrame) {
 int MediaLength::seconds(const std::string& absolutePath) {
     struct stat info {};
     if (::stat(absolutePath.c_str(), &info) != 0)
-        return 0;
+        return -1;
     const long long modifiedNs = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
     {
         std::lock_guard lock(cacheLock);
@@ -137,7 +137,7 @@ int MediaLength::seconds(const std::string& absolutePath) {
             return found->second.seconds;
     }
     const double length = measure(absolutePath);
-    const int whole = wholeSeconds(length);
+    const int whole = length < 0 ? -1 : wholeSeconds(length);
     std::lock_guard lock(cacheLock);
     cache[absolutePath] = {info.st_size, modifiedNs, whole};
     return whole;
@@ -149,7 +149,7 @@ double MediaLength::measure(const std::string& absolutePath) {
 
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
-        return 0;
+        return -1;
     Clock::time_point deadline = Clock::now() + readDeadline;
     context->interrupt_callback = {pastDeadline, &deadline};
 
@@ -161,7 +161,7 @@ double MediaLength::measure(const std::string& absolutePath) {
     const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)
-        return 0; // avformat_open_input() freed the context
+        return -1; // avformat_open_input() freed the context
 
     double length = statedLength(context);
     if (std::isnan(length) && std::string_view(context->iformat->name) == "mp3")
