@@ -2,15 +2,22 @@
 
 #include "Odtwarzacz.h"
 #include "Unit2.h"
+#include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
 #include "platform/ErrorBox.h"
 #include "platform/Exception.h"
 
 #include <QApplication>
 
+namespace {
+PlayerCore* core = nullptr;
+} // namespace
+
 void Startup::createWindows() {
-    Form1 = new TForm1();
-    Form2 = new TForm2();
+    core = new PlayerCore();
+    Form1 = new TForm1(*core);
+    Form2 = new TForm2(*core);
+    Form1->setPlaylistWindow(Form2);
 }
 
 void Startup::destroyWindows() {
@@ -18,6 +25,12 @@ void Startup::destroyWindows() {
     Form2 = nullptr;
     delete Form1;
     Form1 = nullptr;
+    delete core;
+    core = nullptr;
+}
+
+PlayerCore& Startup::playerCore() {
+    return *core;
 }
 
 int Startup::run() {
@@ -27,7 +40,7 @@ int Startup::run() {
         createWindows();
         Form1->show();
         QApplication::exec();
-        // The engine's thread posts to the main window: it ends while the window is still there.
+        // The engine ends before the windows it reports to.
         Zakoncz();
         destroyWindows();
     } catch (const Exception&) {

@@ -1,5 +1,7 @@
 #pragma once
 
+class PlayerCore;
+
 // The program's life: the windows in their order, the loop, and the end.
 class Startup {
 public:
@@ -9,8 +11,9 @@ public:
     // The playlist window withdraws its drop registration; the main window releases lista.
     // The engine is told nothing.
     static void destroyWindows();
-    // Runs the whole program in an application made by the caller: the windows, the loop, then
-    // the engine's end (Zakoncz) and the windows' end. Whatever escapes start-up or the loop is
-    // shown in the error box. Returns 0.
+    // The core the windows show, between createWindows and destroyWindows.
+    static PlayerCore& playerCore();
+    // Runs the whole program in an application made by the caller. Whatever escapes start-up
+    // or the loop is shown in the error box. Returns 0.
     static int run();
 };

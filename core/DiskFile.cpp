@@ -1,144 +1,123 @@
 #include "DiskFile.h"
 
+#include "DescriptorIo.h"
 #include "FileError.h"
+#include "InPlaceWrite.h"
+#include "SaveTarget.h"
+#include "StaleTemporaries.h"
+#include "TemporaryFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
+#include <optional>
 
 namespace {
 
-std::string reason(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return "brak miejsca na dysku";
-    case EFBIG:
-        return "plik byłby za duży";
-    case EACCES:
-    case EPERM:
-        return "brak uprawnień";
-    case EROFS:
-        return "dysk jest tylko do odczytu";
-    case ENOENT:
-        return "nie ma takiego pliku ani folderu";
-    case ENOTDIR:
-        return "część ścieżki nie jest folderem";
-    case EISDIR:
-        return "to jest folder, nie plik";
-    case EIO:
-        return "błąd odczytu lub zapisu dysku";
-    default:
-        return std::strerror(error);
-    }
-}
-
 [[noreturn]] void fail(int error) {
-    throw FileError(reason(error));
+    throw FileError::fromErrno(error);
 }
 
-// Closes the descriptor when it goes out of scope, unless closed already.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
+[[noreturn]] void notRegular() {
+    throw FileError("to nie jest zwykły plik");
 }
 
-// The file that a save really replaces: where a link points, or the path itself.
-std::filesystem::path saveTarget(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    return error ? std::filesystem::absolute(path) : resolved;
+void requireRegular(const struct stat& info) {
+    if (S_ISDIR(info.st_mode))
+        fail(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        notRegular();
+}
+
+// The folder's permission is enough for a rename, so the file's own is asked for here, as
+// the system would ask it of a write into the file.
+void requireWritable(int folder, const std::string& name, const struct stat& info) {
+    if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0)
+        return;
+    if (errno != EACCES)
+        fail(errno);
+    if (info.st_uid == ::geteuid() && !(info.st_mode & S_IWUSR))
+        throw FileError("plik jest tylko do odczytu", EACCES);
+    throw FileError("brak uprawnień do zapisu tego pliku", EACCES);
+}
+
+// The file the save will replace, or nothing when it is to be created.
+std::optional<struct stat> existingFile(int folder, const std::string& name) {
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        fail(errno);
+    }
+    requireRegular(info);
+    requireWritable(folder, name, info);
+    return info;
+}
+
+// Gives the new file the old one's owner, group and permissions; false when this user may not
+// give that owner or group.
+bool takeOver(int fd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        fail(errno);
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        if (errno == EPERM)
+            return false;
+        fail(errno);
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        fail(errno);
+    return true;
+}
+
+// Writes the bytes to a new file and renames it over the target; false, with nothing changed,
+// when the new file could not take the old one's owner.
+bool writeBeside(int folder, const std::string& name, const std::optional<struct stat>& old,
+                 std::string_view bytes) {
+    TemporaryFile file = TemporaryFile::create(folder, name, old ? 0600 : 0666);
+    if (old && !takeOver(file.fd(), *old))
+        return false;
+    DescriptorIo::writeAt(file.fd(), bytes, 0);
+    DescriptorIo::finish(file.fd(), bytes.size());
+    file.renameOver(name);
+    return true;
 }
 
 } // namespace
 
 std::string DiskFile::read(const std::string& path) {
     // Not blocking: a FIFO or a device chosen by mistake must not freeze the window.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid())
         fail(errno);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
         fail(errno);
-    if (S_ISDIR(info.st_mode))
-        fail(EISDIR);
-    if (!S_ISREG(info.st_mode))
-        throw FileError("to nie jest zwykły plik");
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
+    requireRegular(info);
+    return DescriptorIo::readAll(file.get());
+}
+
+std::uint64_t DiskFile::size(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        fail(errno);
+    requireRegular(info);
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 void DiskFile::replace(const std::string& path, std::string_view bytes) {
-    const std::filesystem::path target = saveTarget(path);
-    std::string temporary =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    Descriptor file(::mkstemp(temporary.data()));
-    if (file.get() < 0)
+    const SaveTarget target = SaveTarget::of(path);
+    const Descriptor folder(::open(target.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
         fail(errno);
-    try {
-        struct stat existing {};
-        if (::stat(target.c_str(), &existing) == 0) {
-            if (S_ISDIR(existing.st_mode))
-                fail(EISDIR);
-            ::fchmod(file.get(), existing.st_mode & 07777);
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(file.get(), 0666 & ~mask);
-        }
-        writeAll(file.get(), bytes);
-        if (::fsync(file.get()) != 0 || file.close() != 0)
-            fail(errno);
-        if (::rename(temporary.c_str(), target.c_str()) != 0)
-            fail(errno);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
+    const std::optional<struct stat> old = existingFile(folder.get(), target.name());
+    const bool linked = old && old->st_nlink > 1;
+    if (linked || !writeBeside(folder.get(), target.name(), old, bytes))
+        InPlaceWrite::write(folder.get(), target.name(), bytes);
     // The rename itself reaches the disk with its folder.
-    Descriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
+    ::fsync(folder.get());
+    StaleTemporaries::clear(folder.get(), target.name());
 }

@@ -1,5 +1,7 @@
 #include "PlaylistFormat.h"
 
+#include "TextLines.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,20 +9,19 @@ constexpr char endOfData = 26; // Ctrl+Z
 } // namespace
 
 std::vector<std::string> PlaylistFormat::parse(std::string_view bytes) {
-    bytes = bytes.substr(0, bytes.find(endOfData));
     std::vector<std::string> paths;
-    while (!bytes.empty()) {
-        const size_t lineFeed = bytes.find('\n');
-        std::string_view line = bytes.substr(0, lineFeed);
-        bytes =
-            lineFeed == std::string_view::npos ? std::string_view() : bytes.substr(lineFeed + 1);
-        if (lineFeed != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        line = line.substr(0, line.find('\0'));
-        if (!line.empty())
-            paths.emplace_back(line);
-    }
+    forEachPath(bytes, [&](std::string_view path) { paths.emplace_back(path); });
     return paths;
+}
+
+void PlaylistFormat::forEachPath(std::string_view bytes,
+                                 const std::function<void(std::string_view)>& take) {
+    TextLines lines(bytes.substr(0, bytes.find(endOfData)), TextLines::Breaks::LineFeed);
+    while (const std::optional<std::string_view> line = lines.next()) {
+        const std::string_view path = line->substr(0, line->find('\0'));
+        if (!path.empty())
+            take(path);
+    }
 }
 
 std::string PlaylistFormat::format(const std::vector<std::string>& paths) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ public:
     // the line feed belongs to the line end, any other CR to the path; a byte 26 ends the data;
     // a last line without a line end counts; a path ends at a zero byte; empty lines are skipped.
     static std::vector<std::string> parse(std::string_view bytes);
+
+    // Each entry of parse, in order, handed over without a copy.
+    static void forEachPath(std::string_view bytes,
+                            const std::function<void(std::string_view)>& take);
 
     // The file's bytes for these entries: each path followed by CR LF.
     static std::string format(const std::vector<std::string>& paths);

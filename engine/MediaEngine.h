@@ -17,43 +17,25 @@ extern "C" {
 //                          (a WAV of a header only), or stood still for several seconds while
 //                          playing (a damaged file);
 //   MCI_NOTIFY_ABORTED     the user closed the video window; the engine has done what Stop does.
-// and lParam the number of the medium it speaks of (NumerNosnika), so that a notice that arrives
-// after its medium was replaced can be told from a current one.
+// lParam is the medium's number (NumerNosnika).
 void uchwyt(HWND okno);
 
-// Makes the regular local file at the path the current medium, paused at its start, with a new
-// medium number. A name that is not a regular local file (a URL, a device, a folder, "-", null)
-// loads nothing playable. Returns 0 when the file was handed to the player, -1 when it was
-// refused at once. When the file is the one announced by ZapowiedzNastepny and the engine has
-// already gone on to it, it is taken over as it plays, without a restart.
+// Makes the regular local file at the path the current medium, paused at its start. A name that
+// is not a regular local file (a URL, a device, a folder, "-", null) loads nothing playable.
+// Returns 0 when the file was handed to the player, -1 when it was refused at once.
 int Laduj(const char* sciezka);
-
-// The number of the current medium: each Laduj makes a new one (1, 2, 3 ..., never reused);
-// 0 while none is loaded (before the first Laduj and after Zamknij).
-long NumerNosnika(void);
 
 // Starts the current medium, or resumes it after Pause or Stop.
 void Play(void);
 void Pause(void);
 // Stops playback and returns to the start of the medium.
 void Stop(void);
-// Releases the current medium; harmless when none is open. Right after the engine went on by
-// itself to the announced file, that file plays on until the Laduj of it that comes next; any
-// other call first stops it.
+// Releases the current medium; harmless when none is open.
 void Zamknij(void);
-
-// The file that follows the current medium when it ends; null withdraws it. The engine queues
-// it so that it follows without a gap: the current medium still gets its one notice, and the
-// usual answer "Zamknij(); Laduj(that file); Play();" takes it over as it plays. A file that
-// cannot follow without reopening the sound output (moving pictures, another sample rate or
-// channel count) or cannot be read is not queued; it plays the usual way.
-void ZapowiedzNastepny(const char* sciezka);
 
 // Length of any local media file by path, current or not; 0 when it cannot be read as media.
 // Any thread.
 int Dlugosc(const char* sciezka);
-// The same, but -1 when the file cannot be read as media at all. Any thread.
-int DlugoscLubBlad(const char* sciezka);
 // Position of the current medium; 0 when none is loaded.
 int Pozycja(void);
 
@@ -69,8 +51,28 @@ void Glosnosc(int glosnosc);
 // valid until the next call on the same thread. Any thread.
 const char* zmiana_formatu_czasu(int sekundy);
 
-// Ends the engine for good, before the windows it posts to are gone: no notice is posted from
-// here on, and every later call does nothing (Laduj returns -1). Harmless when repeated.
+// Beyond the twelve: what the player needs of a modern engine.
+
+// Number of the current medium: each Laduj makes a new one (1, 2, 3 ..., never reused; 0 before
+// the first). Every end-of-media notice carries in lParam the number of the medium it speaks
+// of, so that a notice that was on its way while the user moved on can be told and dropped.
+long NumerNosnika(void);
+
+// The file that follows the current medium when it plays to its end (null: none). The engine
+// queues it so that it follows without a gap; the end notice of the current medium still comes,
+// and Zamknij, Laduj with this very path and Play then keep it playing instead of restarting it
+// (Laduj gives it a new number). Any other call after that Zamknij stops it first. A file that
+// could not follow without reopening the sound output (moving pictures, another sample rate or
+// channel count) or cannot be read is not queued: it plays the usual way when loaded.
+void ZapowiedzNastepny(const char* sciezka);
+
+// Length in seconds like Dlugosc, but -1 when the file cannot be read as media at all and -2
+// when there is no regular file at the path. Any thread.
+int DlugoscLubBlad(const char* sciezka);
+
+// Ends the engine for good: its threads are joined and every later call does nothing (Laduj
+// returns -1, no notice is posted). Called by start-up after the loop and before the windows go.
+// mpv shutting down on its own ends the engine too; a medium then asked to play fails.
 void Zakoncz(void);
 
 #ifdef __cplusplus

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 Dialogs::Seam* activeSeam = nullptr;
@@ -22,6 +23,23 @@ std::optional<std::string> Dialogs::saveFile(QWidget* parent, const QString& fil
     return fileDialog(parent, {FileDialogKind::Save, filter});
 }
 
+std::optional<std::string> Dialogs::saveFile(QWidget* parent, const QString& filter,
+                                             QString& chosenFilter) {
+    return fileDialog(parent, {FileDialogKind::Save, filter}, &chosenFilter);
+}
+
+bool Dialogs::question(const QString& text) {
+    const Box box{BoxKind::Question, ApplicationTitle::get(), text};
+    if (activeSeam && activeSeam->question)
+        return activeSeam->question(box);
+    QMessageBox message(QMessageBox::Question, box.caption, box.text);
+    QPushButton* yes = message.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
+    message.setDefaultButton(message.addButton(QStringLiteral("Nie"), QMessageBox::NoRole));
+    message.setWindowModality(Qt::ApplicationModal);
+    message.exec();
+    return message.clickedButton() == yes;
+}
+
 void Dialogs::messageBox(const QString& text) {
     showBox({BoxKind::Message, ApplicationTitle::get(), text});
 }
@@ -30,13 +48,19 @@ void Dialogs::errorBox(const QString& text) {
     showBox({BoxKind::Error, ApplicationTitle::get(), text});
 }
 
-std::optional<std::string> Dialogs::fileDialog(QWidget* parent, const FileDialogRequest& request) {
-    if (activeSeam && activeSeam->fileDialog)
+std::optional<std::string> Dialogs::fileDialog(QWidget* parent, const FileDialogRequest& request,
+                                               QString* chosenFilter) {
+    if (activeSeam && activeSeam->fileDialog) {
+        if (chosenFilter && activeSeam->chosenFilter)
+            *chosenFilter = activeSeam->chosenFilter();
         return activeSeam->fileDialog(request);
+    }
 
     const std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, request);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
+    if (chosenFilter)
+        *chosenFilter = dialog->selectedNameFilter();
     return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
 }
 

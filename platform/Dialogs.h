@@ -21,7 +21,7 @@ public:
         QString filter; // Qt's form: "Name (*.a *.b);;Other (*.c)"
     };
 
-    enum class BoxKind { Message, Error };
+    enum class BoxKind { Message, Error, Question };
 
     struct Box {
         BoxKind kind;
@@ -33,6 +33,10 @@ public:
         // Answers a file dialog: the chosen path, or nothing for Cancel.
         std::function<std::optional<std::string>(const FileDialogRequest&)> fileDialog;
         std::function<void(const Box&)> box;
+        // Answers a yes-or-no question.
+        std::function<bool(const Box&)> question;
+        // The filter the person picked in the last file dialog (empty: the first one).
+        std::function<QString()> chosenFilter;
     };
 
     static void setSeam(Seam* seam);
@@ -40,11 +44,16 @@ public:
     // The chosen file's full path as the file system spells it, or nothing when cancelled.
     static std::optional<std::string> openFile(QWidget* parent, const QString& filter);
     static std::optional<std::string> saveFile(QWidget* parent, const QString& filter);
+    // As saveFile, and tells which of the filters the person picked.
+    static std::optional<std::string> saveFile(QWidget* parent, const QString& filter,
+                                               QString& chosenFilter);
 
     // The simple message box: the application's title, the text, one OK button, no icon.
     static void messageBox(const QString& text);
     // The standard error box: as above with a stop icon.
     static void errorBox(const QString& text);
+    // A question with the buttons Tak and Nie; true for Tak.
+    static bool question(const QString& text);
 
     // Qt's own file dialog, made ready for the request; it matches its name filters without
     // regard to letter case on every desktop.
@@ -52,6 +61,7 @@ public:
                                                        const FileDialogRequest& request);
 
 private:
-    static std::optional<std::string> fileDialog(QWidget* parent, const FileDialogRequest& request);
+    static std::optional<std::string> fileDialog(QWidget* parent, const FileDialogRequest& request,
+                                                 QString* chosenFilter = nullptr);
     static void showBox(const Box& box);
 };

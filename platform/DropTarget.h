@@ -9,13 +9,17 @@
 
 class QWidget;
 
-// Turns Qt's drops of local files on one widget into posted WM_DROPFILES messages.
+// Turns Qt's drops of local files on one widget into posted WM_DROPFILES messages. Drags that
+// carry no local file (rows moved within a list) are left to the widget itself.
 class DropTarget : public QObject {
+    Q_OBJECT
+
 public:
     DropTarget(QWidget* widget, HWND handle);
 
-    // The local files a drop carries, as the file system spells their paths. Anything that is
-    // not a local file (a web address, text) is left out.
+    // The local files a drop carries, as the file system spells their paths: the exact bytes of
+    // each file URL's path, also where they are not UTF-8. Anything that is not a local file (a
+    // web address, text) is left out.
     static std::vector<std::string> localFiles(const class QMimeData* mime);
 
 protected:

@@ -26,6 +26,8 @@ extern "C" void DragAcceptFiles(HWND hWnd, BOOL accept) {
     if (!widget)
         return;
     QWidget* surface = dropSurfaceOf(widget);
+    // Found by its meta object, so that no other child of the surface (the row editor, say) is
+    // taken for it.
     auto* existing = surface->findChild<DropTarget*>(QString(), Qt::FindDirectChildrenOnly);
     if (accept && !existing) {
         surface->installEventFilter(new DropTarget(surface, hWnd));

@@ -1,8 +1,8 @@
 #include "Odtwarzacz.h"
 
-#include "PathText.h"
-#include "RandomPick.h"
-#include "Unit2.h"
+#include "ScreenFit.h"
+#include "core/PathText.h"
+#include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Guarded.h"
@@ -10,8 +10,6 @@
 
 #include <QCoreApplication>
 
-std::uint8_t stan = StanNicNieOtwarto;
-std::int32_t indeks = 0;
 std::uint8_t suwak_reczny = 1;
 
 TForm1* Form1 = nullptr;
@@ -33,8 +31,10 @@ public:
 
 } // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1(PlayerCore& core)
+    : lista(core.playlist), czas_calkowity(core.playlist.total()), player_(core.player) {
     connectHandlers();
+    followPlayer();
     handle_ = WindowHandles::handleOf(this);
     uchwyt(handle_);
     Timer1->start();
@@ -52,6 +52,10 @@ void TForm1::connectHandlers() {
     connect(Timer1, &QTimer::timeout, this, guardedSlot([this] { Timer1Timer(); }));
     TrackBar1->OnChange = [this] { TrackBar1Change(); };
     TrackBar2->OnChange = [this] { TrackBar2Change(); };
+    connect(CheckBox1, &QCheckBox::toggled, this,
+            guardedSlot([this](bool on) { player_.setRepeat(on); }));
+    connect(CheckBox2, &QCheckBox::toggled, this,
+            guardedSlot([this](bool on) { player_.setRandom(on); }));
     connect(Otwrz1, &QAction::triggered, this, guardedSlot([this] { OtworzPlik(); }));
     connect(Zamknij1, &QAction::triggered, this, guardedSlot([this] { Zamknij1Click(); }));
     connect(OProgramie1, &QAction::triggered, this, guardedSlot([this] { OProgramie1Click(); }));
@@ -61,9 +65,57 @@ void TForm1::connectHandlers() {
     };
 }
 
+// The window shows what the core does, whoever asked for it.
+void TForm1::followPlayer() {
+    connect(&player_, &Player::stateChanged, this, guardedSlot([this] {
+        UstawPrzycisk();
+        PokazCoGra();
+    }));
+    connect(&player_, &Player::mediumShown, this, guardedSlot([this](int length) {
+        UstawSuwak(length);
+        PokazCoGra();
+    }));
+    connect(&player_, &Player::playingEntryChanged, this,
+            guardedSlot([this](int entry) { rememberPlayingName(entry); }));
+    connect(&lista, &Playlist::filesChanged, this,
+            guardedSlot([this] { rememberPlayingName(player_.playingEntry()); }));
+    connect(&player_, &Player::playbackStarting, this,
+            [this] { PostMessageA(handle_, WM_USER + 1, 12, 34); });
+    connect(&player_, &Player::messageForUser, this,
+            guardedSlot([](const QString& text) { Dialogs::messageBox(text); }));
+    connect(&player_, &Player::modeChanged, this, [this] {
+        CheckBox1->setChecked(player_.repeat());
+        CheckBox2->setChecked(player_.random());
+    });
+}
+
+void TForm1::rememberPlayingName(int entry) {
+    if (entry >= 0 && entry < lista.size()) {
+        const Playlist::File& file = lista.file(entry);
+        playingName_ = QString::fromUtf8(file.title.empty() ? PathText::fileName(lista.at(entry))
+                                                            : file.title);
+    }
+    PokazCoGra();
+}
+
+void TForm1::PokazCoGra() {
+    if (stan == StanNicNieOtwarto || playingName_.isEmpty()) {
+        Label1->clear();
+        return;
+    }
+    const QString elapsed = QString::fromUtf8(zmiana_formatu_czasu(TrackBar1->Position()));
+    const QString whole = QString::fromUtf8(zmiana_formatu_czasu(TrackBar1->maximum()));
+    Label1->setText(QStringLiteral("%1   %2 / %3").arg(playingName_, elapsed, whole));
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     QCoreApplication::quit(); // the main window's end is the program's end
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    TForm1Layout::showEvent(event);
+    ScreenFit::keepOnScreen(this);
 }
 
 void TForm1::UstawPrzycisk() {
@@ -83,149 +135,45 @@ void TForm1::UstawSuwak(int dlugosc) {
 void TForm1::OtworzPlik() {
     const std::optional<std::string> chosen =
         Dialogs::openFile(this, QString::fromUtf8(mediaFilter));
-    if (!chosen)
-        return;
-    const std::string& path = *chosen;
-    LiczNieudaneOdNowa();
-    Zamknij();
-    lista.append(path);
-    Laduj(path.c_str());
-    indeks = lista.size() - 1;
-    UstawSuwak(Dlugosc(path.c_str()));
-    Form2->DodajWiersz(path);
-    stan = StanZaladowany;
-    UstawPrzycisk();
-    Form2->PokazIlosc();
+    if (chosen)
+        player_.openFile(*chosen);
 }
 
 void TForm1::Button2Click() {
-    if (stan == StanZaladowany || stan == StanPauza) {
-        LiczNieudaneOdNowa();
-        Play();
-        stan = StanOdtwarzanie;
-    } else if (stan == StanOdtwarzanie) {
-        Pause();
-        stan = StanPauza;
-    }
+    player_.playPause();
     UstawPrzycisk();
 }
 
 void TForm1::Button3Click() {
-    Stop();
-    // The engine went back to the start: one click on Play plays again.
-    if (stan == StanPauza || stan == StanOdtwarzanie) {
-        stan = StanZaladowany;
-        UstawPrzycisk();
-    }
+    player_.stop();
 }
 
 void TForm1::Button4Click() {
-    LiczNieudaneOdNowa();
-    Nastepny();
+    player_.next();
 }
 
 void TForm1::Button5Click() {
-    LiczNieudaneOdNowa();
-    Poprzedni();
-}
-
-void TForm1::Nastepny() {
-    if (lista.empty())
-        return;
-    Zamknij();
-    if (CheckBox2->isChecked()) {
-        Uruchom(RandomPick::position(lista.size())); // the current entry stays as it was
-        return;
-    }
-    const bool ostatni = indeks >= lista.size() - 1;
-    if (CheckBox1->isChecked()) {
-        indeks = ostatni ? 0 : indeks + 1;
-    } else if (ostatni) {
-        WrocNaPoczatek();
-        return;
-    } else {
-        ++indeks;
-    }
-    Uruchom(indeks);
-    Form2->ZaznaczWiersz(indeks);
-}
-
-void TForm1::Poprzedni() {
-    if (lista.empty())
-        return;
-    Zamknij();
-    if (CheckBox2->isChecked()) {
-        Uruchom(RandomPick::position(lista.size()));
-        return;
-    }
-    const bool pierwszy = indeks <= 0 || indeks >= lista.size();
-    if (CheckBox1->isChecked()) {
-        indeks = pierwszy ? lista.size() - 1 : indeks - 1;
-    } else if (pierwszy) {
-        WrocNaPoczatek();
-        return;
-    } else {
-        --indeks;
-    }
-    Uruchom(indeks);
-    Form2->ZaznaczWiersz(indeks);
-}
-
-void TForm1::Uruchom(int pozycja) {
-    const std::string& path = lista.at(pozycja);
-    Laduj(path.c_str());
-    Play();
-    stan = StanOdtwarzanie;
-    UstawPrzycisk();
-    UstawSuwak(Dlugosc(path.c_str()));
-}
-
-void TForm1::WrocNaPoczatek() {
-    stan = StanZaladowany;
-    UstawPrzycisk();
-    indeks = 0;
-    Laduj(lista.first().c_str());
-    UstawSuwak(Dlugosc(lista.first().c_str()));
-    Form2->ZaznaczWiersz(0);
-}
-
-void TForm1::PoBledzieOdtwarzania() {
-    constexpr int najwiecejProb = 10;
-    if (lista.empty())
-        return;
-    ++nieudaneZRzedu_;
-    if (nieudaneZRzedu_ >= std::min(lista.size(), najwiecejProb)) {
-        nieudaneZRzedu_ = 0;
-        stan = StanZaladowany;
-        UstawPrzycisk();
-        Dialogs::messageBox(QString::fromUtf8(
-            "Nie udało się odtworzyć plików z listy: brakuje ich albo nie są plikami dźwiękowymi "
-            "ani filmami."));
-        return;
-    }
-    Nastepny();
+    player_.previous();
 }
 
 void TForm1::Button6Click() {
-    Form2->setVisible(!Form2->isVisible());
+    if (playlistWindow_)
+        playlistWindow_->setVisible(!playlistWindow_->isVisible());
 }
 
 void TForm1::Timer1Timer() {
     ProgramMovesSeekBar programMoves;
     TrackBar1->SetPosition(Pozycja());
+    PokazCoGra();
 }
 
 void TForm1::TrackBar1Change() {
-    if (!suwak_reczny)
-        return;
-    if (stan == StanOdtwarzanie)
-        OdtwarzajOdPozycji(TrackBar1->Position() * 1000);
-    else
-        UstawPozycje(TrackBar1->Position() * 1000);
+    if (suwak_reczny)
+        player_.seek(TrackBar1->Position());
 }
 
 void TForm1::TrackBar2Change() {
-    Glosnosc(TrackBar2->Position() * 100);
+    player_.setVolume(TrackBar2->Position() * 100);
 }
 
 void TForm1::OProgramie1Click() {
@@ -237,13 +185,8 @@ void TForm1::Autor1Click() {
 }
 
 void TForm1::ApplicationEvents1Message(MSG& msg, bool& /*handled*/) {
-    if (msg.message == WM_USER + 1) {
-        stan = StanOdtwarzanie;
-        UstawPrzycisk();
-    } else if (msg.message == MM_MCINOTIFY && msg.wParam == MCI_NOTIFY_SUCCESSFUL) {
-        LiczNieudaneOdNowa();
-        Nastepny();
-    } else if (msg.message == MM_MCINOTIFY && msg.wParam == MCI_NOTIFY_FAILURE) {
-        PoBledzieOdtwarzania();
-    }
+    if (msg.message == WM_USER + 1)
+        player_.onPlaybackShown();
+    else if (msg.message == MM_MCINOTIFY)
+        player_.onNotice(static_cast<unsigned>(msg.wParam), static_cast<long>(msg.lParam));
 }

@@ -1,49 +1,39 @@
 #pragma once
 
-#include "Lista.h"
 #include "OdtwarzaczLayout.h"
+#include "core/PlayerState.h"
+#include "core/Playlist.h"
 
 #include <cstdint>
 #include <string>
 
-// What the player is doing; the Play button's caption follows it.
-enum Stan : std::uint8_t {
-    StanNicNieOtwarto = 0, // nothing opened since start
-    StanZaladowany = 1,    // a file is loaded, or the list played to its end; not playing
-    StanPauza = 2,
-    StanOdtwarzanie = 3,
-};
+class PlayerCore;
+class Player;
 
-extern std::uint8_t stan;
-// Position in lista of the current entry, the one Next and Previous move from.
-extern std::int32_t indeks;
 // 1 while seek-bar changes are the user's; 0 only while the program moves the bar.
 extern std::uint8_t suwak_reczny;
 
-// The player window.
+// The player window: shows the player's state and hands the user's actions to the core.
 class TForm1 : public TForm1Layout {
 public:
-    TForm1();
+    explicit TForm1(PlayerCore& core);
     ~TForm1() override;
 
-    Lista lista;
-    std::int32_t czas_calkowity = 0; // seconds, the sum over every entry ever added
+    Playlist& lista;
+    // Seconds summed over the entries now in the list whose length is known.
+    const std::int64_t& czas_calkowity;
 
     HWND Handle() const { return handle_; }
+    // The window that "Lista" shows and hides.
+    void setPlaylistWindow(QWidget* window) { playlistWindow_ = window; }
 
     void OtworzPlik();
     void UstawPrzycisk();
     // Shows a newly started medium on the seek bar: range 0 to its length, position 0, ticks
     // every hundredth. The program moves the bar, so nothing is seeked.
     void UstawSuwak(int dlugosc);
-
-    // The next and the previous entry, in random, repeat or plain mode (CheckBox2, CheckBox1).
-    void Nastepny();
-    void Poprzedni();
-
-    // An entry played to its end, or the user chose what plays: failures counted so far no
-    // longer stop the list.
-    void LiczNieudaneOdNowa() { nieudaneZRzedu_ = 0; }
+    // Shows what plays: the entry's name, its elapsed and whole time.
+    void PokazCoGra();
 
     void Button1Click() { OtworzPlik(); }
     void Button2Click();
@@ -61,22 +51,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void connectHandlers();
-    // Loads and plays the entry and shows it playing.
-    void Uruchom(int pozycja);
-    // The end of the list in plain mode: the first entry loaded, not playing, and current.
-    void WrocNaPoczatek();
-    // The engine could not play what it was given: on to the next entry, unless every entry
-    // in a row failed.
-    void PoBledzieOdtwarzania();
+    void followPlayer();
+    void rememberPlayingName(int entry);
 
-    // Entries that failed to play one after another since the last one that played or the
-    // user's last choice.
-    int nieudaneZRzedu_ = 0;
-
+    Player& player_;
     HWND handle_ = nullptr;
+    QWidget* playlistWindow_ = nullptr;
+    QString playingName_; // kept when the entry that plays leaves the list
 };
 
 extern TForm1* Form1;

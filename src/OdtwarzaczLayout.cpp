@@ -59,6 +59,9 @@ void TForm1Layout::buildControls(QWidget* client) {
     CheckBox1 = checkBox(client, "Powtarzanie", 128, 96);
     CheckBox2 = checkBox(client, "Random", 16, 96);
     Button6 = button(client, "Lista", 8, 128);
+    Label1 = new QLabel(client);
+    Label1->setGeometry(96, 128, 502, 25);
+    Label1->setTextFormat(Qt::PlainText);
 
     // The seek bar lies under the buttons' row in part; keep the buttons clickable on top.
     TrackBar1->lower();

@@ -4,6 +4,7 @@
 #include "platform/TrackBar.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -25,6 +26,7 @@ public:
     QCheckBox* CheckBox1; // Powtarzanie
     QCheckBox* CheckBox2; // Random
     QPushButton* Button6; // Lista
+    QLabel* Label1;       // what plays: its name, elapsed and whole time
     QTimer* Timer1;
     QMenu* Plik;
     QAction* Otwrz1;

@@ -1,10 +1,11 @@
 #include "Unit2.h"
 
-#include "DiskFile.h"
-#include "FileError.h"
-#include "Odtwarzacz.h"
-#include "PathText.h"
-#include "PlaylistFormat.h"
+#include "PlaylistRows.h"
+#include "ScreenFit.h"
+#include "core/DiskFile.h"
+#include "core/FileError.h"
+#include "core/PlayerCore.h"
+#include "core/PlaylistFormat.h"
 #include "engine/MediaEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Guarded.h"
@@ -12,18 +13,18 @@
 #include "platform/WindowHandles.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <climits>
 
 TForm2* Form2 = nullptr;
 
 namespace {
 
-QString text(const std::string& bytes) {
-    return QString::fromUtf8(bytes);
-}
-
 // A path as a message shows it: quoted, with any line break made visible.
 QString quoted(const std::string& path) {
-    QString shown = text(path);
+    QString shown = QString::fromUtf8(path);
     shown.replace(QLatin1Char('\r'), QStringLiteral("↵"))
         .replace(QLatin1Char('\n'), QStringLiteral("↵"));
     return QString::fromUtf8("„") + shown + QString::fromUtf8("”");
@@ -34,16 +35,21 @@ const char* const loadFilter = "Pliki Playlisty (*.pls)";
 
 } // namespace
 
-TForm2::TForm2() {
+TForm2::TForm2(PlayerCore& core)
+    : core_(core), rows_(new PlaylistRows(core.playlist, core.player, this)) {
+    ListView1->setModel(rows_);
+    fitColumns();
     connect(Button1, &QPushButton::clicked, this, guardedSlot([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, guardedSlot([this] { Button2Click(); }));
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
-            guardedSlot([this](QTreeWidgetItem* item, int) {
-                ListView1DblClick(ListView1->indexOfTopLevelItem(item));
-            }));
+    connect(ListView1, &QTreeView::doubleClicked, this,
+            guardedSlot([this](const QModelIndex& index) { ListView1DblClick(index.row()); }));
+    connect(Usu1, &QAction::triggered, this, guardedSlot([this] { Usu1Click(); }));
+    connect(Wyczylist1, &QAction::triggered, this, guardedSlot([this] { Wyczylist1Click(); }));
+    ListView1->installEventFilter(this);
     ApplicationEvents1->OnMessage = [this](MSG& msg, bool& handled) {
         ApplicationEvents1Message(msg, handled);
     };
+    followCore();
     DragAcceptFiles(WindowHandles::handleOf(ListView1), 1);
 }
 
@@ -51,30 +57,90 @@ TForm2::~TForm2() {
     DragAcceptFiles(WindowHandles::handleOf(ListView1), 0);
 }
 
-void TForm2::DodajWiersz(const std::string& path) {
-    auto* row = new QTreeWidgetItem(ListView1);
-    row->setFlags(row->flags() | Qt::ItemIsEditable);
-    row->setText(0, text(PathText::fileName(path)));
-    row->setText(1, text(zmiana_formatu_czasu(Dlugosc(path.c_str()))));
-    Form1->czas_calkowity += Dlugosc(path.c_str());
-    Label4->setText(text(zmiana_formatu_czasu(Form1->czas_calkowity)));
+void TForm2::followCore() {
+    connect(&core_.playlist, &Playlist::entriesInserted, this,
+            guardedSlot([this](int first, int count) { DodajWiersz(first, count); }));
+    connect(&core_.playlist, &Playlist::entriesReset, this, guardedSlot([this] { PokazIlosc(); }));
+    connect(&core_.playlist, &Playlist::totalChanged, this,
+            guardedSlot([this] { PokazCzasTrwania(); }));
+    connect(&core_.player, &Player::currentSelected, this,
+            guardedSlot([this](int entry) { ZaznaczWiersz(entry); }));
+    connect(&core_.player, &Player::playingEntryChanged, this,
+            guardedSlot([this](int entry) { showPlaying(entry); }));
+}
+
+void TForm2::showPlaying(int entry) {
+    // Scrolled into view, without touching the selection or the keyboard focus.
+    if (entry >= 0 && entry < rows_->rowCount())
+        ListView1->scrollTo(rows_->index(entry, 0));
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    TForm2Layout::showEvent(event);
+    ScreenFit::keepOnScreen(this);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    // While a row is renamed, keys go to its editor, not here.
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter plays the entry under the focus mark, as a double-click does.
+            const QModelIndex current = ListView1->currentIndex();
+            guarded([&] { ListView1DblClick(current.isValid() ? current.row() : -1); });
+            return true;
+        }
+    }
+    return TForm2Layout::eventFilter(watched, event);
+}
+
+std::vector<int> TForm2::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    return rows;
+}
+
+void TForm2::Usu1Click() {
+    const std::vector<int> rows = selectedRows();
+    if (!rows.empty())
+        core_.player.removeEntries(rows);
+}
+
+void TForm2::Wyczylist1Click() {
+    const int count = core_.playlist.size();
+    if (count == 0)
+        return;
+    if (count >= askBeforeClearingFrom &&
+        !Dialogs::question(QString::fromUtf8("Usunąć z listy wszystkie pozycje (%1)?").arg(count)))
+        return;
+    core_.player.clearEntries();
+}
+
+void TForm2::DodajWiersz(int /*first*/, int /*count*/) {
+    // The rows themselves follow the playlist through the model.
+    PokazIlosc();
 }
 
 void TForm2::PokazIlosc() {
-    Label2->setText(QString::number(Form1->lista.size()));
+    Label2->setText(QString::number(core_.playlist.size()));
+}
+
+void TForm2::PokazCzasTrwania() {
+    // Past what the clock text can hold, the total is shown as that much.
+    const std::int64_t total = std::min<std::int64_t>(core_.playlist.total(), INT32_MAX);
+    Label4->setText(QString::fromUtf8(zmiana_formatu_czasu(static_cast<int>(total))));
 }
 
 void TForm2::ZaznaczWiersz(int row) {
-    QTreeWidgetItem* item = ListView1->topLevelItem(row);
-    if (!item)
+    if (row < 0 || row >= rows_->rowCount())
         return;
-    ListView1->selectionModel()->select(ListView1->indexFromItem(item),
-                                        QItemSelectionModel::ClearAndSelect |
-                                            QItemSelectionModel::Rows);
+    ListView1->selectionModel()->select(rows_->index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
 }
 
 void TForm2::Button1Click() {
-    const std::vector<std::string>& paths = Form1->lista.paths();
+    const std::vector<std::string> paths = core_.playlist.paths();
     if (paths.empty()) {
         Dialogs::messageBox(QStringLiteral("Brak elementow do zapisania"));
         return;
@@ -111,26 +177,11 @@ void TForm2::Button2Click() {
                                 .arg(quoted(*chosen), QString::fromUtf8(error.what())));
         return;
     }
-    for (const std::string& path : PlaylistFormat::parse(bytes)) {
-        Form1->lista.append(path);
-        DodajWiersz(path);
-    }
-    PokazIlosc();
+    core_.playlist.append(PlaylistFormat::parse(bytes));
 }
 
 void TForm2::ListView1DblClick(int row) {
-    if (row < 0)
-        return; // a double-click on no entry plays nothing
-    const std::string& path = Form1->lista.at(row);
-    Form1->LiczNieudaneOdNowa();
-    Zamknij();
-    Laduj(path.c_str());
-    // Queued before Play, so that the main window shows playing before it hears of a file
-    // that cannot be played, not after it gave up on the list.
-    PostMessageA(Form1->Handle(), WM_USER + 1, 12, 34);
-    Play();
-    Form1->UstawSuwak(Dlugosc(path.c_str()));
-    indeks = row; // Next and Previous go on from the entry the user chose
+    core_.player.playEntry(row);
 }
 
 void TForm2::ApplicationEvents1Message(MSG& msg, bool& handled) {
@@ -142,15 +193,14 @@ void TForm2::ApplicationEvents1Message(MSG& msg, bool& handled) {
 
 void TForm2::PrzyjmijPliki(HDROP drop) {
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+    std::vector<std::string> paths;
+    paths.reserve(count);
     for (UINT i = 0; i < count; ++i) {
         // Asked for its length first, so that every path arrives whole.
         std::string path(DragQueryFileA(drop, i, nullptr, 0), '\0');
         path.resize(DragQueryFileA(drop, i, path.data(), static_cast<UINT>(path.size() + 1)));
-        if (!PathText::isMediaFile(path))
-            continue;
-        DodajWiersz(path);
-        Form1->lista.append(path);
-        PokazIlosc();
+        paths.push_back(std::move(path));
     }
     DragFinish(drop);
+    core_.addMediaFiles(paths);
 }

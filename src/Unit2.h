@@ -4,18 +4,22 @@
 
 #include <string>
 
-// The playlist window: one row per entry of Form1->lista, the count and total, file drops and
-// double-click playback.
+class PlayerCore;
+class PlaylistRows;
+
+// The playlist window: the rows of the core's playlist, the count and total, file drops,
+// double-click playback, and saving and loading playlist files.
 class TForm2 : public TForm2Layout {
 public:
-    TForm2();           // FormCreate: takes file drops on the list
-    ~TForm2() override; // FormDestroy: no longer takes them
+    explicit TForm2(PlayerCore& core); // FormCreate: takes file drops on the list
+    ~TForm2() override;                // FormDestroy: no longer takes them
 
-    // Adds the entry's row (file name and length) and its length to the total. The caller
-    // appends the path to lista and updates the count.
-    void DodajWiersz(const std::string& path);
+    // The rows of entries appended to the playlist, with the count.
+    void DodajWiersz(int first, int count);
     // Shows the number of entries.
     void PokazIlosc();
+    // Shows the total length of the entries.
+    void PokazCzasTrwania();
     // Marks the row selected, without moving the focus mark or scrolling.
     void ZaznaczWiersz(int row);
 
@@ -23,9 +27,24 @@ public:
     void Button2Click(); // append a saved playlist
     void ListView1DblClick(int row);
     void ApplicationEvents1Message(MSG& msg, bool& handled);
+    void Usu1Click();       // the selected entries leave the list
+    void Wyczylist1Click(); // every entry leaves, after a question when there are many
+
+    // From this many entries on, clearing the list asks first.
+    static constexpr int askBeforeClearingFrom = 20;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::vector<int> selectedRows() const;
+    void showPlaying(int entry);
+    void followCore();
     void PrzyjmijPliki(HDROP drop);
+
+    PlayerCore& core_;
+    PlaylistRows* rows_;
 };
 
 extern TForm2* Form2;

@@ -12,7 +12,7 @@ TForm2Layout::TForm2Layout() {
     QFont labelFont = font;
     labelFont.setPixelSize(13);
 
-    ListView1 = place(new QTreeWidget(this), {0, 0, 440, 313}, Left | Top | Right | Bottom);
+    ListView1 = place(new QTreeView(this), {0, 0, 440, 313}, Left | Top | Right | Bottom);
     buildListView();
     Label1 = place(new QLabel(QString::fromUtf8("Ilosc elementów:"), this), {8, 315, 99, 16},
                    Left | Bottom);
@@ -30,11 +30,45 @@ TForm2Layout::TForm2Layout() {
     Button2 = place(new QPushButton(QString::fromUtf8("Otwórz Playliste"), this),
                     {328, 339, 105, 25}, Right | Bottom);
     ApplicationEvents1 = new TApplicationEvents(this);
+    buildListMenu();
 
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, ListView1);
+    setMinimumToFit();
     resize(clientWidth, clientHeight);
     move(876, 96);
+}
+
+void TForm2Layout::buildListMenu() {
+    Usu1 = new QAction(QString::fromUtf8("Usuń"), ListView1);
+    Usu1->setShortcut(QKeySequence::Delete);
+    Usu1->setShortcutContext(Qt::WidgetShortcut);
+    Wyczylist1 = new QAction(QString::fromUtf8("Wyczyść listę"), ListView1);
+    ListView1->addAction(Usu1);
+    ListView1->addAction(Wyczylist1);
+    ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TForm2Layout::setMinimumToFit() {
+    constexpr int gap = 8;
+    constexpr int fewRows = 120;
+    // A right-anchored control keeps its distance to the right edge: at width w its left edge
+    // is its designed left + (w - clientWidth), which must stay clear of the left-anchored one.
+    const auto widthKeeping = [&](QWidget* left, QWidget* right) {
+        return designedOf(left).right() + gap + clientWidth - designedOf(right).left();
+    };
+    const int width = std::max(
+        {widthKeeping(Label2, Label3), widthKeeping(Button1, Button2), ListView1->minimumWidth()});
+    const int height = clientHeight - designedOf(ListView1).height() + fewRows;
+    setMinimumSize(width, height);
+}
+
+QRect TForm2Layout::designedOf(const QWidget* control) const {
+    for (const Anchored& item : anchored_) {
+        if (item.control == control)
+            return item.designed;
+    }
+    return {};
 }
 
 // The labels size themselves to their text, as their designer set them to; the count follows the
@@ -58,24 +92,36 @@ Control* TForm2Layout::place(Control* control, QRect designed, int anchors) {
 }
 
 void TForm2Layout::buildListView() {
-    ListView1->setColumnCount(2);
-    ListView1->setHeaderLabels({QStringLiteral("Nazwa"), QString::fromUtf8("Długosc:")});
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Rows dragged within the list move; files dragged in from outside are added.
+    ListView1->setDragEnabled(true);
+    ListView1->setDragDropMode(QAbstractItemView::DragDrop);
+    ListView1->setDefaultDropAction(Qt::MoveAction);
+    ListView1->setDropIndicatorShown(true);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::SelectedClicked |
                                QAbstractItemView::EditKeyPressed);
-    // The name takes what the length leaves, and never less than 350.
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    ListView1->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     ListView1->setMinimumWidth(350 + 60);
     // The selection shows only while the list has the keyboard focus.
     QPalette palette = ListView1->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Text));
     ListView1->setPalette(palette);
+}
+
+void TForm2Layout::fitColumns() {
+    // The name takes what the length leaves, and never less than 350. The length column is as
+    // wide as the longest length text, not measured over every row: a list may be long.
+    QHeaderView* header = ListView1->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    const QFontMetrics metrics(ListView1->font());
+    header->resizeSection(1, std::max(metrics.horizontalAdvance(QStringLiteral("000:00:00")),
+                                      metrics.horizontalAdvance(QStringLiteral("nieczytelny"))) +
+                                 16);
 }
 
 void TForm2Layout::resizeEvent(QResizeEvent* event) {

@@ -2,9 +2,10 @@
 
 #include "platform/ApplicationEvents.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 
 #include <vector>
@@ -15,17 +16,22 @@ class TForm2Layout : public QWidget {
 public:
     TForm2Layout();
 
-    QTreeWidget* ListView1;
+    QTreeView* ListView1;
     QLabel* Label1;       // "Ilosc elementów:"
     QLabel* Label2;       // the entry count
     QLabel* Label3;       // "Czas trwania:"
     QLabel* Label4;       // the total length
     QPushButton* Button1; // Zapisz Playliste
     QPushButton* Button2; // Otwórz Playliste
+    QAction* Usu1;        // Usuń: the selected entries leave the list (Delete)
+    QAction* Wyczylist1;  // Wyczyść listę
     TApplicationEvents* ApplicationEvents1;
 
     static constexpr int clientWidth = 440;
     static constexpr int clientHeight = 373;
+
+    // Column widths, once the list has its model.
+    void fitColumns();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -40,6 +46,10 @@ private:
 
     template <typename Control> Control* place(Control* control, QRect designed, int anchors);
     void buildListView();
+    void buildListMenu();
+    // The smallest size at which no label runs into another and the list shows a few rows.
+    void setMinimumToFit();
+    QRect designedOf(const QWidget* control) const;
     void fitLabelsToTheirText();
 
     std::vector<Anchored> anchored_;

@@ -90,16 +90,21 @@ TEST(Lengths, TrueLengthsOfEachKindOfFile) {
         EXPECT_EQ(Dlugosc(fixture(name).c_str()), seconds) << name;
 }
 
-TEST(Lengths, ZeroForWhatIsNoMediaFileAndMinusOneWhenAskedForTheError) {
-    const std::string cases[] = {
-        fixture("text.mp3"),         fixture("missing.mp3"), FIXTURE_DIR, "", "-",
-        "av://lavfi:sine=duration=5"};
-    for (const std::string& name : cases) {
+TEST(Lengths, ZeroForWhatIsNoMediaFileAndTheReasonWhenAskedForIt) {
+    const std::pair<std::string, int> cases[] = {
+        {fixture("text.mp3"), -1},    // a file, but no media
+        {fixture("missing.mp3"), -2}, // no regular file at all
+        {FIXTURE_DIR, -2},
+        {"", -2},
+        {"-", -2},
+        {"av://lavfi:sine=duration=5", -2},
+    };
+    for (const auto& [name, error] : cases) {
         EXPECT_EQ(Dlugosc(name.c_str()), 0) << name;
-        EXPECT_EQ(DlugoscLubBlad(name.c_str()), -1) << name;
+        EXPECT_EQ(DlugoscLubBlad(name.c_str()), error) << name;
     }
     EXPECT_EQ(Dlugosc(nullptr), 0);
-    EXPECT_EQ(DlugoscLubBlad(nullptr), -1);
+    EXPECT_EQ(DlugoscLubBlad(nullptr), -2);
 }
 
 TEST(Lengths, MediaFilesAreReadableWhateverTheirLength) {
@@ -142,7 +147,7 @@ TEST_F(RealEngine, EachLadujMakesAMediumOfItsOwnNumberAndNoticesCarryIt) {
     EXPECT_GT(played, refused);
     EXPECT_EQ(window.notices(), (std::vector<WPARAM>{MCI_NOTIFY_FAILURE, MCI_NOTIFY_SUCCESSFUL}));
     EXPECT_EQ(window.mediums(), (std::vector<LPARAM>{refused, played}));
-    EXPECT_EQ(NumerNosnika(), 0); // none loaded
+    EXPECT_EQ(NumerNosnika(), played); // closing makes no new medium
 }
 
 TEST_F(RealEngine, NoNoticeForAMediumClosedStoppedOrReplaced) {

@@ -34,6 +34,8 @@ protected:
     // A, B, C in the playlist; the given one current; the mode ticked.
     void listOf(const Strings& paths, int current, Mode mode) {
         drop(paths);
+        if (!paths.empty())
+            stan = 1; // a player that has opened something: Next moves on from the current one
         indeks = current;
         Form1->CheckBox1->setChecked(mode == Mode::Repeat || mode == Mode::RandomAndRepeat);
         Form1->CheckBox2->setChecked(mode == Mode::Random || mode == Mode::RandomAndRepeat);

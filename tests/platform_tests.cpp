@@ -217,6 +217,34 @@ TEST_F(ShellDrops, LocalFilesArriveWholeInTheirOrderAndNothingElse) {
     EXPECT_EQ(DragQueryFileA(hDrop, 0xFFFFFFFFu, nullptr, 0), 0u);
 }
 
+TEST_F(ShellDrops, FileUrlsKeepTheExactBytesOfTheirPaths) {
+    DragAcceptFiles(handle, 1);
+    FileDrop::uriList(list.viewport(), "# from a file manager\r\n"
+                                       "file:///tmp/bad%FF%FEutf8.mp3\r\n"
+                                       "file://localhost/tmp/Pi%B9kna.wav\r\n"
+                                       "file://inny-komputer/tmp/a.mp3\r\n"
+                                       "http://example.invalid/b.mp3\r\n"
+                                       "file:///tmp/zero%00.mp3\r\n");
+    EventLoop::runFor(20ms);
+    ASSERT_EQ(drops.size(), 1u);
+    ASSERT_EQ(DragQueryFileA(drops[0], 0xFFFFFFFFu, nullptr, 0), 2u);
+    EXPECT_EQ(file(drops[0], 0), "/tmp/bad\xFF\xFEutf8.mp3");
+    EXPECT_EQ(file(drops[0], 1), "/tmp/Pi\xB9kna.wav"); // Windows-1250 "ą"
+    DragFinish(drops[0]);
+}
+
+TEST_F(ShellDrops, AWithdrawnRegistrationCanBeMadeAgainBesideOtherChildren) {
+    // The row editor and other helpers are children of the list's surface too.
+    new QObject(list.viewport());
+    DragAcceptFiles(handle, 1);
+    DragAcceptFiles(handle, 0);
+    new QObject(list.viewport());
+    DragAcceptFiles(handle, 1);
+    drop({QUrl::fromLocalFile("/muzyka/a.mp3")});
+    ASSERT_EQ(drops.size(), 1u);
+    DragFinish(drops[0]);
+}
+
 TEST_F(ShellDrops, NothingArrivesWithoutRegistrationOrWithoutLocalFiles) {
     drop({QUrl::fromLocalFile("/muzyka/a.mp3")});
     EXPECT_TRUE(drops.empty());

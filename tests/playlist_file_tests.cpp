@@ -163,6 +163,7 @@ protected:
     void load(const std::string& path) {
         dialogs.answers.push_back(path);
         QTest::mouseClick(Form2->Button2, Qt::LeftButton);
+        waitForLengths();
     }
     std::string file(const char* name) const { return folder.filePath(name).toStdString(); }
 

@@ -3,7 +3,12 @@
 #include "platform/WindowHandles.h"
 #include "support/PlayerWindows.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using Strings = std::vector<std::string>;
 
@@ -30,6 +35,18 @@ TEST_F(PlaylistWindow, ADropAddsTheMediaFilesInAnyLetterCaseAndNothingElse) {
     EXPECT_EQ(Form1->czas_calkowity, 3666);
 }
 
+TEST_F(PlaylistWindow, ADropTakesFilesButNotFoldersOrPipesNamedLikeThem) {
+    QTemporaryDir folder;
+    const std::string base = folder.path().toStdString();
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.mp3"));
+    ASSERT_EQ(::mkfifo((base + "/potok.wav").c_str(), 0600), 0);
+    QFile song(folder.filePath("piosenka.mp3"));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    song.close();
+    drop({base + "/folder.mp3", base + "/potok.wav", base + "/piosenka.mp3"});
+    EXPECT_EQ(rows(0), Strings{"piosenka.mp3"});
+}
+
 TEST_F(PlaylistWindow, ADropChangesNeitherThePlayStateNorWhatPlays) {
     drop({"/m/a.mp3"});
     EXPECT_EQ(stan, 0);
@@ -43,7 +60,7 @@ TEST_F(PlaylistWindow, ADropChangesNeitherThePlayStateNorWhatPlays) {
     EXPECT_EQ(stan, 2);
     EXPECT_EQ(caption(), "Odtwarzaj");
     EXPECT_EQ(indeks, 1);
-    EXPECT_EQ(calls(), (Strings{"Dlugosc(/m/c.mp3)", "Dlugosc(/m/c.mp3)"}));
+    EXPECT_TRUE(calls().empty()); // lengths of rows are read apart from what plays
 }
 
 TEST_F(PlaylistWindow, ADoubleClickPlaysTheEntryAndMakesItCurrent) {
@@ -99,9 +116,11 @@ TEST_F(PlaylistWindow, ThePlayingStateMessageFromAnyWindowShowsPlaying) {
 
 TEST_F(PlaylistWindow, EditingARowsCaptionLeavesTheEntryAlone) {
     drop({"/m/a.mp3"});
-    Form2->ListView1->topLevelItem(0)->setText(0, "inna nazwa");
+    QAbstractItemModel* model = Form2->ListView1->model();
+    EXPECT_TRUE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->setData(model->index(0, 0), QStringLiteral("inna nazwa")));
+    EXPECT_EQ(rows(0), std::vector<std::string>{"inna nazwa"});
     EXPECT_EQ(Form1->lista.at(0), "/m/a.mp3");
-    EXPECT_TRUE(Form2->ListView1->topLevelItem(0)->flags() & Qt::ItemIsEditable);
 }
 
 // The next control that Tab moves to.
@@ -114,8 +133,9 @@ QWidget* nextTabStop(QWidget* widget) {
 
 TEST_F(PlaylistWindow, LayoutAndHowControlsFollowTheWindowsEdges) {
     EXPECT_EQ(Form2->windowTitle(), "Lista odtwarzania");
-    EXPECT_EQ(Form2->ListView1->headerItem()->text(0), "Nazwa");
-    EXPECT_EQ(Form2->ListView1->headerItem()->text(1), QString::fromUtf8("Długosc:"));
+    const QAbstractItemModel* model = Form2->ListView1->model();
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal), "Nazwa");
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal), QString::fromUtf8("Długosc:"));
     EXPECT_EQ(Form2->Label1->text(), QString::fromUtf8("Ilosc elementów:"));
     EXPECT_EQ(Form2->Label2->text(), "0");
     EXPECT_EQ(Form2->Label3->text(), "Czas trwania:");
@@ -126,7 +146,7 @@ TEST_F(PlaylistWindow, LayoutAndHowControlsFollowTheWindowsEdges) {
     EXPECT_EQ(nextTabStop(Form2->Button1), Form2->Button2);
     EXPECT_EQ(nextTabStop(Form2->Button2), Form2->ListView1);
     EXPECT_EQ(nextTabStop(Form2->ListView1), Form2->Button1);
-    EXPECT_EQ(Form2->ListView1->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(Form2->ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
 
     Form2->show();
     deliverPosted();

@@ -30,7 +30,7 @@ TEST_F(Recording, EachLadujMakesANewMediumAndNoticesCarryItsNumber) {
     const long first = NumerNosnika();
     RecordingEngine::postNotice(MCI_NOTIFY_SUCCESSFUL);
     Zamknij();
-    EXPECT_EQ(NumerNosnika(), 0);
+    EXPECT_EQ(NumerNosnika(), first);
     RecordingEngine::reset(); // numbers are never used twice, not even after a reset
     Laduj("/m/b.mp3");
     const long second = NumerNosnika();
@@ -48,18 +48,17 @@ TEST_F(Recording, EachLadujMakesANewMediumAndNoticesCarryItsNumber) {
 TEST_F(Recording, LengthsWithAndWithoutTheError) {
     RecordingEngine::setLength("/m/a.mp3", 61);
     RecordingEngine::setLength("/m/zly.mp3", -1);
-    EXPECT_EQ(DlugoscLubBlad("/m/a.mp3"), 61);
-    EXPECT_EQ(DlugoscLubBlad("/m/zly.mp3"), -1);
-    EXPECT_EQ(Dlugosc("/m/zly.mp3"), 0);
-    EXPECT_EQ(DlugoscLubBlad("/m/other.mp3"), 0);
-    ZapowiedzNastepny("/m/a.mp3");
-    ZapowiedzNastepny(nullptr);
-    Zakoncz();
-    EXPECT_EQ(RecordingEngine::callTexts(),
-              (std::vector<std::string>{"DlugoscLubBlad(/m/a.mp3)", "DlugoscLubBlad(/m/zly.mp3)",
-                                        "Dlugosc(/m/zly.mp3)", "DlugoscLubBlad(/m/other.mp3)",
-                                        "ZapowiedzNastepny(/m/a.mp3)", "ZapowiedzNastepny((null))",
-                                        "Zakoncz()"}));
+    RecordingEngine::setLength("/m/brak.mp3", -2);
+    const std::pair<const char*, std::pair<int, int>> cases[] = {
+        {"/m/a.mp3", {61, 61}},
+        {"/m/zly.mp3", {0, -1}},
+        {"/m/brak.mp3", {0, -2}},
+        {"/m/other.mp3", {0, 0}},
+    };
+    for (const auto& [path, lengths] : cases) {
+        EXPECT_EQ(Dlugosc(path), lengths.first) << path;
+        EXPECT_EQ(DlugoscLubBlad(path), lengths.second) << path;
+    }
 }
 
 TEST_F(Recording, SafeToCallFromManyThreadsAtOnce) {

@@ -1,5 +1,4 @@
 // The program's start, its shared state and its end, with the recording engine.
-#include "Lista.h"
 #include "Odtwarzacz.h"
 #include "Startup.h"
 #include "Unit2.h"
@@ -18,22 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-TEST(Lista, AtRefusesEveryPositionOutsideTheList) {
-    Lista lista;
-    EXPECT_THROW(lista.at(0), std::out_of_range);
-    EXPECT_THROW(lista.first(), std::out_of_range);
-    EXPECT_THROW(lista.last(), std::out_of_range);
-    lista.append("/a.mp3");
-    lista.append("/b.mp3");
-    lista.append("/a.mp3");
-    for (int refused : {-1, 3, 4, INT_MIN, INT_MAX})
-        EXPECT_THROW(lista.at(refused), std::out_of_range) << refused;
-    EXPECT_EQ(lista.size(), 3);
-    EXPECT_EQ(lista.at(1), "/b.mp3");
-    EXPECT_EQ(lista.first(), "/a.mp3");
-    EXPECT_EQ(lista.last(), "/a.mp3");
-}
 
 struct ProgramLife : ::testing::Test {
     void SetUp() override { RecordingEngine::reset(); }

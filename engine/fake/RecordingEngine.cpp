@@ -11,11 +11,14 @@ struct State {
     std::map<std::string, int> lengths;
     int position = 0;
     HWND window = nullptr;
+    std::function<void(const RecordingEngine::Call&)> observer;
     long medium = 0;
     long lastMedium = 0;
-    std::function<void(const RecordingEngine::Call&)> observer;
+    std::vector<std::string> announced;
+    bool ended = false;
 };
 
+// Lengths are asked for from the core's worker threads while the test's thread records calls.
 std::mutex stateLock;
 
 State& state() {
@@ -59,7 +62,7 @@ void RecordingEngine::reset() {
         const long lastMedium = s.lastMedium;
         s = State{};
         s.window = window;         // the main window stays registered, as with the real engine
-        s.lastMedium = lastMedium; // and medium numbers are never reused
+        s.lastMedium = lastMedium; // and medium numbers are never used twice
     });
 }
 
@@ -95,11 +98,23 @@ HWND RecordingEngine::noticeWindow() {
 }
 
 void RecordingEngine::postNotice(WPARAM code) {
-    postNotice(code, NumerNosnika());
+    postNotice(code, medium());
 }
 
 void RecordingEngine::postNotice(WPARAM code, long medium) {
     PostMessageA(noticeWindow(), MM_MCINOTIFY, code, medium);
+}
+
+long RecordingEngine::medium() {
+    return locked([](State& s) { return s.medium; });
+}
+
+std::vector<std::string> RecordingEngine::announced() {
+    return locked([](State& s) { return s.announced; });
+}
+
+bool RecordingEngine::ended() {
+    return locked([](State& s) { return s.ended; });
 }
 
 extern "C" {
@@ -110,13 +125,9 @@ void uchwyt(HWND okno) {
 }
 
 int Laduj(const char* sciezka) {
-    locked([](State& s) { s.medium = ++s.lastMedium; });
     record("Laduj", pathArgument(sciezka));
+    locked([](State& s) { s.medium = ++s.lastMedium; });
     return 0;
-}
-
-long NumerNosnika(void) {
-    return locked([](State& s) { return s.medium; });
 }
 
 void Play(void) {
@@ -132,12 +143,7 @@ void Stop(void) {
 }
 
 void Zamknij(void) {
-    locked([](State& s) { s.medium = 0; });
     record("Zamknij");
-}
-
-void ZapowiedzNastepny(const char* sciezka) {
-    record("ZapowiedzNastepny", pathArgument(sciezka));
 }
 
 int Dlugosc(const char* sciezka) {
@@ -146,8 +152,20 @@ int Dlugosc(const char* sciezka) {
 }
 
 int DlugoscLubBlad(const char* sciezka) {
-    record("DlugoscLubBlad", pathArgument(sciezka));
-    return lengthOf(sciezka);
+    return lengthOf(sciezka); // not recorded: the playlist asks from its worker threads
+}
+
+long NumerNosnika(void) {
+    return RecordingEngine::medium();
+}
+
+void ZapowiedzNastepny(const char* sciezka) {
+    locked([&](State& s) { s.announced.push_back(pathArgument(sciezka)); });
+}
+
+void Zakoncz(void) {
+    locked([](State& s) { s.ended = true; });
+    record("Zakoncz");
 }
 
 int Pozycja(void) {
@@ -165,10 +183,6 @@ void OdtwarzajOdPozycji(int milisekundy) {
 
 void Glosnosc(int glosnosc) {
     record("Glosnosc", std::to_string(glosnosc));
-}
-
-void Zakoncz(void) {
-    record("Zakoncz");
 }
 
 } // extern "C"

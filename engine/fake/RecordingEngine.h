@@ -24,17 +24,26 @@ public:
     static std::vector<std::string> callTexts();
     static void clearCalls();
 
-    // Called with each call as it is recorded, on the caller's thread (null: none).
+    // Called with each call as it is recorded, on the caller's thread, outside the engine's
+    // lock (null: none).
     static void setObserver(std::function<void(const Call&)> observer);
 
-    // Others have length 0; -1 makes a file one that cannot be read as media (DlugoscLubBlad
-    // answers -1, Dlugosc 0).
+    // Others have length 0; -1 makes the file unreadable as media and -2 missing (Dlugosc
+    // gives 0 for both).
     static void setLength(const std::string& path, int seconds);
     static void setPosition(int seconds);
 
     static HWND noticeWindow();
-    // Posts MM_MCINOTIFY with the code to the window given to uchwyt, for the current medium.
+    // Posts MM_MCINOTIFY with the code to the window given to uchwyt, for the current medium
+    // or for the given one (a stale notice, say).
     static void postNotice(WPARAM code);
-    // The same for the medium of the given number, for instance one replaced since.
     static void postNotice(WPARAM code, long medium);
+
+    // The number of the current medium: one more with each Laduj, never the same twice, not
+    // even after a reset.
+    static long medium();
+    // What ZapowiedzNastepny was told, in order ("(null)" for none). Kept apart from calls():
+    // it says what follows, it does not play anything.
+    static std::vector<std::string> announced();
+    static bool ended(); // Zakoncz was called
 };

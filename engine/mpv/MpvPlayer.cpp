@@ -98,10 +98,12 @@ mpv_node stringNode(const char* text) {
 
 // Runs "loadfile" with named arguments, which every mpv since 0.29 reads alike, and gives the
 // playlist entry id it made; 0 when mpv refused. The path is one argument: mpv never parses it.
+// A start position makes mpv seek when the file opens, and a seek empties the sound output:
+// a file queued to follow another gets none, or the end of the other would be cut off.
 int64_t loadFile(mpv_handle* mpv, const std::string& path, const char* flags,
-                 const std::string& start) {
+                 const std::optional<std::string>& start) {
     char* optionKeys[] = {const_cast<char*>("start")};
-    mpv_node optionValues[] = {stringNode(start.c_str())};
+    mpv_node optionValues[] = {stringNode(start ? start->c_str() : "")};
     mpv_node_list optionList{1, optionValues, optionKeys};
     mpv_node options{};
     options.format = MPV_FORMAT_NODE_MAP;
@@ -111,7 +113,7 @@ int64_t loadFile(mpv_handle* mpv, const std::string& path, const char* flags,
                     const_cast<char*>("options")};
     mpv_node values[] = {stringNode("loadfile"), stringNode(path.c_str()), stringNode(flags),
                          options};
-    mpv_node_list list{4, values, keys};
+    mpv_node_list list{start ? 4 : 3, values, keys};
     mpv_node arguments{};
     arguments.format = MPV_FORMAT_NODE_MAP;
     arguments.u.list = &list;
@@ -275,7 +277,6 @@ void MpvPlayer::close() {
     }
     queued_.reset();
     medium_ = Medium::None;
-    number_ = 0;
     path_.clear();
     entryId_ = 0;
     noticeOwed_ = false;
@@ -375,7 +376,7 @@ void MpvPlayer::setSuccessor(const std::optional<std::string>& absolutePath) {
 }
 
 void MpvPlayer::queue(const std::string& absolutePath) {
-    const int64_t id = alive_ ? loadFile(mpv_, absolutePath, "append", "0") : 0;
+    const int64_t id = alive_ ? loadFile(mpv_, absolutePath, "append", std::nullopt) : 0;
     if (id > 0)
         queued_ = Entry{absolutePath, id};
 }

@@ -48,8 +48,8 @@ public:
     // False when mpv could not be started or has shut down on its own; every call then does
     // nothing but report the current medium unplayable.
     bool ready() const;
-    // The number of the current medium: 0 while none is loaded, otherwise a number no other
-    // medium of this player had before.
+    // The number of the current (or last) medium: 0 before the first load, then a number no
+    // other medium of this player had before.
     long medium() const;
 
     // Makes the file (an absolute path of a regular file, LocalFile) the current medium, paused

@@ -85,7 +85,7 @@ void ZapowiedzNastepny(const char* sciezka) {
 
 int DlugoscLubBlad(const char* sciezka) {
     const std::optional<std::string> file = LocalFile::resolve(sciezka);
-    return file ? MediaLength::seconds(*file) : -1;
+    return file ? MediaLength::seconds(*file) : -2;
 }
 
 int Dlugosc(const char* sciezka) {

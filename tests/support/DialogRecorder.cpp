@@ -10,6 +10,15 @@ DialogRecorder::DialogRecorder() {
         answers.pop_front();
         return answer;
     };
+    seam_.question = [this](const Dialogs::Box& box) {
+        boxes.push_back(box);
+        if (questionAnswers.empty())
+            return false;
+        const bool answer = questionAnswers.front();
+        questionAnswers.pop_front();
+        return answer;
+    };
+    seam_.chosenFilter = [this] { return chosenFilter; };
     Dialogs::setSeam(&seam_);
 }
 

@@ -9,6 +9,16 @@
 void FileDrop::urls(QWidget* target, const QList<QUrl>& urls) {
     QMimeData mime;
     mime.setUrls(urls);
+    send(target, mime);
+}
+
+void FileDrop::uriList(QWidget* target, const QByteArray& text) {
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), text);
+    send(target, mime);
+}
+
+void FileDrop::send(QWidget* target, QMimeData& mime) {
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &enter);
     QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);

@@ -1,6 +1,7 @@
 #include "PlayerWindows.h"
 
 #include "Startup.h"
+#include "core/PlayerCore.h"
 #include "support/EventLoop.h"
 #include "support/FileDrop.h"
 
@@ -29,17 +30,26 @@ void PlayerWindows::open(const std::string& path, int length) {
     RecordingEngine::setLength(path, length);
     dialogs.answers.push_back(path);
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    waitForLengths();
 }
 
 void PlayerWindows::drop(const std::vector<std::string>& paths) {
     FileDrop::files(Form2->ListView1->viewport(), paths);
     deliverPosted();
+    waitForLengths();
+}
+
+void PlayerWindows::waitForLengths() {
+    EXPECT_TRUE(EventLoop::runUntil([] { return Startup::playerCore().playlist.reading() == 0; },
+                                    std::chrono::seconds(30)))
+        << "lengths still being read";
+    deliverPosted();
 }
 
 void PlayerWindows::doubleClickRow(int row) {
     Form2->show();
-    QTreeWidget* list = Form2->ListView1;
-    const QRect place = list->visualItemRect(list->topLevelItem(row));
+    QTreeView* list = Form2->ListView1;
+    const QRect place = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
     deliverPosted();
@@ -51,7 +61,8 @@ void PlayerWindows::deliverPosted() {
 
 std::vector<std::string> PlayerWindows::rows(int column) const {
     std::vector<std::string> texts;
-    for (int i = 0; i < Form2->ListView1->topLevelItemCount(); ++i)
-        texts.push_back(Form2->ListView1->topLevelItem(i)->text(column).toStdString());
+    const QAbstractItemModel* model = Form2->ListView1->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        texts.push_back(model->index(i, column).data().toString().toStdString());
     return texts;
 }

@@ -22,6 +22,8 @@ protected:
     // Drops the files on the playlist as the file manager does, and lets the drop arrive.
     void drop(const std::vector<std::string>& paths);
     void doubleClickRow(int row);
+    // Lets the lengths being read in the background arrive.
+    static void waitForLengths();
     // Runs the event loop long enough for posted messages to arrive.
     static void deliverPosted();
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Playlist.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Reads the lengths the playlist asks for on a small pool of worker threads and hands them
+// back to the playlist in batches, a few times a second, on the thread the reader lives on.
+//
+// The workers touch nothing but the shared queue: they take a path, call the read function,
+// and leave the result in the queue's outbox. Only the owning thread moves results into the
+// playlist, so the playlist and the windows never see another thread.
+class LengthReader : public QObject {
+    Q_OBJECT
+
+public:
+    using Read = std::function<Playlist::Length(const std::string& path)>;
+
+    // threads: 0 for a pool sized to the machine.
+    LengthReader(Playlist& playlist, Read read, int threads = 0);
+    // Stops at once: what is queued is dropped, each worker ends after the file in its hands.
+    ~LengthReader() override;
+    LengthReader(const LengthReader&) = delete;
+    LengthReader& operator=(const LengthReader&) = delete;
+
+    // Files read and files asked for since the queue was last empty.
+    int done() const { return done_; }
+    int asked() const { return asked_; }
+
+    // The read function of the program: the engine's length, unreadable and missing told apart.
+    static Playlist::Length readWithEngine(const std::string& path);
+
+    static constexpr int batchIntervalMs = 150;
+
+signals:
+    void progress(int done, int asked);
+
+private:
+    struct Queue;
+
+    void takeRequests();
+    void startWorkers();
+    void work();
+    // Moves the finished results into the playlist.
+    void deliver();
+    void resultsWaiting();
+
+    Playlist& playlist_;
+    Read read_;
+    int threadCount_;
+    std::shared_ptr<Queue> queue_;
+    std::vector<std::thread> workers_;
+    QTimer batchTimer_;
+    int done_ = 0;
+    int asked_ = 0;
+};

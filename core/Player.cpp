@@ -1,0 +1,335 @@
+#include "Player.h"
+
+#include "PlayerState.h"
+#include "Playlist.h"
+#include "RandomPick.h"
+#include "engine/MediaEngine.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const char* const listGaveUp = "Nie udało się odtworzyć plików z listy: brakuje ich albo nie są "
+                               "plikami dźwiękowymi ani filmami.";
+
+bool playable(const Playlist::File& file) {
+    return file.state != LengthState::Unreadable && file.state != LengthState::Missing;
+}
+
+// The new place of an entry after a change; one that left the list is followed by the entry
+// before it, so that Next goes on with the entry that came after it (-1: none before it).
+int followed(const Playlist::Moves& moves, int entry) {
+    if (entry < 0 || entry >= static_cast<int>(moves.size()))
+        return entry;
+    for (int i = entry; i >= 0; --i) {
+        if (moves[static_cast<unsigned>(i)] >= 0)
+            return moves[static_cast<unsigned>(i)];
+    }
+    return -1;
+}
+
+} // namespace
+
+Player::Player(Playlist& playlist) : playlist_(playlist) {
+    connect(&playlist_, &Playlist::entriesInserted, this, [this] { listChanged(); });
+    connect(&playlist_, &Playlist::entriesReset, this, [this] { listChanged(); });
+    connect(&playlist_, &Playlist::filesChanged, this, [this] { announceNext(); });
+}
+
+PlayMode Player::mode() const {
+    return random_ ? PlayMode::Random : repeat_ ? PlayMode::Repeat : PlayMode::Plain;
+}
+
+void Player::setRepeat(bool on) {
+    if (repeat_ == on)
+        return;
+    repeat_ = on;
+    emit modeChanged();
+    announceNext();
+}
+
+void Player::setRandom(bool on) {
+    if (random_ == on)
+        return;
+    random_ = on;
+    drawnNext_.reset();
+    emit modeChanged();
+    announceNext();
+}
+
+bool Player::isPlaying() const {
+    return stan == StanOdtwarzanie;
+}
+
+void Player::setStan(std::uint8_t value) {
+    const bool changed = stan != value;
+    stan = value;
+    if (changed)
+        emit stateChanged();
+}
+
+void Player::setPlaying(int entry) {
+    if (playing_ == entry)
+        return;
+    playing_ = entry;
+    emit playingEntryChanged(entry);
+}
+
+void Player::openFile(const std::string& path) {
+    resetFailures();
+    Zamknij();
+    announced_.reset();
+    const int entry = playlist_.append(path);
+    Laduj(path.c_str());
+    indeks = entry;
+    setPlaying(entry);
+    emit mediumShown(Dlugosc(path.c_str()));
+    setStan(StanZaladowany);
+    announceNext();
+}
+
+void Player::playPause() {
+    if (stan == StanOdtwarzanie)
+        pause();
+    else
+        play();
+}
+
+void Player::play() {
+    if (stan == StanZaladowany || stan == StanPauza) {
+        resetFailures();
+        Play();
+        setStan(StanOdtwarzanie);
+        announceNext();
+    } else if (stan == StanNicNieOtwarto && !playlist_.empty()) {
+        // A list filled by a drop or a playlist file: its current entry starts.
+        resetFailures();
+        indeks = std::clamp(indeks, 0, playlist_.size() - 1);
+        Zamknij();
+        start(indeks);
+        emit currentSelected(indeks);
+    }
+}
+
+void Player::pause() {
+    if (stan != StanOdtwarzanie)
+        return;
+    Pause();
+    setStan(StanPauza);
+}
+
+void Player::stop() {
+    Stop();
+    // The engine went back to the start: one click on Play plays again.
+    if (stan == StanPauza || stan == StanOdtwarzanie)
+        setStan(StanZaladowany);
+    announceNext();
+}
+
+void Player::next() {
+    resetFailures();
+    if (stan == StanNicNieOtwarto && !playlist_.empty()) {
+        play(); // nothing played yet: Next starts with the current entry, not the one after it
+        return;
+    }
+    navigate(Navigation::Direction::Next);
+}
+
+void Player::previous() {
+    resetFailures();
+    navigate(Navigation::Direction::Previous);
+}
+
+void Player::playEntry(int entry) {
+    if (entry < 0 || entry >= playlist_.size())
+        return; // a double-click on no entry plays nothing
+    const std::string path = playlist_.at(entry);
+    resetFailures();
+    Zamknij();
+    announced_.reset();
+    Laduj(path.c_str());
+    // Told before Play, so that the main window shows playing before it hears of a file that
+    // cannot be played, not after it gave up on the list.
+    emit playbackStarting();
+    Play();
+    emit mediumShown(Dlugosc(path.c_str()));
+    indeks = entry; // Next and Previous go on from the entry the user chose
+    setPlaying(entry);
+    announceNext();
+}
+
+void Player::seek(std::int64_t seconds) {
+    const std::int64_t ms = std::clamp<std::int64_t>(seconds, 0, INT_MAX / 1000) * 1000;
+    if (stan == StanOdtwarzanie)
+        OdtwarzajOdPozycji(static_cast<int>(ms));
+    else
+        UstawPozycje(static_cast<int>(ms));
+    emit seeked(ms / 1000);
+}
+
+void Player::setVolume(int volume) {
+    volume_ = std::clamp(volume, 0, 1000);
+    Glosnosc(volume_);
+    emit volumeChanged(volume_);
+}
+
+void Player::removeEntries(const std::vector<int>& entries) {
+    const Playlist::Moves moves = rearrange([&] { return playlist_.remove(entries); });
+    const int newPlaying =
+        playing_ >= 0 && playing_ < static_cast<int>(moves.size()) ? moves[playing_] : playing_;
+    indeks = playlist_.empty() ? 0 : followed(moves, indeks);
+    setPlaying(newPlaying);
+    announceNext();
+}
+
+void Player::moveEntries(const std::vector<int>& entries, int before) {
+    const Playlist::Moves moves = rearrange([&] { return playlist_.move(entries, before); });
+    indeks = followed(moves, indeks);
+    setPlaying(followed(moves, playing_));
+    announceNext();
+}
+
+void Player::clearEntries() {
+    rearrange([&] { return playlist_.clear(); });
+    indeks = 0;
+    setPlaying(-1);
+    announceNext();
+}
+
+Playlist::Moves Player::rearrange(const std::function<Playlist::Moves()>& change) {
+    // The list's notice comes before the current entry has found its new place: what follows
+    // is told once that is done.
+    rearranging_ = true;
+    drawnNext_.reset();
+    Playlist::Moves moves;
+    try {
+        moves = change();
+    } catch (...) {
+        rearranging_ = false;
+        throw;
+    }
+    rearranging_ = false;
+    return moves;
+}
+
+void Player::onNotice(unsigned code, long medium) {
+    if (medium != NumerNosnika())
+        return; // about a medium that the user has left since
+    if (code == MCI_NOTIFY_SUCCESSFUL) {
+        resetFailures();
+        navigate(Navigation::Direction::Next);
+    } else if (code == MCI_NOTIFY_FAILURE) {
+        afterFailure();
+    } else if (code == MCI_NOTIFY_ABORTED) {
+        // The user closed the video window; the engine stopped as Stop does.
+        if (stan == StanPauza || stan == StanOdtwarzanie)
+            setStan(StanZaladowany);
+        announceNext();
+    }
+}
+
+void Player::onPlaybackShown() {
+    setStan(StanOdtwarzanie);
+    announceNext();
+}
+
+void Player::navigate(Navigation::Direction direction) {
+    if (playlist_.empty())
+        return;
+    Zamknij();
+    announced_.reset();
+    const bool useDrawn =
+        direction == Navigation::Direction::Next && drawnNext_ && *drawnNext_ < playlist_.size();
+    const int drawn = useDrawn ? *drawnNext_ : -1;
+    drawnNext_.reset();
+    const Navigation::Step step =
+        Navigation::decide(direction, mode(), playlist_.size(), indeks, [this, drawn](int size) {
+            return drawn >= 0 ? drawn : drawRandom(size);
+        });
+    if (step.kind == Navigation::Step::BackToTheStart) {
+        backToTheStart();
+        return;
+    }
+    if (step.becomesCurrent)
+        indeks = step.entry;
+    start(step.entry);
+    if (step.becomesCurrent)
+        emit currentSelected(step.entry);
+}
+
+void Player::start(int entry) {
+    const std::string path = playlist_.at(entry);
+    Laduj(path.c_str());
+    Play();
+    setStan(StanOdtwarzanie);
+    emit mediumShown(Dlugosc(path.c_str()));
+    setPlaying(entry);
+    announceNext();
+}
+
+void Player::backToTheStart() {
+    setStan(StanZaladowany);
+    indeks = 0;
+    const std::string path = playlist_.first();
+    Laduj(path.c_str());
+    emit mediumShown(Dlugosc(path.c_str()));
+    setPlaying(0);
+    emit currentSelected(0);
+    announceNext();
+}
+
+void Player::afterFailure() {
+    if (playlist_.empty())
+        return;
+    ++failuresInARow_;
+    if (failuresInARow_ >= std::min(playlist_.size(), mostFailuresInARow)) {
+        resetFailures();
+        setStan(StanZaladowany);
+        emit messageForUser(QString::fromUtf8(listGaveUp));
+        announceNext();
+        return;
+    }
+    navigate(Navigation::Direction::Next);
+}
+
+int Player::drawRandom(int size) {
+    return RandomPick::position(size);
+}
+
+std::optional<int> Player::entryAfterThis() {
+    if (playlist_.empty())
+        return std::nullopt;
+    if (random_) {
+        if (!drawnNext_ || *drawnNext_ >= playlist_.size())
+            drawnNext_ = drawRandom(playlist_.size());
+        return drawnNext_;
+    }
+    const Navigation::Step step =
+        Navigation::decide(Navigation::Direction::Next, mode(), playlist_.size(), indeks, nullptr);
+    if (step.kind != Navigation::Step::PlayEntry)
+        return std::nullopt; // plain mode at the end: the list stops there
+    return step.entry;
+}
+
+void Player::announceNext() {
+    std::string next; // empty: nothing follows
+    if (stan == StanOdtwarzanie || stan == StanPauza) {
+        const std::optional<int> entry = entryAfterThis();
+        if (entry && playable(playlist_.file(*entry)))
+            next = playlist_.at(*entry);
+    }
+    if (announced_ && *announced_ == next)
+        return;
+    announced_ = next;
+    ZapowiedzNastepny(next.empty() ? nullptr : next.c_str());
+}
+
+void Player::listChanged() {
+    if (rearranging_)
+        return;
+    if (playlist_.empty())
+        indeks = 0;
+    drawnNext_.reset();
+    announceNext();
+}

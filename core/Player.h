@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Navigation.h"
+#include "Playlist.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Playback over the engine's functions: the state (stan, indeks), what the user's controls do,
+// the way through the list, and the reaction to the engine's notices. Windows call the public
+// functions and follow the signals; every way in (buttons, keys, D-Bus, a second start) goes
+// through here, so that each behaves the same.
+class Player : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Player(Playlist& playlist);
+
+    Playlist& playlist() const { return playlist_; }
+
+    bool repeat() const { return repeat_; }
+    bool random() const { return random_; }
+    void setRepeat(bool on);
+    void setRandom(bool on);
+    PlayMode mode() const;
+
+    // The entry whose medium is loaded or playing, -1 when none (or it left the list).
+    int playingEntry() const { return playing_; }
+    bool isPlaying() const;
+
+    // The user's actions.
+    void openFile(const std::string& path); // adds the file and loads it, not playing
+    void playPause();
+    void play();  // plays, resumes, or starts the current entry of a fresh list
+    void pause(); // only while playing
+    void stop();
+    void next();
+    void previous();
+    void playEntry(int entry); // the user chose this entry: it plays and becomes current
+    void seek(std::int64_t seconds);
+    void setVolume(int volume); // 0 to 1000
+
+    // Changes to the list that keep the current and the playing entry where they were.
+    void removeEntries(const std::vector<int>& entries);
+    void moveEntries(const std::vector<int>& entries, int before);
+    void clearEntries();
+
+    // The engine's notice (code, medium number).
+    void onNotice(unsigned code, long medium);
+    // The main window heard that a medium the user chose is starting.
+    void onPlaybackShown();
+
+    // Most failures in a row before the list gives up.
+    static constexpr int mostFailuresInARow = 10;
+
+signals:
+    void stateChanged();             // stan changed
+    void mediumShown(int length);    // a medium was loaded: the seek bar shows it from 0
+    void currentSelected(int entry); // the current entry is to be selected in the list
+    void playingEntryChanged(int entry);
+    void playbackStarting(); // a medium the user chose is about to play
+    void messageForUser(const QString& text);
+    void modeChanged();
+    void volumeChanged(int volume);
+    void seeked(std::int64_t seconds);
+
+private:
+    void setStan(std::uint8_t value);
+    void setPlaying(int entry);
+    void navigate(Navigation::Direction direction);
+    void start(int entry);
+    void backToTheStart();
+    void afterFailure();
+    void resetFailures() { failuresInARow_ = 0; }
+    int drawRandom(int size);
+    // Tells the engine what follows the playing medium, or that nothing does.
+    void announceNext();
+    std::optional<int> entryAfterThis();
+    void listChanged();
+    Playlist::Moves rearrange(const std::function<Playlist::Moves()>& change);
+
+    Playlist& playlist_;
+    bool repeat_ = false;
+    bool random_ = false;
+    int playing_ = -1;
+    int failuresInARow_ = 0;
+    // Random mode draws the next entry ahead, so that it can be queued without a gap.
+    std::optional<int> drawnNext_;
+    // What the engine was last told follows; nothing told since the last load.
+    std::optional<std::string> announced_;
+    int volume_ = 1000;
+    bool rearranging_ = false;
+};

@@ -1,0 +1,29 @@
+#include "PlayerCore.h"
+
+#include "PathText.h"
+
+#include <sys/stat.h>
+
+PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {}
+
+namespace {
+
+bool isNoFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+int PlayerCore::addMediaFiles(const std::vector<std::string>& paths) {
+    std::vector<std::string> media;
+    media.reserve(paths.size());
+    for (const std::string& path : paths) {
+        // A folder named like a song is no entry.
+        if (PathText::isMediaFile(path) && !isNoFile(path))
+            media.push_back(path);
+    }
+    if (media.empty())
+        return -1;
+    return playlist.append(media);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "LengthReader.h"
+#include "Player.h"
+#include "Playlist.h"
+
+#include <string>
+#include <vector>
+
+// The player's logic as one piece, made by start-up before the windows and ended after them:
+// the playlist, playback over the engine, and the lengths read in the background.
+class PlayerCore {
+public:
+    explicit PlayerCore(LengthReader::Read read = LengthReader::readWithEngine);
+
+    // Media files from a drop, the command line or a second start: files of the five media
+    // types, in any letter case, are appended; folders, devices and pipes named like them are
+    // not. A path with nothing at it is kept and shows as missing, as in a playlist file. Returns
+    // the position of the first one added, or -1 when none was.
+    int addMediaFiles(const std::vector<std::string>& paths);
+
+    Playlist playlist;
+    Player player{playlist};
+    LengthReader lengths; // last, so that it stops first
+};

@@ -1,0 +1,192 @@
+#include "Playlist.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+const std::string& Playlist::at(int i) const {
+    // Compared as unsigned, so a negative position is out of range as well.
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(entries_.size()))
+        throw std::out_of_range("Playlist::at: position " + std::to_string(i) + " of " +
+                                std::to_string(entries_.size()));
+    return entries_[static_cast<unsigned>(i)]->first;
+}
+
+const Playlist::File& Playlist::file(int i) const {
+    at(i);
+    return entries_[static_cast<unsigned>(i)]->second;
+}
+
+std::vector<std::string> Playlist::paths() const {
+    std::vector<std::string> all;
+    all.reserve(entries_.size());
+    for (const Entry entry : entries_)
+        all.push_back(entry->first);
+    return all;
+}
+
+Playlist::Entry Playlist::use(const std::string& path) {
+    auto [found, isNew] = files_.try_emplace(path);
+    File& file = found->second;
+    if (isNew)
+        requests_.push_back(path);
+    ++file.uses;
+    if (file.state == LengthState::Reading)
+        ++reading_;
+    else if (file.state == LengthState::Known)
+        total_ += file.seconds;
+    return &*found;
+}
+
+void Playlist::release(Entry entry) {
+    File& file = entry->second;
+    if (file.state == LengthState::Reading)
+        --reading_;
+    else if (file.state == LengthState::Known)
+        total_ -= file.seconds;
+    if (--file.uses == 0 && file.state != LengthState::Reading)
+        files_.erase(entry->first); // one still being read stays until its length comes in
+}
+
+int Playlist::append(const std::vector<std::string>& paths) {
+    const int first = size();
+    if (paths.empty())
+        return first;
+    const bool wereRequests = !requests_.empty();
+    const std::int64_t totalBefore = total_;
+    entries_.reserve(entries_.size() + paths.size());
+    for (const std::string& path : paths)
+        entries_.push_back(use(path));
+    emit entriesInserted(first, static_cast<int>(paths.size()));
+    if (total_ != totalBefore)
+        emit totalChanged();
+    if (!wereRequests && !requests_.empty())
+        emit lengthsRequested();
+    return first;
+}
+
+int Playlist::append(const std::vector<Incoming>& entries) {
+    std::vector<std::string> paths;
+    paths.reserve(entries.size());
+    for (const Incoming& entry : entries)
+        paths.push_back(entry.path);
+    const int first = append(paths);
+    bool titled = false;
+    for (const Incoming& entry : entries) {
+        if (!entry.title.empty()) {
+            files_.at(entry.path).title = entry.title;
+            titled = true;
+        }
+    }
+    if (titled)
+        emit filesChanged();
+    return first;
+}
+
+namespace {
+
+// Sorted, without duplicates or positions outside 0 to size - 1.
+std::vector<int> validPositions(std::vector<int> positions, int size) {
+    std::erase_if(positions, [size](int p) { return p < 0 || p >= size; });
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+} // namespace
+
+Playlist::Moves Playlist::remove(std::vector<int> positions) {
+    positions = validPositions(std::move(positions), size());
+    Moves moves(entries_.size(), -1);
+    if (positions.empty()) {
+        for (std::size_t i = 0; i < moves.size(); ++i)
+            moves[i] = static_cast<int>(i);
+        return moves;
+    }
+    std::vector<bool> gone(entries_.size(), false);
+    for (const int position : positions)
+        gone[static_cast<unsigned>(position)] = true;
+    const std::int64_t totalBefore = total_;
+    std::vector<Entry> kept;
+    kept.reserve(entries_.size() - positions.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (gone[i]) {
+            release(entries_[i]);
+        } else {
+            moves[i] = static_cast<int>(kept.size());
+            kept.push_back(entries_[i]);
+        }
+    }
+    entries_ = std::move(kept);
+    emit entriesReset();
+    if (total_ != totalBefore)
+        emit totalChanged();
+    return moves;
+}
+
+Playlist::Moves Playlist::move(std::vector<int> positions, int before) {
+    positions = validPositions(std::move(positions), size());
+    before = std::clamp(before, 0, size());
+    std::vector<bool> moving(entries_.size(), false);
+    for (const int position : positions)
+        moving[static_cast<unsigned>(position)] = true;
+    std::vector<int> order; // old positions in their new order
+    order.reserve(entries_.size());
+    for (int i = 0; i <= size(); ++i) {
+        if (i == before)
+            order.insert(order.end(), positions.begin(), positions.end());
+        if (i < size() && !moving[static_cast<unsigned>(i)])
+            order.push_back(i);
+    }
+    Moves moves(entries_.size());
+    std::vector<Entry> reordered(entries_.size());
+    for (std::size_t now = 0; now < order.size(); ++now) {
+        moves[static_cast<unsigned>(order[now])] = static_cast<int>(now);
+        reordered[now] = entries_[static_cast<unsigned>(order[now])];
+    }
+    entries_ = std::move(reordered);
+    if (!positions.empty())
+        emit entriesReset();
+    return moves;
+}
+
+Playlist::Moves Playlist::clear() {
+    std::vector<int> all(entries_.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<int>(i);
+    return remove(std::move(all));
+}
+
+void Playlist::setLengths(const std::vector<Length>& lengths) {
+    const std::int64_t totalBefore = total_;
+    bool changed = false;
+    for (const Length& length : lengths) {
+        const auto found = files_.find(length.path);
+        if (found == files_.end() || found->second.state != LengthState::Reading)
+            continue;
+        File& file = found->second;
+        if (file.uses == 0) {
+            files_.erase(found); // every entry naming it went while it was read
+            continue;
+        }
+        file.state = length.state;
+        file.seconds =
+            length.state == LengthState::Known ? std::max<std::int64_t>(length.seconds, 0) : 0;
+        reading_ -= file.uses;
+        total_ += file.seconds * file.uses;
+        changed = true;
+    }
+    if (changed)
+        emit filesChanged();
+    if (total_ != totalBefore)
+        emit totalChanged();
+}
+
+void Playlist::setTitle(int i, const std::string& title) {
+    at(i);
+    entries_[static_cast<unsigned>(i)]->second.title = title;
+    emit filesChanged();
+}
+
+std::vector<std::string> Playlist::takeLengthRequests() {
+    return std::exchange(requests_, {});
+}

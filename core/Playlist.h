@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// What is known of an entry's length.
+enum class LengthState : std::uint8_t {
+    Reading,    // asked for, not in yet
+    Known,      // seconds holds it
+    Unreadable, // the file is there but cannot be read as media
+    Missing,    // no regular file at the path
+};
+
+// The playlist: full paths in the order the user arranged them, duplicates allowed, with what is
+// known of each file's length, the count and the total.
+//
+// Each distinct path is kept once, with its length and how many entries name it, so that a file
+// listed many times is read once and 100,000 entries of 10,000 files cost little. Entries are
+// added through append() only; every change is announced by a signal, which the windows and the
+// player follow.
+class Playlist : public QObject {
+    Q_OBJECT
+
+public:
+    struct File {
+        LengthState state = LengthState::Reading;
+        std::int64_t seconds = 0;
+        std::string title; // from a playlist of another player, or typed by the user; may be empty
+        int uses = 0;      // entries naming this file
+    };
+
+    int size() const { return static_cast<int>(entries_.size()); }
+    bool empty() const { return entries_.empty(); }
+    // Throws std::out_of_range for any i outside 0 to size - 1, negative ones included.
+    const std::string& at(int i) const;
+    const File& file(int i) const;
+    // Throw std::out_of_range on an empty list.
+    const std::string& first() const { return at(0); }
+    const std::string& last() const { return at(size() - 1); }
+    std::vector<std::string> paths() const;
+
+    // Seconds summed over the entries now in the list whose length is known.
+    const std::int64_t& total() const { return total_; }
+    // Entries whose length is still being read.
+    int reading() const { return reading_; }
+
+    // The one way in for new entries: appended at the end, their lengths still to be read.
+    // Returns the position of the first one.
+    int append(const std::vector<std::string>& paths);
+    int append(const std::string& path) { return append(std::vector<std::string>{path}); }
+    // Appends with titles, as playlists of other players give them.
+    struct Incoming {
+        std::string path;
+        std::string title;
+    };
+    int append(const std::vector<Incoming>& entries);
+
+    // Where each entry went in a change: the new position of the entry that stood at old
+    // position i, or -1 for one removed.
+    using Moves = std::vector<int>;
+    // Removes the entries at these positions (any order; duplicates and strays ignored).
+    Moves remove(std::vector<int> positions);
+    // Moves the entries at these positions, keeping their order, to stand before the entry now
+    // at `before` (size() for the end).
+    Moves move(std::vector<int> positions, int before);
+    Moves clear();
+
+    // Lengths read in the background, by path; paths no longer listed are ignored.
+    struct Length {
+        std::string path;
+        LengthState state;
+        std::int64_t seconds;
+    };
+    void setLengths(const std::vector<Length>& lengths);
+    // The user's name for an entry's file in place of its file name.
+    void setTitle(int i, const std::string& title);
+
+    // Paths whose length no one has asked for yet; each is handed out once.
+    std::vector<std::string> takeLengthRequests();
+
+signals:
+    void entriesInserted(int first, int count);
+    // Anything but an append at the end: the rows are to be shown anew.
+    void entriesReset();
+    // The rows of these files changed (their length or title).
+    void filesChanged();
+    void totalChanged();
+    void lengthsRequested();
+
+private:
+    using FileMap = std::unordered_map<std::string, File>;
+    // Elements of an unordered_map stay where they are when it grows, so entries point at them.
+    using Entry = FileMap::value_type*;
+
+    Entry use(const std::string& path);
+
+    void release(Entry entry);
+
+    FileMap files_;
+    std::vector<Entry> entries_;
+    std::vector<std::string> requests_;
+    std::int64_t total_ = 0;
+    int reading_ = 0;
+};

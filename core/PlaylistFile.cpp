@@ -1,0 +1,44 @@
+#include "PlaylistFile.h"
+
+#include "DiskFile.h"
+#include "M3uFormat.h"
+#include "PlaylistFormat.h"
+#include "PlaylistReader.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+
+// Relative entries are taken from the playlist's folder, so that folder must not depend on
+// the working folder at the time they are used.
+std::string absolute(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.string();
+}
+
+} // namespace
+
+bool PlaylistFile::looksTooBig(const std::string& path) {
+    return DiskFile::size(path) > largestExpected;
+}
+
+PlaylistContents PlaylistFile::load(const std::string& path) {
+    static const EntryPath::FileExists onDisk = &PlaylistFile::exists;
+    return PlaylistReader::read(DiskFile::read(path), absolute(path), onDisk);
+}
+
+void PlaylistFile::saveOwn(const std::string& path, const std::vector<std::string>& paths) {
+    DiskFile::replace(path, PlaylistFormat::format(paths));
+}
+
+void PlaylistFile::saveM3u8(const std::string& path, const std::vector<PlaylistEntry>& entries) {
+    DiskFile::replace(path, M3uFormat::format(entries, absolute(path)));
+}
+
+bool PlaylistFile::exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "PlaylistContents.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Playlist files on the disk, for the playlist window: ask, read, save. Each throws FileError,
+// whose text says why in Polish. Safe to call from any thread.
+class PlaylistFile {
+public:
+    // Bigger than this, a file is almost surely not a playlist (a media file or a log chosen by
+    // mistake), and the user is asked before it is read. A list of 100,000 entries, more than
+    // a large music collection, takes 5 to 15 MB in any of the formats (paths of about 100
+    // bytes; M3U titles and lengths add some 50 per entry), so 16 MiB leaves room for the
+    // biggest real lists, while already a file this size of very short lines makes millions
+    // of entries.
+    static constexpr std::uint64_t largestExpected = 16u << 20;
+
+    // Whether the file at the path is bigger than any playlist is expected to be; asked before
+    // load without reading the file.
+    static bool looksTooBig(const std::string& path);
+
+    // The entries of the playlist file at the path, in whichever format it is (see
+    // PlaylistReader); names not in UTF-8 are matched to the files that exist on this disk.
+    static PlaylistContents load(const std::string& path);
+
+    // Saves the entries in our own format (their paths only).
+    static void saveOwn(const std::string& path, const std::vector<std::string>& paths);
+    // Saves the entries as M3U8 (see M3uFormat::format).
+    static void saveM3u8(const std::string& path, const std::vector<PlaylistEntry>& entries);
+
+    // Whether anything exists at the path (links followed).
+    static bool exists(const std::string& path);
+};

@@ -1,0 +1,97 @@
+#include "PlaylistReader.h"
+
+#include "EntryCollector.h"
+#include "M3uFormat.h"
+#include "PathText.h"
+#include "PlaylistFormat.h"
+#include "PlsFormat.h"
+#include "TextLines.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view withoutByteOrderMark(std::string_view bytes) {
+    if (bytes.starts_with(byteOrderMark))
+        bytes.remove_prefix(byteOrderMark.size());
+    return bytes;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return lower;
+}
+
+std::string_view firstNonBlankLine(std::string_view text) {
+    TextLines lines(text, TextLines::Breaks::Any);
+    while (const std::optional<std::string_view> line = lines.next()) {
+        const std::string_view bare = trimmed(*line);
+        if (!bare.empty())
+            return bare;
+    }
+    return {};
+}
+
+// With its final slash; empty for a bare name.
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void readOwn(std::string_view text, EntryCollector& collector) {
+    PlaylistFormat::forEachPath(text, [&](std::string_view path) {
+        if (!collector.skipLongLine(path))
+            collector.add(path, std::nullopt, std::nullopt);
+    });
+}
+
+} // namespace
+
+PlaylistKind PlaylistReader::kindOf(std::string_view bytes, const std::string& playlistPath) {
+    const std::string first =
+        lowerCase(firstNonBlankLine(withoutByteOrderMark(bytes)).substr(0, 16));
+    if (first.starts_with("#extm3u"))
+        return PlaylistKind::M3u;
+    if (first == "[playlist]")
+        return PlaylistKind::Pls;
+    const std::string ending = lowerCase(PathText::extension(playlistPath));
+    if (ending == ".m3u" || ending == ".m3u8")
+        return PlaylistKind::M3u;
+    return PlaylistKind::Own;
+}
+
+PlaylistContents PlaylistReader::read(std::string_view bytes, const std::string& playlistPath,
+                                      const EntryPath::FileExists& exists) {
+    PlaylistContents contents;
+    contents.kind = kindOf(bytes, playlistPath);
+    const bool own = contents.kind == PlaylistKind::Own;
+    EntryCollector collector(contents,
+                             {own ? std::string() : folderOf(playlistPath), !own, &exists});
+    const std::string_view text = withoutByteOrderMark(bytes);
+    switch (contents.kind) {
+    case PlaylistKind::Own:
+        readOwn(text, collector);
+        break;
+    case PlaylistKind::M3u:
+        M3uFormat::read(text, collector);
+        break;
+    case PlaylistKind::Pls:
+        PlsFormat::read(text, collector);
+        break;
+    }
+    return contents;
+}

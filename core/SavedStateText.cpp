@@ -1,0 +1,227 @@
+#include "SavedStateText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <map>
+
+namespace {
+
+constexpr std::string_view header = "odtwarzacz-state 1\n";
+constexpr std::string_view endKey = "end ";
+
+std::string checksum(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001b3ULL;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string escaped(const std::string& path) {
+    std::string text;
+    for (const char byte : path) {
+        if (byte == '%')
+            text += "%25";
+        else if (byte == '\n')
+            text += "%0A";
+        else if (byte == '\r')
+            text += "%0D";
+        else
+            text += byte;
+    }
+    return text;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> unescaped(std::string_view text) {
+    std::string path;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            path += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        path += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return path;
+}
+
+void line(std::string& text, std::string_view key, const std::string& value) {
+    text += key;
+    text += ' ';
+    text += value;
+    text += '\n';
+}
+
+std::string geometryText(const WindowGeometry& geometry) {
+    return std::to_string(geometry.x) + " " + std::to_string(geometry.y) + " " +
+           std::to_string(geometry.width) + " " + std::to_string(geometry.height);
+}
+
+// The whole numbers of the text, separated by single spaces; nothing when it is anything else.
+std::optional<std::vector<std::int64_t>> numbers(std::string_view text) {
+    std::vector<std::int64_t> found;
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while (at < end) {
+        std::int64_t value = 0;
+        const auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc() || (next != end && *next != ' '))
+            return std::nullopt;
+        found.push_back(value);
+        at = next == end ? end : next + 1;
+    }
+    if (found.empty() || text.back() == ' ')
+        return std::nullopt;
+    return found;
+}
+
+int clamped(std::int64_t value, std::int64_t low, std::int64_t high) {
+    return static_cast<int>(std::clamp(value, low, high));
+}
+
+class Reader {
+public:
+    bool take(std::string_view key, std::string_view value) {
+        if (key == "entry") {
+            std::optional<std::string> path = unescaped(value);
+            if (!path)
+                return false;
+            state_.playlist.push_back(std::move(*path));
+            return true;
+        }
+        const std::optional<std::vector<std::int64_t>> values = numbers(value);
+        if (!values)
+            return known(key) == nullptr;
+        if (const auto* apply = known(key))
+            return (*apply)(*values, state_);
+        return true;
+    }
+
+    SavedState finish() {
+        if (state_.current >= static_cast<std::int64_t>(state_.playlist.size()) ||
+            state_.current < 0) {
+            state_.current = -1;
+            state_.positionMs = 0;
+        }
+        return std::move(state_);
+    }
+
+private:
+    using Apply = std::function<bool(const std::vector<std::int64_t>&, SavedState&)>;
+
+    static const Apply* known(std::string_view key) {
+        static const std::map<std::string_view, Apply> items = {
+            {"volume", one([](std::int64_t v, SavedState& s) { s.volume = clamped(v, 0, 1000); })},
+            {"random", one([](std::int64_t v, SavedState& s) { s.random = v != 0; })},
+            {"repeat", one([](std::int64_t v, SavedState& s) { s.repeat = v != 0; })},
+            {"current", one([](std::int64_t v, SavedState& s) {
+                 s.current = clamped(v, -1, std::numeric_limits<int>::max());
+             })},
+            {"position", one([](std::int64_t v, SavedState& s) {
+                 s.positionMs = std::max<std::int64_t>(v, 0);
+             })},
+            {"playlist-shown",
+             one([](std::int64_t v, SavedState& s) { s.playlistShown = v != 0; })},
+            {"player-window", geometry(&SavedState::playerWindow)},
+            {"playlist-window", geometry(&SavedState::playlistWindow)},
+        };
+        const auto found = items.find(key);
+        return found == items.end() ? nullptr : &found->second;
+    }
+
+    static Apply one(void (*set)(std::int64_t, SavedState&)) {
+        return [set](const std::vector<std::int64_t>& values, SavedState& state) {
+            if (values.size() != 1)
+                return false;
+            set(values[0], state);
+            return true;
+        };
+    }
+
+    static Apply geometry(std::optional<WindowGeometry> SavedState::*window) {
+        return [window](const std::vector<std::int64_t>& v, SavedState& state) {
+            if (v.size() != 4)
+                return false;
+            constexpr std::int64_t far = 1 << 20; // no screen is wider
+            if (v[2] > 0 && v[3] > 0)
+                state.*window = WindowGeometry{clamped(v[0], -far, far), clamped(v[1], -far, far),
+                                               clamped(v[2], 1, far), clamped(v[3], 1, far)};
+            return true;
+        };
+    }
+
+    SavedState state_;
+};
+
+// The bytes before the last line when that line is a checksum that matches them.
+std::optional<std::string_view> checkedBody(std::string_view text) {
+    if (text.empty() || text.back() != '\n')
+        return std::nullopt;
+    const size_t lastStart = text.rfind('\n', text.size() - 2);
+    if (lastStart == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view body = text.substr(0, lastStart + 1);
+    const std::string_view last = text.substr(lastStart + 1, text.size() - lastStart - 2);
+    if (!last.starts_with(endKey) || last.substr(endKey.size()) != checksum(body))
+        return std::nullopt;
+    return body;
+}
+
+} // namespace
+
+std::string SavedStateText::format(const SavedState& state) {
+    std::string text(header);
+    line(text, "volume", std::to_string(state.volume));
+    line(text, "random", state.random ? "1" : "0");
+    line(text, "repeat", state.repeat ? "1" : "0");
+    line(text, "current", std::to_string(state.current));
+    line(text, "position", std::to_string(state.positionMs));
+    if (state.playerWindow)
+        line(text, "player-window", geometryText(*state.playerWindow));
+    if (state.playlistWindow)
+        line(text, "playlist-window", geometryText(*state.playlistWindow));
+    line(text, "playlist-shown", state.playlistShown ? "1" : "0");
+    for (const std::string& path : state.playlist)
+        line(text, "entry", escaped(path));
+    line(text, "end", checksum(text));
+    return text;
+}
+
+std::optional<SavedState> SavedStateText::parse(std::string_view text) {
+    const std::optional<std::string_view> body = checkedBody(text);
+    if (!body || !body->starts_with(header))
+        return std::nullopt;
+    Reader reader;
+    std::string_view rest = body->substr(header.size());
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view item = rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+        const size_t space = item.find(' ');
+        if (space == std::string_view::npos)
+            return std::nullopt;
+        if (!reader.take(item.substr(0, space), item.substr(space + 1)))
+            return std::nullopt;
+    }
+    return reader.finish();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "SavedState.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The player's state as text, one item per line:
+//
+//   odtwarzacz-state 1
+//   volume 700
+//   random 0
+//   repeat 1
+//   current 2
+//   position 83000
+//   player-window 10 20 600 200
+//   playlist-window 620 20 300 400
+//   playlist-shown 1
+//   entry /home/ania/Muzyka/a.mp3
+//   end 5d1f0c6a9e3b2a71
+//
+// The first line names the format and its version; a newer version is not read. Entries keep
+// their order; in a path "%", line feed and carriage return are written %25, %0A and %0D, every
+// other byte as it is. The last line carries a checksum (FNV-1a, 64 bits, in lowercase hex) of
+// all the bytes before it, so that a file cut short or damaged anywhere is told from a whole one
+// and never read half. Lines with a key this version does not know are passed over, so that a
+// later version may add items.
+class SavedStateText {
+public:
+    static std::string format(const SavedState& state);
+    // The state, or nothing for text that is not a whole state file of this version. Values out
+    // of their range are brought into it (an index past the list means no current entry).
+    static std::optional<SavedState> parse(std::string_view text);
+};

@@ -1,0 +1,189 @@
+#include "PlaylistRows.h"
+
+#include "core/PathText.h"
+#include "core/Player.h"
+#include "core/Playlist.h"
+#include "engine/MediaEngine.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QFont>
+#include <QIODevice>
+#include <QMimeData>
+#include <QPalette>
+#include <QStyle>
+
+const char* const PlaylistRows::rowsMimeType = "application/x-odtwarzacz-rows";
+
+PlaylistRows::PlaylistRows(Playlist& playlist, Player& player, QObject* parent)
+    : QAbstractTableModel(parent), playlist_(playlist), player_(player), rows_(playlist.size()),
+      playing_(player.playingEntry()) {
+    connect(&playlist_, &Playlist::entriesInserted, this, &PlaylistRows::inserted);
+    connect(&playlist_, &Playlist::entriesReset, this, &PlaylistRows::reset);
+    connect(&playlist_, &Playlist::filesChanged, this, &PlaylistRows::filesChanged);
+    connect(&player_, &Player::playingEntryChanged, this, &PlaylistRows::playingChanged);
+}
+
+int PlaylistRows::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int PlaylistRows::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant PlaylistRows::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return section == NameColumn ? QStringLiteral("Nazwa") : QString::fromUtf8("Długosc:");
+}
+
+QVariant PlaylistRows::display(int row, int column) const {
+    const Playlist::File& file = playlist_.file(row);
+    if (column == NameColumn) {
+        const std::string& name =
+            file.title.empty() ? PathText::fileName(playlist_.at(row)) : file.title;
+        return QString::fromUtf8(name);
+    }
+    switch (file.state) {
+    case LengthState::Reading:
+        return QString::fromUtf8("…");
+    case LengthState::Known:
+        return QString::fromUtf8(zmiana_formatu_czasu(
+            static_cast<int>(std::min<std::int64_t>(file.seconds, INT32_MAX))));
+    case LengthState::Unreadable:
+        return QStringLiteral("nieczytelny");
+    case LengthState::Missing:
+        return QStringLiteral("brak pliku");
+    }
+    return {};
+}
+
+QVariant PlaylistRows::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_)
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        return display(row, index.column());
+    case Qt::EditRole:
+        return index.column() == NameColumn ? display(row, NameColumn) : QVariant{};
+    case Qt::DecorationRole:
+        if (row == playing_ && index.column() == NameColumn)
+            return QApplication::style()->standardIcon(QStyle::SP_MediaPlay);
+        return {};
+    case Qt::FontRole:
+        if (row == playing_) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case Qt::ForegroundRole:
+        if (playlist_.file(row).state == LengthState::Missing)
+            return QPalette().brush(QPalette::Disabled, QPalette::Text);
+        return {};
+    case Qt::ToolTipRole: {
+        const Playlist::File& file = playlist_.file(row);
+        const QString path = QString::fromUtf8(playlist_.at(row));
+        if (file.state == LengthState::Missing)
+            return QString::fromUtf8("Nie ma tego pliku: %1").arg(path);
+        if (file.state == LengthState::Unreadable)
+            return QString::fromUtf8("Tego pliku nie da się odczytać jako dźwięku ani filmu: %1")
+                .arg(path);
+        return path;
+    }
+    case Qt::TextAlignmentRole:
+        return index.column() == LengthColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                              : QVariant{};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags PlaylistRows::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (index.column() == NameColumn)
+        flags |= Qt::ItemIsEditable; // the user may rename a row; the entry keeps its path
+    return flags;
+}
+
+bool PlaylistRows::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.column() != NameColumn)
+        return false;
+    playlist_.setTitle(index.row(), value.toString().toStdString());
+    return true;
+}
+
+Qt::DropActions PlaylistRows::supportedDropActions() const {
+    return Qt::MoveAction;
+}
+
+QStringList PlaylistRows::mimeTypes() const {
+    return {QString::fromLatin1(rowsMimeType)};
+}
+
+QMimeData* PlaylistRows::mimeData(const QModelIndexList& indexes) const {
+    QList<int> rows;
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid() && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << rows;
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(rowsMimeType), bytes);
+    return mime;
+}
+
+bool PlaylistRows::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
+                                   const QModelIndex&) const {
+    return action == Qt::MoveAction && data->hasFormat(QString::fromLatin1(rowsMimeType));
+}
+
+bool PlaylistRows::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                const QModelIndex& parent) {
+    if (!canDropMimeData(data, action, row, 0, parent))
+        return false;
+    QList<int> rows;
+    QDataStream in(data->data(QString::fromLatin1(rowsMimeType)));
+    in >> rows;
+    const int before = row >= 0 ? row : parent.isValid() ? parent.row() : rows_;
+    player_.moveEntries(std::vector<int>(rows.begin(), rows.end()), before);
+    // The move is done: the view must not remove the dragged rows on its own as well.
+    return false;
+}
+
+void PlaylistRows::inserted(int first, int count) {
+    if (first != rows_) {
+        reset();
+        return;
+    }
+    beginInsertRows({}, first, first + count - 1);
+    rows_ += count;
+    endInsertRows();
+}
+
+void PlaylistRows::reset() {
+    beginResetModel();
+    rows_ = playlist_.size();
+    playing_ = player_.playingEntry();
+    endResetModel();
+}
+
+void PlaylistRows::filesChanged() {
+    if (rows_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, 1));
+}
+
+void PlaylistRows::playingChanged(int entry) {
+    const int before = playing_;
+    playing_ = entry;
+    for (const int row : {before, entry}) {
+        if (row >= 0 && row < rows_)
+            emit dataChanged(index(row, 0), index(row, 1));
+    }
+}

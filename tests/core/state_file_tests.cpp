@@ -1,0 +1,178 @@
+// The player's state between runs: written whole, read back the same, and a damaged, cut or
+// missing file read as an empty player without a word.
+#include "FileError.h"
+#include "SavedStateText.h"
+#include "StateFile.h"
+#include "core/TestFolder.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+SavedState fullState() {
+    SavedState state;
+    state.playlist = {"/home/ania/Muzyka/Zespół/pierwsza piosenka.mp3",
+                      "/tmp/dwa\nwiersze\r.mp3",
+                      "/tmp/100%25 procent %.wav",
+                      "/stare/\xBF\xF3\xB3w.mp3",
+                      "entry /udaje klucz.mp3",
+                      "/a.mp3"};
+    state.current = 2;
+    state.positionMs = 83'250;
+    state.volume = 700;
+    state.random = true;
+    state.repeat = true;
+    state.playerWindow = WindowGeometry{10, -20, 600, 200};
+    state.playlistWindow = WindowGeometry{620, 20, 300, 400};
+    state.playlistShown = true;
+    return state;
+}
+
+TEST(SavedStateText, EveryItemComesBackTheSame) {
+    const SavedState states[] = {fullState(), SavedState{}};
+    for (const SavedState& state : states)
+        EXPECT_EQ(SavedStateText::parse(SavedStateText::format(state)), state);
+}
+
+TEST(SavedStateText, AFileCutAtAnyByteOrWithAnyByteChangedIsNoState) {
+    const std::string text = SavedStateText::format(fullState());
+    for (size_t length = 0; length < text.size(); ++length)
+        EXPECT_EQ(SavedStateText::parse(text.substr(0, length)), std::nullopt) << length;
+    for (size_t at = 0; at < text.size(); ++at) {
+        for (const unsigned char flip : {0x01, 0x20, 0x80}) {
+            std::string damaged = text;
+            damaged[at] = static_cast<char>(damaged[at] ^ flip);
+            EXPECT_EQ(SavedStateText::parse(damaged), std::nullopt) << at << " " << int(flip);
+        }
+    }
+    EXPECT_EQ(SavedStateText::parse(text + "\n"), std::nullopt);
+    EXPECT_EQ(SavedStateText::parse(text + text), std::nullopt);
+}
+
+// Text with a right checksum, as a hand edit or a later version could leave it.
+std::string signedText(const std::string& body) {
+    // FNV-1a, 64 bits, as the format states.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char byte : body) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001b3ULL;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return body + "end " + text + "\n";
+}
+
+TEST(SavedStateText, ValuesAreHeldToTheirRangesAndUnknownItemsPassedOver) {
+    const std::string header = "odtwarzacz-state 1\n";
+    struct Case {
+        std::string body;
+        std::optional<SavedState> state;
+    };
+    SavedState loud;
+    loud.volume = 1000;
+    SavedState quiet;
+    quiet.volume = 0;
+    SavedState one;
+    one.playlist = {"/a.mp3"};
+    SavedState playing = one;
+    playing.current = 0;
+    playing.positionMs = 5;
+    const Case cases[] = {
+        {header, SavedState{}},
+        {header + "volume 5000\n", loud},
+        {header + "volume -3\n", quiet},
+        {header + "entry /a.mp3\ncurrent 1\nposition 5\n", one}, // past the end: none
+        {header + "entry /a.mp3\ncurrent 0\nposition 5\n", playing},
+        {header + "entry /a.mp3\ncurrent 0\nposition -5\n",
+         [&] {
+             SavedState s = playing;
+             s.positionMs = 0;
+             return s;
+         }()},
+        {header + "colour 7\nequaliser on\nentry /a.mp3\n", one},
+        {header + "player-window 1 2 0 4\n", SavedState{}}, // no size: no geometry
+        {header + "volume loud\n", std::nullopt},
+        {header + "volume 1 2\n", std::nullopt},
+        {header + "volume \n", std::nullopt},
+        {header + "player-window 1 2 3\n", std::nullopt},
+        {header + "entry /a%2.mp3\n", std::nullopt},
+        {header + "entry /a%zz.mp3\n", std::nullopt},
+        {header + "bezspacji\n", std::nullopt},
+        {"odtwarzacz-state 2\nvolume 5\n", std::nullopt}, // a later version is not guessed at
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SavedStateText::parse(signedText(c.body)), c.state) << c.body;
+}
+
+struct StateFiles : ::testing::Test {
+    TestFolder folder;
+    std::string previousConfig;
+    std::string previousHome;
+    void SetUp() override {
+        if (const char* config = std::getenv("XDG_CONFIG_HOME"))
+            previousConfig = config;
+        if (const char* home = std::getenv("HOME"))
+            previousHome = home;
+    }
+    void TearDown() override {
+        restore("XDG_CONFIG_HOME", previousConfig);
+        restore("HOME", previousHome);
+    }
+    static void restore(const char* name, const std::string& value) {
+        if (value.empty())
+            ::unsetenv(name);
+        else
+            ::setenv(name, value.c_str(), 1);
+    }
+};
+
+TEST_F(StateFiles, LiveInTheUsersConfigurationFolder) {
+    ::setenv("HOME", "/home/ania", 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(StateFile::path(), "/home/ania/.config/odtwarzacz/state");
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(StateFile::path(), "/home/ania/.config/odtwarzacz/state");
+    ::setenv("XDG_CONFIG_HOME", "wzgledny/folder", 1); // not absolute: ignored, as XDG says
+    EXPECT_EQ(StateFile::path(), "/home/ania/.config/odtwarzacz/state");
+    ::setenv("XDG_CONFIG_HOME", "/srv/konfiguracja", 1);
+    EXPECT_EQ(StateFile::path(), "/srv/konfiguracja/odtwarzacz/state");
+}
+
+TEST_F(StateFiles, ASavedStateIsThereNextTime) {
+    ::setenv("XDG_CONFIG_HOME", (folder.root() + "/nowy/config").c_str(), 1);
+    StateFile::save(fullState());
+    EXPECT_EQ(StateFile::load(), fullState());
+    struct stat info {};
+    ASSERT_EQ(::stat((folder.root() + "/nowy/config/odtwarzacz").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"nowy"});
+}
+
+TEST_F(StateFiles, AMissingDamagedOrUnreadableFileIsAnEmptyPlayer) {
+    const std::string file = folder.path("state");
+    EXPECT_EQ(StateFile::load(file), SavedState{});
+    const std::string whole = SavedStateText::format(fullState());
+    for (size_t length = 0; length <= whole.size(); ++length) {
+        folder.write("state", whole.substr(0, length));
+        const SavedState loaded = StateFile::load(file);
+        EXPECT_EQ(loaded, length == whole.size() ? fullState() : SavedState{}) << length;
+    }
+    ::mkdir(folder.path("folder").c_str(), 0700);
+    EXPECT_EQ(StateFile::load(folder.path("folder")), SavedState{});
+}
+
+TEST_F(StateFiles, ASaveThatCannotBeMadeSaysWhyInPolish) {
+    folder.write("plik", "");
+    try {
+        StateFile::save(fullState(), folder.path("plik/odtwarzacz/state"));
+        FAIL() << "saved";
+    } catch (const FileError& error) {
+        EXPECT_STREQ(error.what(), "część ścieżki nie jest folderem");
+    }
+}
+
+} // namespace
