@@ -182,6 +182,25 @@ std::vector<int> positionsUntilNotice(NoticeCollector& window) {
     return seen;
 }
 
+TEST_F(RealEngine, TheAnnouncedFileIsTakenOverAsItPlays) {
+    Laduj(fixture("tone.wav").c_str());
+    ZapowiedzNastepny(fixture("long.mp3").c_str());
+    Play();
+    const long first = NumerNosnika();
+    ASSERT_TRUE(window.waitForNotice(generousMs));
+    // The answer to the notice: loaded afresh, the file would wait at 0 for Play.
+    Zamknij();
+    Laduj(fixture("long.mp3").c_str());
+    const long second = NumerNosnika();
+    EXPECT_TRUE(EventLoop::runUntil([] { return Pozycja() >= 1; }, 20s));
+    Play();
+    ASSERT_TRUE(window.waitForNotice(generousMs));
+    EXPECT_EQ(window.notices(),
+              (std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL, MCI_NOTIFY_SUCCESSFUL}));
+    EXPECT_EQ(window.mediums(), (std::vector<LPARAM>{first, second}));
+    EXPECT_GT(second, first);
+}
+
 TEST_F(RealEngine, StopReturnsToTheStartAndPlayGoesOnFromThere) {
     Laduj(fixture("long.mp3").c_str());
     Play();
