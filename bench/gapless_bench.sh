@@ -5,7 +5,10 @@
 #   - three WAV tones, as the player plays them (bar: at most 5 ms of silence, none cut short);
 #   - the same, played the way the player did before it announced what follows (reference);
 #   - an MP3 followed by a WAV; a 44.1 kHz WAV followed by a 48 kHz one (all must play).
+# The player is gapless_player: the windows, core and engine as start-up makes them, given the
+# files as a drop gives them (the program itself takes no files on its command line yet).
 # Run after a build with -DODTWARZACZ_BENCH=ON:  bench/gapless_bench.sh [BUILD_DIR]
+# KEEP=1 keeps the recordings and logs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/test}
