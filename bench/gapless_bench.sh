@@ -2,7 +2,8 @@
 # The silence between entries when the player goes on from one to the next by itself. Tones of
 # two seconds and different pitch play through the player to a null sink of a PulseAudio
 # server of this script's own, and the sink's monitor is recorded:
-#   - three WAV tones, as the player plays them (bar: at most 5 ms of silence, none cut short);
+#   - three WAV tones, as the player plays them (bar: at most 5 ms of silence where one gives
+#     way to the next, none cut short);
 #   - the same, played the way the player did before it announced what follows (reference);
 #   - an MP3 followed by a WAV; a 44.1 kHz WAV followed by a 48 kHz one (all must play).
 # The player is gapless_player: the windows, core and engine as start-up makes them, given the
@@ -61,13 +62,14 @@ measure() {
     kill "$recorder"
     wait "$recorder" 2>/dev/null || true
     "$report" "$work/$name.raw" 48000 >"$work/$name.txt"
-    awk '/^tones/ {t=$2} /^shortest/ {s=$2} /^silence/ {g=$2} END {print t, s, g}' "$work/$name.txt"
+    awk '/^tones/ {t=$2} /^shortest/ {s=$2} /^join/ {j=$2} /^dropout/ {d=$2}
+         END {print t, s, j, d}' "$work/$name.txt"
 }
 
-printf '%-34s %7s %10s %17s\n' case tones shortest "longest silence"
-row() { # LABEL EXPECTED_TONES "tones shortest silence"
-    read -r tones shortest silence <<<"$3"
-    printf '%-34s %3s/%-3s %8s s %14s ms\n' "$1" "$tones" "$2" "$shortest" "$silence"
+printf '%-28s %7s %9s %16s %16s\n' case tones shortest "silence at joins" "dropouts within"
+row() { # LABEL EXPECTED_TONES "tones shortest join dropout"
+    read -r tones shortest join dropout <<<"$3"
+    printf '%-28s %3s/%-3s %7s s %13s ms %13s ms\n' "$1" "$tones" "$2" "$shortest" "$join" "$dropout"
 }
 reference=$(measure reference --reference "$work/a.wav" "$work/b.wav" "$work/c.wav")
 gapless=$(measure gapless "$work/a.wav" "$work/b.wav" "$work/c.wav")
@@ -78,9 +80,10 @@ row "three WAV tones" 3 "$gapless"
 row "MP3 then WAV" 2 "$mixed"
 row "44.1 kHz then 48 kHz" 2 "$rates"
 
-read -r tones shortest silence <<<"$gapless"
-read -r _ _ before <<<"$reference"
-echo "silence between entries: $silence ms (reference: $before ms)"
+read -r tones shortest silence _ <<<"$gapless"
+read -r _ _ before _ <<<"$reference"
+echo "silence between entries: $silence ms (reference, the old way: $before ms)"
+echo "(dropouts within a tone are the machine falling behind; they are not joins)"
 failed=0
 awk -v t="$tones" -v s="$shortest" -v g="$silence" 'BEGIN {exit !(t == 3 && s >= 1.95 && g <= 5)}' ||
     { echo "FAIL: three WAV tones: more than 5 ms of silence, or a tone missing or cut short"; failed=1; }

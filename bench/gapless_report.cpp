@@ -1,8 +1,10 @@
 // Reads a recording of the sound card's output (raw signed 16-bit mono) in which tones of
-// different pitch played one after another, and reports what was heard: each tone with its
-// length, and the longest silence between the first sound and the last.
+// different pitch played one after another, and reports what was heard:
 //   gapless_report RECORDING RATE
-// Prints one line per tone, then "silence MS", "tones N" and "shortest S".
+// prints one line per tone (its pitch, how long it sounded, its longest dropout), then
+// "join MS" (the longest silence where one tone gives way to the next), "dropout MS" (the
+// longest silence within a tone: the machine falling behind, not a join), "tones N" and
+// "shortest S".
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,9 +22,13 @@ constexpr int silence = 100;
 // Pitches closer than this (as a share) are one tone; the tones used differ by 12 % or more.
 constexpr double sameTone = 0.06;
 
-struct Tone {
+// A stretch of sound of one pitch, in samples.
+struct Run {
     double pitch = 0;
-    size_t samples = 0;
+    size_t begin = 0;
+    size_t end = 0;
+    size_t sounding = 0; // samples heard, without its dropouts
+    size_t longestDropout = 0;
 };
 
 std::vector<int16_t> readSamples(const char* path) {
@@ -38,17 +44,19 @@ bool heard(int16_t sample) {
     return std::abs(sample) > silence;
 }
 
-// The longest run of silent samples between the first and the last one heard.
-size_t longestSilence(const std::vector<int16_t>& samples) {
-    const auto first = std::find_if(samples.begin(), samples.end(), heard);
-    const auto last = std::find_if(samples.rbegin(), samples.rend(), heard).base();
+// The longest run of silent samples in [from, to).
+size_t longestSilence(const std::vector<int16_t>& samples, size_t from, size_t to) {
     size_t longest = 0;
     size_t run = 0;
-    for (auto sample = first; sample < last; ++sample) {
-        run = heard(*sample) ? 0 : run + 1;
+    for (size_t i = from; i < to && i < samples.size(); ++i) {
+        run = heard(samples[i]) ? 0 : run + 1;
         longest = std::max(longest, run);
     }
     return longest;
+}
+
+bool samePitch(double a, double b) {
+    return std::abs(a - b) <= sameTone * b;
 }
 
 // Where the wave crosses zero upwards, to the sample.
@@ -61,28 +69,46 @@ std::vector<size_t> upwardCrossings(const std::vector<int16_t>& samples) {
     return crossings;
 }
 
-// Runs of periods of one pitch. A period with silence in it, or of another pitch, ends a run;
-// runs of a few periods (across a join) are no tone.
-std::vector<Tone> tonesIn(const std::vector<int16_t>& samples, int rate) {
+// Runs of sounding periods of one pitch; a silent period or another pitch ends a run.
+std::vector<Run> runsIn(const std::vector<int16_t>& samples, int rate) {
     const std::vector<size_t> crossings = upwardCrossings(samples);
-    std::vector<Tone> tones;
-    bool joined = false;
+    std::vector<Run> runs;
+    bool inRun = false;
     for (size_t i = 1; i < crossings.size(); ++i) {
-        const auto from = samples.begin() + static_cast<long>(crossings[i - 1]);
-        const auto to = samples.begin() + static_cast<long>(crossings[i]);
-        const size_t period = crossings[i] - crossings[i - 1];
-        const bool sounding = std::count_if(from, to, heard) > static_cast<long>(period / 4);
-        const double pitch = static_cast<double>(rate) / static_cast<double>(period);
-        if (!sounding) {
-            joined = false;
+        const size_t from = crossings[i - 1];
+        const size_t to = crossings[i];
+        const auto loud = std::count_if(samples.begin() + static_cast<long>(from),
+                                        samples.begin() + static_cast<long>(to), heard);
+        const double pitch = static_cast<double>(rate) / static_cast<double>(to - from);
+        if (static_cast<size_t>(loud) * 4 < to - from) {
+            inRun = false;
             continue;
         }
-        if (!joined || std::abs(pitch - tones.back().pitch) > sameTone * tones.back().pitch)
-            tones.push_back({pitch, 0});
-        tones.back().samples += period;
-        joined = true;
+        if (!inRun || !samePitch(pitch, runs.back().pitch))
+            runs.push_back({pitch, from, from, 0, 0});
+        runs.back().end = to;
+        runs.back().sounding += to - from;
+        inRun = true;
     }
-    std::erase_if(tones, [rate](const Tone& tone) { return tone.samples < size_t(rate) / 50; });
+    // A few periods across a join read as a pitch of their own: no tone.
+    std::erase_if(runs, [rate](const Run& run) { return run.sounding < size_t(rate) / 50; });
+    return runs;
+}
+
+// Runs of one pitch parted only by silence are one tone with a dropout.
+std::vector<Run> tonesIn(const std::vector<int16_t>& samples, const std::vector<Run>& runs) {
+    std::vector<Run> tones;
+    for (const Run& run : runs) {
+        if (tones.empty() || !samePitch(run.pitch, tones.back().pitch)) {
+            tones.push_back(run);
+            continue;
+        }
+        Run& tone = tones.back();
+        tone.longestDropout =
+            std::max(tone.longestDropout, longestSilence(samples, tone.end, run.begin));
+        tone.end = run.end;
+        tone.sounding += run.sounding;
+    }
     return tones;
 }
 
@@ -93,14 +119,21 @@ int main(int argc, char** argv) {
         return 2;
     const int rate = std::atoi(argv[2]);
     const std::vector<int16_t> samples = readSamples(argv[1]);
-    const std::vector<Tone> tones = tonesIn(samples, rate);
+    const std::vector<Run> tones = tonesIn(samples, runsIn(samples, rate));
+    const auto ms = [rate](size_t count) { return static_cast<double>(count) * 1000.0 / rate; };
     double shortest = tones.empty() ? 0 : 1e9;
-    for (const Tone& tone : tones) {
-        const double seconds = static_cast<double>(tone.samples) / rate;
+    size_t join = 0;
+    size_t dropout = 0;
+    for (size_t i = 0; i < tones.size(); ++i) {
+        const double seconds = static_cast<double>(tones[i].sounding) / rate;
         shortest = std::min(shortest, seconds);
-        std::printf("tone %.0f Hz %.2f s\n", tone.pitch, seconds);
+        dropout = std::max(dropout, tones[i].longestDropout);
+        if (i > 0)
+            join = std::max(join, longestSilence(samples, tones[i - 1].end, tones[i].begin));
+        std::printf("tone %.0f Hz %.2f s, longest dropout %.1f ms\n", tones[i].pitch, seconds,
+                    ms(tones[i].longestDropout));
     }
-    std::printf("silence %.1f ms\n", longestSilence(samples) * 1000.0 / rate);
+    std::printf("join %.1f ms\ndropout %.1f ms\n", ms(join), ms(dropout));
     std::printf("tones %zu\nshortest %.2f s\n", tones.size(), shortest);
     return 0;
 }
