@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Odtwarzacz.h"
+#include "StateKeeper.h"
 #include "Unit2.h"
 #include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
@@ -38,8 +39,13 @@ int Startup::run() {
         // Closing the main window ends the program, also while the playlist window is open.
         QApplication::setQuitOnLastWindowClosed(false);
         createWindows();
-        Form1->show();
-        QApplication::exec();
+        {
+            StateKeeper keeper(*core, *Form1, *Form2);
+            keeper.restore();
+            Form1->show();
+            QApplication::exec();
+            keeper.saveNow();
+        }
         // The engine ends before the windows it reports to.
         Zakoncz();
         destroyWindows();

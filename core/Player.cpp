@@ -174,6 +174,22 @@ void Player::setVolume(int volume) {
     emit volumeChanged(volume_);
 }
 
+void Player::resumeAt(int entry, std::int64_t positionMs) {
+    if (entry < 0 || entry >= playlist_.size())
+        return;
+    const std::string path = playlist_.at(entry);
+    Zamknij();
+    announced_.reset();
+    Laduj(path.c_str());
+    UstawPozycje(static_cast<int>(std::clamp<std::int64_t>(positionMs, 0, INT_MAX)));
+    indeks = entry;
+    setPlaying(entry);
+    emit mediumShown(Dlugosc(path.c_str()));
+    setStan(StanPauza);
+    emit currentSelected(entry);
+    emit seeked(std::max<std::int64_t>(positionMs, 0) / 1000);
+}
+
 void Player::removeEntries(const std::vector<int>& entries) {
     const Playlist::Moves moves = rearrange([&] { return playlist_.remove(entries); });
     const int newPlaying =

@@ -45,6 +45,10 @@ public:
     void playEntry(int entry); // the user chose this entry: it plays and becomes current
     void seek(std::int64_t seconds);
     void setVolume(int volume); // 0 to 1000
+    int volume() const { return volume_; }
+
+    // Where the last run stopped: the entry loaded and current, paused at the position.
+    void resumeAt(int entry, std::int64_t positionMs);
 
     // Changes to the list that keep the current and the playing entry where they were.
     void removeEntries(const std::vector<int>& entries);

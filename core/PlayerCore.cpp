@@ -4,7 +4,16 @@
 
 #include <sys/stat.h>
 
-PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {}
+PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {
+    QObject::connect(&playlistFiles, &PlaylistLoader::loaded, &playlist,
+                     [this](const std::string&, const PlaylistContents& contents) {
+                         std::vector<Playlist::Incoming> entries;
+                         entries.reserve(contents.entries.size());
+                         for (const PlaylistEntry& entry : contents.entries)
+                             entries.push_back({entry.path, entry.title.value_or("")});
+                         playlist.append(entries);
+                     });
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "LengthReader.h"
 #include "Player.h"
 #include "Playlist.h"
+#include "PlaylistLoader.h"
 
 #include <string>
 #include <vector>
@@ -21,5 +22,7 @@ public:
 
     Playlist playlist;
     Player player{playlist};
+    // Playlist files read in the background; what they hold is appended when it comes.
+    PlaylistLoader playlistFiles;
     LengthReader lengths; // last, so that it stops first
 };

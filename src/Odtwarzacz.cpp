@@ -83,6 +83,10 @@ void TForm1::followPlayer() {
             [this] { PostMessageA(handle_, WM_USER + 1, 12, 34); });
     connect(&player_, &Player::messageForUser, this,
             guardedSlot([](const QString& text) { Dialogs::messageBox(text); }));
+    connect(&player_, &Player::volumeChanged, this, [this](int volume) {
+        if (TrackBar2->Position() != volume / 100)
+            TrackBar2->SetPosition(volume / 100);
+    });
     connect(&player_, &Player::modeChanged, this, [this] {
         CheckBox1->setChecked(player_.repeat());
         CheckBox2->setChecked(player_.random());

@@ -2,9 +2,10 @@
 
 #include "PlaylistRows.h"
 #include "ScreenFit.h"
-#include "core/DiskFile.h"
 #include "core/FileError.h"
+#include "core/PathText.h"
 #include "core/PlayerCore.h"
+#include "core/PlaylistFile.h"
 #include "core/PlaylistFormat.h"
 #include "engine/MediaEngine.h"
 #include "platform/Dialogs.h"
@@ -30,8 +31,8 @@ QString quoted(const std::string& path) {
     return QString::fromUtf8("„") + shown + QString::fromUtf8("”");
 }
 
-const char* const saveFilter = "Playlista (*.pls)";
-const char* const loadFilter = "Pliki Playlisty (*.pls)";
+const char* const saveFilter = "Playlista (*.pls);;Playlista M3U8 (*.m3u8)";
+const char* const loadFilter = "Pliki Playlisty (*.pls *.m3u *.m3u8);;Wszystkie pliki (*)";
 
 } // namespace
 
@@ -67,6 +68,14 @@ void TForm2::followCore() {
             guardedSlot([this](int entry) { ZaznaczWiersz(entry); }));
     connect(&core_.player, &Player::playingEntryChanged, this,
             guardedSlot([this](int entry) { showPlaying(entry); }));
+    connect(&core_.playlistFiles, &PlaylistLoader::loaded, this,
+            guardedSlot([this](const std::string& path, const PlaylistContents& contents) {
+                PokazWczytanie(path, contents);
+            }));
+    connect(&core_.playlistFiles, &PlaylistLoader::failed, this,
+            guardedSlot([this](const std::string& path, const QString& reason) {
+                PokazBladWczytania(path, reason);
+            }));
 }
 
 void TForm2::showPlaying(int entry) {
@@ -152,16 +161,41 @@ void TForm2::Button1Click() {
                                 .arg(quoted(paths[*unwritable])));
         return;
     }
+    QString chosenFilter;
     const std::optional<std::string> chosen =
-        Dialogs::saveFile(this, QString::fromUtf8(saveFilter));
+        Dialogs::saveFile(this, QString::fromUtf8(saveFilter), chosenFilter);
     if (!chosen)
         return;
     try {
-        DiskFile::replace(*chosen, PlaylistFormat::format(paths));
+        if (savesAsM3u8(*chosen, chosenFilter))
+            PlaylistFile::saveM3u8(*chosen, entriesToExport());
+        else
+            PlaylistFile::saveOwn(*chosen, paths);
     } catch (const FileError& error) {
         Dialogs::messageBox(QString::fromUtf8("Nie udało się zapisać playlisty %1: %2.")
                                 .arg(quoted(*chosen), QString::fromUtf8(error.what())));
     }
+}
+
+bool TForm2::savesAsM3u8(const std::string& path, const QString& chosenFilter) {
+    const QString name = QString::fromUtf8(PathText::fileName(path)).toLower();
+    return chosenFilter.contains(QStringLiteral("m3u8")) ||
+           name.endsWith(QStringLiteral(".m3u8")) || name.endsWith(QStringLiteral(".m3u"));
+}
+
+std::vector<PlaylistEntry> TForm2::entriesToExport() const {
+    std::vector<PlaylistEntry> entries;
+    entries.reserve(static_cast<std::size_t>(core_.playlist.size()));
+    for (int i = 0; i < core_.playlist.size(); ++i) {
+        const Playlist::File& file = core_.playlist.file(i);
+        PlaylistEntry entry{core_.playlist.at(i), std::nullopt, std::nullopt};
+        if (!file.title.empty())
+            entry.title = file.title;
+        if (file.state == LengthState::Known)
+            entry.seconds = file.seconds;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 void TForm2::Button2Click() {
@@ -169,15 +203,41 @@ void TForm2::Button2Click() {
         Dialogs::openFile(this, QString::fromUtf8(loadFilter));
     if (!chosen)
         return;
-    std::string bytes;
-    try {
-        bytes = DiskFile::read(*chosen);
-    } catch (const FileError& error) {
-        Dialogs::messageBox(QString::fromUtf8("Nie udało się wczytać playlisty %1: %2.")
-                                .arg(quoted(*chosen), QString::fromUtf8(error.what())));
+    if (looksTooBig(*chosen) &&
+        !Dialogs::question(
+            QString::fromUtf8("Plik %1 jest większy niż jakakolwiek playlista (ponad "
+                              "%2 MB) i pewnie nią nie jest. Wczytać go mimo to?")
+                .arg(quoted(*chosen))
+                .arg(PlaylistFile::largestExpected >> 20)))
         return;
+    core_.playlistFiles.load(*chosen);
+}
+
+bool TForm2::looksTooBig(const std::string& path) {
+    try {
+        return PlaylistFile::looksTooBig(path);
+    } catch (const FileError&) {
+        return false; // the read that follows says what is wrong with it
     }
-    core_.playlist.append(PlaylistFormat::parse(bytes));
+}
+
+void TForm2::PokazWczytanie(const std::string& path, const PlaylistContents& contents) {
+    QStringList skipped;
+    if (contents.skippedUrls > 0)
+        skipped << QString::fromUtf8("%1 z adresem, który nie jest plikiem na tym komputerze "
+                                     "(np. adres internetowy)")
+                       .arg(contents.skippedUrls);
+    if (contents.skippedLongLines > 0)
+        skipped << QString::fromUtf8("%1 z wierszem dłuższym, niż może być ścieżka pliku")
+                       .arg(contents.skippedLongLines);
+    if (!skipped.isEmpty())
+        Dialogs::messageBox(QString::fromUtf8("Z playlisty %1 pominięto pozycje: %2.")
+                                .arg(quoted(path), skipped.join(QStringLiteral("; "))));
+}
+
+void TForm2::PokazBladWczytania(const std::string& path, const QString& reason) {
+    Dialogs::messageBox(
+        QString::fromUtf8("Nie udało się wczytać playlisty %1: %2.").arg(quoted(path), reason));
 }
 
 void TForm2::ListView1DblClick(int row) {

@@ -2,7 +2,10 @@
 
 #include "Unit2Layout.h"
 
+#include "core/PlaylistContents.h"
+
 #include <string>
+#include <vector>
 
 class PlayerCore;
 class PlaylistRows;
@@ -27,6 +30,9 @@ public:
     void Button2Click(); // append a saved playlist
     void ListView1DblClick(int row);
     void ApplicationEvents1Message(MSG& msg, bool& handled);
+    // What a playlist file gave: one message for the entries left out; or why it failed.
+    void PokazWczytanie(const std::string& path, const PlaylistContents& contents);
+    void PokazBladWczytania(const std::string& path, const QString& reason);
     void Usu1Click();       // the selected entries leave the list
     void Wyczylist1Click(); // every entry leaves, after a question when there are many
 
@@ -39,6 +45,9 @@ protected:
 
 private:
     std::vector<int> selectedRows() const;
+    static bool looksTooBig(const std::string& path);
+    static bool savesAsM3u8(const std::string& path, const QString& chosenFilter);
+    std::vector<PlaylistEntry> entriesToExport() const;
     void showPlaying(int entry);
     void followCore();
     void PrzyjmijPliki(HDROP drop);

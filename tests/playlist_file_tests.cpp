@@ -2,6 +2,10 @@
 #include "DiskFile.h"
 #include "FileError.h"
 #include "PlaylistFormat.h"
+#include "Startup.h"
+#include "core/PlayerCore.h"
+#include "core/PlaylistFile.h"
+#include "support/EventLoop.h"
 #include "support/PlayerWindows.h"
 
 #include <QFileDialog>
@@ -163,6 +167,8 @@ protected:
     void load(const std::string& path) {
         dialogs.answers.push_back(path);
         QTest::mouseClick(Form2->Button2, Qt::LeftButton);
+        EXPECT_TRUE(EventLoop::runUntil([] { return !Startup::playerCore().playlistFiles.busy(); },
+                                        std::chrono::seconds(30)));
         waitForLengths();
     }
     std::string file(const char* name) const { return folder.filePath(name).toStdString(); }
@@ -180,7 +186,7 @@ TEST_F(PlaylistButtons, SaveWritesTheEntriesThenLoadAppendsThem) {
     EXPECT_EQ(contents(file("moja.pls")), polish[0] + "\r\n" + polish[1] + "\r\n");
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_EQ(dialogs.fileDialogs[0].kind, Dialogs::FileDialogKind::Save);
-    EXPECT_EQ(dialogs.fileDialogs[0].filter, "Playlista (*.pls)");
+    EXPECT_EQ(dialogs.fileDialogs[0].filter, "Playlista (*.pls);;Playlista M3U8 (*.m3u8)");
 
     open("/m/otwarty.mp3", 5);
     indeks = 0; // loading leaves the current entry and the play state alone
@@ -192,7 +198,8 @@ TEST_F(PlaylistButtons, SaveWritesTheEntriesThenLoadAppendsThem) {
     EXPECT_EQ(Form1->lista.at(3), polish[0]);
     EXPECT_EQ(Form2->Label2->text(), "5");
     EXPECT_EQ(Form2->Label4->text(), "0:04:05");
-    EXPECT_EQ(dialogs.fileDialogs.back().filter, "Pliki Playlisty (*.pls)");
+    EXPECT_EQ(dialogs.fileDialogs.back().filter,
+              "Pliki Playlisty (*.pls *.m3u *.m3u8);;Wszystkie pliki (*)");
     for (const auto& call : RecordingEngine::calls())
         EXPECT_EQ(call.function, "Dlugosc"); // nothing loaded or played
     EXPECT_EQ(indeks, 0);
@@ -242,6 +249,44 @@ TEST_F(PlaylistButtons, AFileThatCannotBeReadSaysSoAndChangesNothing) {
     EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QString::fromUtf8("Nie udało się wczytać")));
     EXPECT_EQ(rows(0), Strings{"a.mp3"});
     EXPECT_EQ(Form2->Label2->text(), "1");
+}
+
+TEST_F(PlaylistButtons, PlaylistsOfOtherPlayersLoadWithTheirTitlesAndSkipWhatIsNoFile) {
+    writeFile(file("inny.m3u"), "\xEF\xBB\xBF#EXTM3U\r\n"
+                                "#EXTINF:125,Wykonawca - Utwór\r\n"
+                                "muzyka/pierwszy.mp3\r\n"
+                                "http://radio.invalid/strumien.mp3\r\n"
+                                "file:///tmp/drugi%20utw%C3%B3r.wav\r\n");
+    load(file("inny.m3u"));
+    EXPECT_EQ(Form1->lista.paths(), (Strings{file("muzyka/pierwszy.mp3"), "/tmp/drugi utwór.wav"}));
+    EXPECT_EQ(rows(0), (Strings{"Wykonawca - Utwór", "drugi utwór.wav"}));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromUtf8("pominięto pozycje: 1 z adresem")))
+        << dialogs.boxes[0].text.toStdString();
+}
+
+TEST_F(PlaylistButtons, AFileFarBiggerThanAnyPlaylistIsReadOnlyWhenTheUserSaysSo) {
+    {
+        std::ofstream big(file("ogromny.pls"), std::ios::binary);
+        big << std::string(PlaylistFile::largestExpected, '\n') << "/m/a.mp3\r\n";
+    }
+    dialogs.questionAnswers = {false, true};
+    load(file("ogromny.pls"));
+    EXPECT_TRUE(Form1->lista.empty());
+    load(file("ogromny.pls"));
+    EXPECT_EQ(Form1->lista.paths(), Strings{"/m/a.mp3"});
+    ASSERT_GE(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].kind, Dialogs::BoxKind::Question);
+}
+
+TEST_F(PlaylistButtons, TheSecondFilterSavesM3u8ThatLoadsBackTheSameEntries) {
+    RecordingEngine::setLength("/m/a.mp3", 61);
+    drop({"/m/a.mp3", "/m/b c.wav"});
+    dialogs.chosenFilter = "Playlista M3U8 (*.m3u8)";
+    save(file("lista"));
+    EXPECT_EQ(contents(file("lista")).substr(0, 28), "#EXTM3U\n#EXTINF:61,a.mp3\n/m/");
+    load(file("lista"));
+    EXPECT_EQ(Form1->lista.paths(), (Strings{"/m/a.mp3", "/m/b c.wav", "/m/a.mp3", "/m/b c.wav"}));
 }
 
 TEST_F(PlaylistButtons, CancellingEitherDialogChangesNothing) {

@@ -1,7 +1,12 @@
 #include "MediaLength.h"
 
-#include "MediaFormats.h"
+#include "Deadline.h"
+#include "DemuxedFile.h"
+#include "LengthCache.h"
 #include "MpegAudioFrames.h"
+#include "OpenedFile.h"
+#include "PacketPass.h"
+#include "StatedLength.h"
 #include "WholeSeconds.h"
 
 extern "C" {
@@ -9,165 +14,137 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// No file on a local disk needs longer; a stuck read gives up instead of freezing the caller.
+// No file on a local disk needs longer; a stuck or endless read gives up instead of holding
+// the caller.
 constexpr auto readDeadline = std::chrono::seconds(3);
 
-int pastDeadline(void* deadline) {
-    return Clock::now() > *static_cast<Clock::time_point*>(deadline);
+// How far a stated length may go beyond what the file holds at the bitrate of its first second.
+// Counting MP3 frames is cheap, so any real doubt sends us counting; counting another format's
+// packets reads it all, so only a plain lie does (video bitrates vary that much).
+constexpr double mp3Tolerance = 1.1;
+constexpr double otherTolerance = 2.0;
+
+LengthCache cache;
+
+void quietLibraries() {
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
-// A length is asked for again and again (each row asks twice); a file that did not change keeps
-// its answer.
-struct CachedLength {
-    off_t size;
-    long long modifiedNs;
-    int seconds;
-};
-std::mutex cacheLock;
-std::map<std::string, CachedLength> cache;
-
-double seconds(int64_t value, AVRational timeBase) {
-    return value * av_q2d(timeBase);
+// The playing time of the whole, from that of a part that ran out of time: the rest plays at
+// the same rate of bytes.
+double extrapolated(double seconds, double bytesDone, double bytesInAll) {
+    return bytesDone > 0 ? seconds * std::max(1.0, bytesInAll / bytesDone) : seconds;
 }
 
-// The container's own figure for its length, or NAN when its header gives none. Without
-// avformat_find_stream_info() libavformat never guesses one from the bitrate, so a figure
-// here is one the file states.
-double statedLength(const AVFormatContext* context) {
-    double longest = NAN;
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream* stream = context->streams[i];
-        if (stream->duration > 0) {
-            const double length = seconds(stream->duration, stream->time_base);
-            if (std::isnan(longest) || length > longest)
-                longest = length;
-        }
+bool isMp3(const AVFormatContext* context) {
+    return std::string_view(context->iformat->name) == "mp3";
+}
+
+// Where the media begin: at the first packet, wherever the header is (an MP4's may be last).
+std::int64_t mediaStart(const OpenedFile& file, const DemuxedFile& demuxed,
+                        const PacketPass& packets) {
+    const std::int64_t first =
+        packets.firstPosition() >= 0 ? packets.firstPosition() : demuxed.headerEnd();
+    return std::clamp(first, std::int64_t{0}, static_cast<std::int64_t>(file.size()));
+}
+
+double mediaBytes(const OpenedFile& file, std::int64_t start) {
+    return static_cast<double>(file.size()) - static_cast<double>(start);
+}
+
+// The play time of an MP3 by its frame headers, from the first frame (within the file); NAN
+// when no frame begins there.
+double walkedMp3Length(const OpenedFile& file, std::int64_t firstFrame, const Deadline& deadline) {
+    const auto reader = [&file](std::uint64_t offset, unsigned char* into, std::size_t size) {
+        return file.readAt(offset, into, size);
+    };
+    const auto start = static_cast<std::uint64_t>(firstFrame);
+    const MpegAudioFrames::Walk walk = MpegAudioFrames::walk(reader, start, &deadline);
+    if (walk.finished || std::isnan(walk.seconds))
+        return walk.seconds;
+    return extrapolated(walk.seconds, static_cast<double>(walk.end - start),
+                        mediaBytes(file, firstFrame));
+}
+
+// The playing time when the header's figure cannot be believed, or there is none.
+double countedLength(const OpenedFile& file, DemuxedFile& demuxed, PacketPass& packets,
+                     std::int64_t mediaStart, const Deadline& deadline) {
+    if (isMp3(demuxed.context())) {
+        const double walked = walkedMp3Length(file, mediaStart, deadline);
+        if (!std::isnan(walked))
+            return walked;
     }
-    if (std::isnan(longest) && context->duration > 0)
-        longest = seconds(context->duration, AV_TIME_BASE_Q);
-    return longest;
+    packets.readToEnd();
+    if (packets.whole())
+        return packets.seconds();
+    return extrapolated(packets.seconds(), static_cast<double>(demuxed.position() - mediaStart),
+                        mediaBytes(file, mediaStart));
 }
 
-// The length found by reading every packet: for files whose header states none, above all MP3
-// without a Xing or Info header, whose bitrate estimate is far off for VBR.
-double scannedLength(AVFormatContext* context) {
-    // av_find_best_stream() wants stream details that only avformat_find_stream_info() fills in;
-    // the first audio stream, else the first video stream, will do.
-    int best = -1;
-    for (const AVMediaType type : {AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_VIDEO}) {
-        for (unsigned i = 0; best < 0 && i < context->nb_streams; ++i) {
-            if (context->streams[i]->codecpar->codec_type == type)
-                best = static_cast<int>(i);
-        }
-    }
-    if (best < 0)
-        return 0;
-    const AVRational timeBase = context->streams[best]->time_base;
-    AVPacket* packet = av_packet_alloc();
-    int64_t total = 0;
-    int64_t firstStart = AV_NOPTS_VALUE;
-    int64_t lastEnd = AV_NOPTS_VALUE;
-    while (packet && av_read_frame(context, packet) >= 0) {
-        if (packet->stream_index == best) {
-            total += packet->duration;
-            if (packet->pts != AV_NOPTS_VALUE) {
-                if (firstStart == AV_NOPTS_VALUE || packet->pts < firstStart)
-                    firstStart = packet->pts;
-                const int64_t end = packet->pts + packet->duration;
-                if (lastEnd == AV_NOPTS_VALUE || end > lastEnd)
-                    lastEnd = end;
-            }
-        }
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    const double byDurations = seconds(total, timeBase);
-    const double byTimestamps =
-        firstStart == AV_NOPTS_VALUE ? 0 : seconds(lastEnd - firstStart, timeBase);
-    return std::max(byDurations, byTimestamps);
-}
-
-// The play time of an MP3 without a Xing or Info header, from its frame headers; NAN when the
-// file will not map or its frames cannot be walked.
-double walkedMp3Length(const std::string& path, int64_t firstFrame) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return NAN;
-    struct stat info {};
-    const bool sized = ::fstat(fd, &info) == 0 && info.st_size > firstFrame && firstFrame >= 0;
-    void* mapped =
-        sized ? ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
-              : MAP_FAILED;
-    ::close(fd);
-    if (mapped == MAP_FAILED)
-        return NAN;
-    const std::string_view data(static_cast<const char*>(mapped),
-                                static_cast<size_t>(info.st_size));
-    const double length = MpegAudioFrames::seconds(data.substr(static_cast<size_t>(firstFrame)));
-    ::munmap(mapped, static_cast<size_t>(info.st_size));
-    return length;
+// The playing time of a file whose packets decode: the packets' own when all have been read,
+// else the header's figure when the file can hold it, else counted.
+double playingTime(const OpenedFile& file, DemuxedFile& demuxed, PacketPass& packets,
+                   std::int64_t start, const Deadline& deadline) {
+    if (packets.whole() && packets.seconds() > 0)
+        return packets.seconds();
+    const double stated = StatedLength::of(demuxed.context());
+    const double tolerance = isMp3(demuxed.context()) ? mp3Tolerance : otherTolerance;
+    if (StatedLength::fits(stated, mediaBytes(file, start), static_cast<double>(packets.bytes()),
+                           packets.seconds(), tolerance))
+        return stated;
+    return countedLength(file, demuxed, packets, start, deadline);
 }
 
 } // namespace
 
-int MediaLength::seconds(const std::string& absolutePath) {
-    struct stat info {};
-    if (::stat(absolutePath.c_str(), &info) != 0)
-        return -1;
-    const long long modifiedNs = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
-    {
-        std::lock_guard lock(cacheLock);
-        const auto found = cache.find(absolutePath);
-        if (found != cache.end() && found->second.size == info.st_size &&
-            found->second.modifiedNs == modifiedNs)
-            return found->second.seconds;
-    }
-    const double length = measure(absolutePath);
-    const int whole = length < 0 ? -1 : wholeSeconds(length);
-    std::lock_guard lock(cacheLock);
-    cache[absolutePath] = {info.st_size, modifiedNs, whole};
+int MediaLength::secondsOrUnreadable(const std::string& absolutePath) {
+    quietLibraries();
+    const Deadline deadline(readDeadline);
+    const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
+    if (!file)
+        return noFile;
+    if (const std::optional<int> known = cache.find(absolutePath, file->info()))
+        return *known;
+    const std::optional<double> length = measure(*file, absolutePath, deadline);
+    const int whole = length ? wholeSeconds(*length) : unreadable;
+    if (!deadline.passed()) // an answer cut short may be better another time
+        cache.store(absolutePath, file->info(), whole);
     return whole;
 }
 
-double MediaLength::measure(const std::string& absolutePath) {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
+int MediaLength::seconds(const std::string& absolutePath) {
+    return std::max(0, secondsOrUnreadable(absolutePath));
+}
 
-    AVFormatContext* context = avformat_alloc_context();
-    if (!context)
-        return -1;
-    Clock::time_point deadline = Clock::now() + readDeadline;
-    context->interrupt_callback = {pastDeadline, &deadline};
+std::optional<double> MediaLength::measure(const std::string& absolutePath) {
+    quietLibraries();
+    const Deadline deadline(readDeadline);
+    const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
+    return file ? measure(*file, absolutePath, deadline) : std::nullopt;
+}
 
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", mediaFormatWhitelist, 0);
-    // "file:" names the protocol outright, so nothing in the path can choose another one.
-    const std::string url = "file:" + absolutePath;
-    const int opened = avformat_open_input(&context, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return -1; // avformat_open_input() freed the context
-
-    double length = statedLength(context);
-    if (std::isnan(length) && std::string_view(context->iformat->name) == "mp3")
-        length = walkedMp3Length(absolutePath, avio_tell(context->pb)); // where the frames begin
-    if (std::isnan(length))
-        length = scannedLength(context);
-    avformat_close_input(&context);
+std::optional<double> MediaLength::measure(const OpenedFile& file, const std::string& name,
+                                           const Deadline& deadline) {
+    const std::unique_ptr<DemuxedFile> demuxed = DemuxedFile::open(file, name, deadline);
+    if (!demuxed)
+        return std::nullopt;
+    PacketPass packets(*demuxed, deadline);
+    packets.readSample();
+    if (!packets.decodes())
+        return std::nullopt;
+    const std::int64_t start = mediaStart(file, *demuxed, packets);
+    const double length = std::min(playingTime(file, *demuxed, packets, start, deadline),
+                                   StatedLength::longestIn(mediaBytes(file, start)));
+    if (!(length > 0))
+        return std::nullopt; // nothing to play: the player ends at once, as with a failure
     return length;
 }

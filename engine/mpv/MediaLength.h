@@ -1,15 +1,42 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+class Deadline;
+class OpenedFile;
+
 // Lengths of media files read with libavformat, without touching what plays.
+//
+// A length is only given to a file the player can play: the format is found by the player's
+// own rule, one of the streams it would play must decode, and a length the header states is
+// only believed when the file's size can hold it (else the frames or packets are counted). So
+// a length and the playing agree: "unreadable" for what will not play, never 0:00:00 for what
+// will, never the promise of a cut file's header.
+//
+// Each file is opened once, without blocking, and read through that one descriptor, in chunks;
+// every read stops at a deadline of a few seconds. Every function may be called from any thread,
+// several at once.
 class MediaLength {
 public:
-    // Whole seconds, cut toward zero; -1 when the file cannot be read as media. The path must
-    // already be an absolute path of a regular local file (LocalFile). Any thread.
+    // A file, but nothing in it can be played: not media, no stream that decodes, nothing to
+    // play.
+    static constexpr int unreadable = -1;
+    // No regular file at the path (any more): missing, or a folder, FIFO or device by now.
+    static constexpr int noFile = -2;
+
+    // Whole seconds, cut toward zero; else `unreadable` or `noFile`, as DlugoscLubBlad answers.
+    // The path must already be an absolute path (LocalFile). Kept per file as long as the file
+    // is unchanged.
+    static int secondsOrUnreadable(const std::string& absolutePath);
+
+    // The same with 0 for `unreadable` and `noFile`.
     static int seconds(const std::string& absolutePath);
 
+    // The exact playing time; nothing when the file cannot be played. Read anew each time.
+    static std::optional<double> measure(const std::string& absolutePath);
+
 private:
-    // Seconds; negative when the file cannot be opened as media.
-    static double measure(const std::string& absolutePath);
+    static std::optional<double> measure(const OpenedFile& file, const std::string& name,
+                                         const Deadline& deadline);
 };

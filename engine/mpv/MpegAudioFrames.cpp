@@ -1,5 +1,11 @@
 #include "MpegAudioFrames.h"
 
+#include "Deadline.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
 namespace {
 
 // kbit/s by bitrate index 1..14.
@@ -15,9 +21,85 @@ constexpr int bitratesV2[3][14] = {
 };
 constexpr int sampleRatesV1[3] = {44100, 48000, 32000};
 
-bool sameStream(const MpegAudioFrames::Header& a, const MpegAudioFrames::Header& b) {
+// The largest frame any header can describe (layer II, 160 kbit/s at 8 kHz, padded), and the
+// header of the frame after it: enough to tell a frame from junk.
+constexpr std::size_t largestFrame = 2881;
+constexpr std::size_t frameAndNextHeader = largestFrame + 4;
+
+// How many frames go by between looks at the clock.
+constexpr unsigned framesPerClockLook = 256;
+
+using Header = MpegAudioFrames::Header;
+
+bool sameStream(const Header& a, const Header& b) {
     return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate;
 }
+
+// The whole size of an ID3v2 tag at the start of the bytes, or 0 when there is none.
+std::size_t id3v2Size(const unsigned char* bytes, std::size_t size) {
+    if (size < 10 || std::memcmp(bytes, "ID3", 3) != 0 || bytes[3] == 0xFF || bytes[4] == 0xFF)
+        return 0;
+    std::size_t body = 0;
+    for (int i = 6; i < 10; ++i) {
+        if (bytes[i] & 0x80)
+            return 0;
+        body = body << 7 | bytes[i];
+    }
+    const bool footer = bytes[5] & 0x10;
+    return 10 + body + (footer ? 10 : 0);
+}
+
+class FrameWalk {
+public:
+    FrameWalk(const ByteWindow::Reader& read, const Header& first) : window_(read), first_(first) {}
+
+    // A frame of the stream at the offset, whole in the file.
+    std::optional<Header> frameAt(std::uint64_t offset) {
+        std::size_t available = 0;
+        const unsigned char* bytes = window_.at(offset, frameAndNextHeader, available);
+        Header header{};
+        if (!parse(bytes, available, header) || static_cast<std::size_t>(header.bytes) > available)
+            return std::nullopt;
+        return header;
+    }
+
+    // Where the frames go on after junk at the offset: the next ID3v2 tag, or the next place
+    // where two frames of the stream follow each other, which junk rarely imitates. Nothing
+    // when none comes within the longest run of junk allowed, or before the file ends.
+    std::optional<std::uint64_t> resume(std::uint64_t offset) {
+        for (std::uint64_t next = offset; next - offset <= MpegAudioFrames::longestJunk; ++next) {
+            std::size_t available = 0;
+            const unsigned char* bytes = window_.at(next, frameAndNextHeader, available);
+            if (available < 4)
+                return std::nullopt;
+            if (id3v2Size(bytes, available) > 0 || framePairAt(bytes, available))
+                return next;
+        }
+        return std::nullopt;
+    }
+
+    // The size of an ID3v2 tag at the offset, 0 when there is none.
+    std::size_t tagAt(std::uint64_t offset) {
+        std::size_t available = 0;
+        const unsigned char* bytes = window_.at(offset, 10, available);
+        return id3v2Size(bytes, available);
+    }
+
+private:
+    bool parse(const unsigned char* bytes, std::size_t size, Header& header) const {
+        return MpegAudioFrames::parse(bytes, size, header) && sameStream(header, first_);
+    }
+
+    bool framePairAt(const unsigned char* bytes, std::size_t available) const {
+        Header frame{}, following{};
+        return parse(bytes, available, frame) &&
+               static_cast<std::size_t>(frame.bytes) + 4 <= available &&
+               parse(bytes + frame.bytes, available - frame.bytes, following);
+    }
+
+    ByteWindow window_;
+    Header first_;
+};
 
 } // namespace
 
@@ -53,36 +135,45 @@ bool MpegAudioFrames::parse(const unsigned char* bytes, std::size_t size, Header
     return true;
 }
 
-double MpegAudioFrames::seconds(std::string_view data) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    const std::size_t size = data.size();
+MpegAudioFrames::Walk MpegAudioFrames::walk(const ByteWindow::Reader& read, std::uint64_t start,
+                                            const Deadline* deadline) {
+    Walk walk;
+    unsigned char bytes[4] = {};
     Header first{};
-    if (!parse(bytes, size, first))
-        return NAN;
+    if (read(start, bytes, 4) < 4 || !parse(bytes, 4, first))
+        return walk;
+    FrameWalk frames(read, first);
     long long samples = 0;
-    std::size_t at = 0;
-    while (at < size) {
-        Header header{};
-        if (parse(bytes + at, size - at, header) && sameStream(header, first) &&
-            at + header.bytes <= size) {
-            samples += header.samples;
-            at += header.bytes;
-            continue;
-        }
-        // Lost the frames: go on at the next place where two frames of this stream follow each
-        // other, which junk rarely imitates. Tags at the end have none after them.
-        std::size_t next = at + 1;
-        for (; next + 4 <= size; ++next) {
-            Header candidate{}, following{};
-            if (parse(bytes + next, size - next, candidate) && sameStream(candidate, first) &&
-                next + candidate.bytes + 4 <= size &&
-                parse(bytes + next + candidate.bytes, size - next - candidate.bytes, following) &&
-                sameStream(following, first))
-                break;
-        }
-        if (next + 4 > size)
+    std::uint64_t at = start;
+    walk.end = start;
+    for (unsigned counted = 1;; ++counted) {
+        if (deadline && counted % framesPerClockLook == 0 && deadline->passed()) {
+            walk.finished = false;
             break;
-        at = next;
+        }
+        if (const std::optional<Header> frame = frames.frameAt(at)) {
+            samples += frame->samples;
+            at += static_cast<std::uint64_t>(frame->bytes);
+            walk.end = at;
+        } else if (const std::size_t tag = frames.tagAt(at)) {
+            at += tag;
+        } else if (const std::optional<std::uint64_t> next = frames.resume(at + 1)) {
+            at = *next;
+        } else {
+            break;
+        }
     }
-    return static_cast<double>(samples) / first.sampleRate;
+    walk.seconds = static_cast<double>(samples) / first.sampleRate;
+    return walk;
+}
+
+double MpegAudioFrames::seconds(std::string_view data) {
+    const auto reader = [data](std::uint64_t offset, unsigned char* into, std::size_t size) {
+        if (offset >= data.size())
+            return std::size_t{0};
+        const std::size_t count = std::min<std::size_t>(size, data.size() - offset);
+        std::memcpy(into, data.data() + offset, count);
+        return count;
+    };
+    return walk(reader, 0).seconds;
 }

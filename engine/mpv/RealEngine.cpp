@@ -85,7 +85,7 @@ void ZapowiedzNastepny(const char* sciezka) {
 
 int DlugoscLubBlad(const char* sciezka) {
     const std::optional<std::string> file = LocalFile::resolve(sciezka);
-    return file ? MediaLength::seconds(*file) : -2;
+    return file ? MediaLength::secondsOrUnreadable(*file) : MediaLength::noFile;
 }
 
 int Dlugosc(const char* sciezka) {

@@ -12,6 +12,10 @@ if [ -z "${ODTWARZACZ_E2E_DISPLAY:-}" ]; then
 fi
 unset QT_QPA_PLATFORM
 mkdir -p "$screenshots"
+# A fresh configuration folder: the player starts empty and never touches the user's own state.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2

@@ -1,0 +1,163 @@
+#include "StateKeeper.h"
+
+#include "core/FileError.h"
+#include "core/PlayerCore.h"
+#include "core/PlayerState.h"
+#include "core/StateFile.h"
+#include "engine/MediaEngine.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// One thread that writes the newest state handed to it; states handed over while it writes
+// replace each other, so that only the last one is written next.
+struct StateKeeper::Writer {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::optional<SavedState> waiting;
+    bool writing = false;
+    bool stopping = false;
+    std::thread thread;
+
+    void run() {
+        std::unique_lock guard(lock);
+        for (;;) {
+            wake.wait(guard, [&] { return stopping || waiting; });
+            if (!waiting)
+                return;
+            SavedState state = std::move(*waiting);
+            waiting.reset();
+            writing = true;
+            guard.unlock();
+            write(state);
+            guard.lock();
+            writing = false;
+            wake.notify_all();
+        }
+    }
+
+    static void write(const SavedState& state) {
+        try {
+            StateFile::save(state);
+        } catch (const FileError&) {
+            // The state is a convenience: a full disk must not trouble the user while playing.
+        }
+    }
+};
+
+namespace {
+
+// The frame's corner, as move() takes it, and the client area's size, as resize() takes it.
+std::optional<WindowGeometry> geometryOf(const QWidget& window) {
+    return WindowGeometry{window.x(), window.y(), window.width(), window.height()};
+}
+
+} // namespace
+
+StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow, QWidget& playlistWindow)
+    : core_(core), playerWindow_(playerWindow), playlistWindow_(playlistWindow),
+      writer_(std::make_shared<Writer>()) {
+    quiet_.setSingleShot(true);
+    quiet_.setInterval(quietMs);
+    connect(&quiet_, &QTimer::timeout, this, &StateKeeper::saveInBackground);
+    const auto onChange = [this] { changed(); };
+    connect(&core_.playlist, &Playlist::entriesInserted, this, onChange);
+    connect(&core_.playlist, &Playlist::entriesReset, this, onChange);
+    connect(&core_.player, &Player::playingEntryChanged, this, onChange);
+    connect(&core_.player, &Player::stateChanged, this, onChange);
+    connect(&core_.player, &Player::modeChanged, this, onChange);
+    connect(&core_.player, &Player::volumeChanged, this, onChange);
+    connect(&core_.player, &Player::seeked, this, onChange);
+    playerWindow_.installEventFilter(this);
+    playlistWindow_.installEventFilter(this);
+    writer_->thread = std::thread([writer = writer_] { writer->run(); });
+}
+
+StateKeeper::~StateKeeper() {
+    {
+        std::lock_guard guard(writer_->lock);
+        writer_->stopping = true;
+    }
+    writer_->wake.notify_all();
+    writer_->thread.join(); // writes what is waiting first: nothing saved is lost
+}
+
+bool StateKeeper::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        changed();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StateKeeper::changed() {
+    if (!restoring_)
+        quiet_.start();
+}
+
+SavedState StateKeeper::current() const {
+    SavedState state;
+    state.playlist = core_.playlist.paths();
+    state.current = core_.playlist.empty() ? -1 : indeks;
+    if (stan != StanNicNieOtwarto && core_.player.playingEntry() >= 0)
+        state.positionMs = static_cast<std::int64_t>(Pozycja()) * 1000;
+    state.volume = core_.player.volume();
+    state.random = core_.player.random();
+    state.repeat = core_.player.repeat();
+    state.playerWindow = geometryOf(playerWindow_);
+    state.playlistWindow = geometryOf(playlistWindow_);
+    state.playlistShown = playlistWindow_.isVisible();
+    return state;
+}
+
+void StateKeeper::saveInBackground() {
+    {
+        std::lock_guard guard(writer_->lock);
+        writer_->waiting = current();
+    }
+    writer_->wake.notify_all();
+}
+
+void StateKeeper::saveNow() {
+    quiet_.stop();
+    saveInBackground();
+    std::unique_lock guard(writer_->lock);
+    writer_->wake.wait(guard, [&] { return !writer_->waiting && !writer_->writing; });
+}
+
+void StateKeeper::restore() {
+    const SavedState state = StateFile::load();
+    restoring_ = true;
+    core_.player.setVolume(state.volume);
+    core_.player.setRepeat(state.repeat);
+    core_.player.setRandom(state.random);
+    if (!state.playlist.empty()) {
+        core_.playlist.append(state.playlist);
+        if (state.current >= 0 && state.current < core_.playlist.size())
+            core_.player.resumeAt(state.current, state.positionMs);
+    }
+    restoreWindows(state);
+    restoring_ = false;
+}
+
+void StateKeeper::restoreWindows(const SavedState& state) {
+    if (state.playerWindow)
+        playerWindow_.move(state.playerWindow->x, state.playerWindow->y); // its size is fixed
+    if (const auto& place = state.playlistWindow) {
+        playlistWindow_.move(place->x, place->y);
+        playlistWindow_.resize(place->width, place->height);
+    }
+    if (state.playlistShown)
+        playlistWindow_.show();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/SavedState.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class PlayerCore;
+class QWidget;
+
+// Keeps the player as the user left it: the playlist, the current entry and where it stood,
+// the volume, the modes, both windows' places and whether the list was shown. Restored at start;
+// saved shortly after each change, on a thread of its own so that a long list never holds the
+// window, and once more, whole, at the end.
+class StateKeeper : public QObject {
+    Q_OBJECT
+
+public:
+    StateKeeper(PlayerCore& core, QWidget& playerWindow, QWidget& playlistWindow);
+    ~StateKeeper() override;
+    StateKeeper(const StateKeeper&) = delete;
+    StateKeeper& operator=(const StateKeeper&) = delete;
+
+    // Puts the saved state in place; a missing or damaged state file leaves an empty player.
+    void restore();
+    // Writes the state now and waits for it: at the end of the program.
+    void saveNow();
+
+    // After a change, the state is written once things have been quiet this long.
+    static constexpr int quietMs = 2000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Writer;
+
+    SavedState current() const;
+    void changed();
+    void saveInBackground();
+    void restoreWindows(const SavedState& state);
+
+    PlayerCore& core_;
+    QWidget& playerWindow_;
+    QWidget& playlistWindow_;
+    QTimer quiet_;
+    std::shared_ptr<Writer> writer_;
+    bool restoring_ = false;
+};

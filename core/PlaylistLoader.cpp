@@ -1,0 +1,55 @@
+#include "PlaylistLoader.h"
+
+#include "FileError.h"
+#include "PlaylistFile.h"
+
+#include <mutex>
+#include <thread>
+
+// What the reading thread shares with the loader: the loader's address while it lives.
+struct PlaylistLoader::Mailbox {
+    std::mutex lock;
+    PlaylistLoader* owner = nullptr;
+};
+
+PlaylistLoader::PlaylistLoader() : mailbox_(std::make_shared<Mailbox>()) {
+    mailbox_->owner = this;
+}
+
+PlaylistLoader::~PlaylistLoader() {
+    std::lock_guard lock(mailbox_->lock);
+    mailbox_->owner = nullptr;
+}
+
+void PlaylistLoader::load(const std::string& path) {
+    ++pending_;
+    // Detached: quitting never waits for a read. The thread touches nothing but its own data
+    // and the mailbox, and posts to the loader only while the loader lives.
+    std::thread([mailbox = mailbox_, path] {
+        auto contents = std::make_shared<PlaylistContents>();
+        QString reason;
+        try {
+            *contents = PlaylistFile::load(path);
+        } catch (const FileError& error) {
+            reason = QString::fromUtf8(error.what());
+        } catch (const std::bad_alloc&) {
+            reason = QString::fromUtf8("za mało pamięci");
+        }
+        std::lock_guard lock(mailbox->lock);
+        if (PlaylistLoader* owner = mailbox->owner) {
+            QMetaObject::invokeMethod(
+                owner, [owner, path, contents, reason] { owner->deliver(path, contents, reason); },
+                Qt::QueuedConnection);
+        }
+    }).detach();
+}
+
+void PlaylistLoader::deliver(const std::string& path,
+                             const std::shared_ptr<PlaylistContents>& contents,
+                             const QString& reason) {
+    --pending_;
+    if (reason.isEmpty())
+        emit loaded(path, *contents);
+    else
+        emit failed(path, reason);
+}

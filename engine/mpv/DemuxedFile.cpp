@@ -1,0 +1,135 @@
+#include "DemuxedFile.h"
+
+#include "Deadline.h"
+#include "FormatProbe.h"
+#include "MediaFormats.h"
+#include "OpenedFile.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+// libavformat reads in blocks of this size.
+constexpr int inputBufferSize = 32 * 1024;
+// How far libavformat reads ahead to learn the streams' details, where the player reads 5 MB.
+// The start of the file tells all that a length needs; reading on costs most of the time of a
+// WAV's length, as libavformat runs every demuxer's probe over its PCM again and again, looking
+// for hidden DTS.
+constexpr const char* detailBytes = "32768";
+
+// Formats whose header tells every stream's details, for which mpv skips reading ahead too.
+bool headerTellsAll(const AVInputFormat* format) {
+    const std::string_view name(format->name);
+    return name.find("mp4") != name.npos || name.find("matroska") != name.npos;
+}
+
+int pastDeadline(void* deadline) {
+    return static_cast<const Deadline*>(deadline)->passed();
+}
+
+// Whatever a file names (a playlist entry, a reference, a segment) stays unopened.
+int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EACCES);
+}
+
+} // namespace
+
+DemuxedFile::DemuxedFile(const OpenedFile& file, const Deadline& deadline)
+    : source_{file, deadline} {}
+
+DemuxedFile::~DemuxedFile() {
+    avformat_close_input(&context_);
+    if (input_)
+        av_freep(&input_->buffer);
+    avio_context_free(&input_);
+}
+
+std::unique_ptr<DemuxedFile> DemuxedFile::open(const OpenedFile& file, const std::string& name,
+                                               const Deadline& deadline) {
+    const AVInputFormat* format = FormatProbe::find(file, name, deadline);
+    if (!format)
+        return nullptr;
+    std::unique_ptr<DemuxedFile> demuxed(new DemuxedFile(file, deadline));
+    if (!demuxed->makeInput() || !demuxed->openInput(format, name))
+        return nullptr;
+    // As the player does: a file whose streams cannot be made out will not play.
+    if (!headerTellsAll(format) && avformat_find_stream_info(demuxed->context_, nullptr) < 0)
+        return nullptr;
+    return demuxed;
+}
+
+bool DemuxedFile::makeInput() {
+    auto* buffer = static_cast<unsigned char*>(av_malloc(inputBufferSize));
+    input_ = buffer ? avio_alloc_context(buffer, inputBufferSize, 0, &source_, read, nullptr, seek)
+                    : nullptr;
+    if (!input_)
+        av_free(buffer);
+    return input_ != nullptr;
+}
+
+bool DemuxedFile::openInput(const AVInputFormat* format, const std::string& name) {
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context)
+        return false;
+    context->pb = input_;
+    context->flags |= AVFMT_FLAG_CUSTOM_IO;
+    context->interrupt_callback = {pastDeadline, const_cast<Deadline*>(&source_.deadline)};
+    context->io_open = refuseToOpen;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", mediaFormatWhitelist, 0);
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
+    av_dict_set(&options, "probesize", detailBytes, 0);
+    const int opened = avformat_open_input(&context, name.c_str(), format, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return false; // avformat_open_input() freed the context
+    context_ = context;
+    headerEnd_ = avio_tell(context->pb);
+    return true;
+}
+
+std::int64_t DemuxedFile::position() const {
+    return avio_tell(context_->pb);
+}
+
+std::int64_t DemuxedFile::headerEnd() const {
+    return headerEnd_;
+}
+
+int DemuxedFile::read(void* opaque, unsigned char* into, int size) {
+    auto* source = static_cast<Source*>(opaque);
+    if (source->deadline.passed())
+        return AVERROR_EXIT;
+    const std::size_t got = source->file.readAt(static_cast<std::uint64_t>(source->position), into,
+                                                static_cast<std::size_t>(size));
+    source->position += static_cast<std::int64_t>(got);
+    return got > 0 ? static_cast<int>(got) : AVERROR_EOF;
+}
+
+std::int64_t DemuxedFile::seek(void* opaque, std::int64_t offset, int whence) {
+    auto* source = static_cast<Source*>(opaque);
+    const auto size = static_cast<std::int64_t>(source->file.size());
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        return size;
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        offset += source->position;
+        break;
+    case SEEK_END:
+        offset += size;
+        break;
+    default:
+        return -1;
+    }
+    if (offset < 0)
+        return -1;
+    source->position = offset;
+    return offset;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct AVFormatContext;
+struct AVInputFormat;
+struct AVIOContext;
+class Deadline;
+class OpenedFile;
+
+// A file opened with libavformat through its already open descriptor: libavformat reads only
+// through us, and may open nothing itself (no protocol, no second file, however the file asks).
+// Reads stop once the deadline passes.
+class DemuxedFile {
+public:
+    // Nothing when no media format is sure of the file, or its header and streams cannot be
+    // made out. The file and the deadline must outlive the result.
+    static std::unique_ptr<DemuxedFile> open(const OpenedFile& file, const std::string& name,
+                                             const Deadline& deadline);
+    ~DemuxedFile();
+    DemuxedFile(const DemuxedFile&) = delete;
+    DemuxedFile& operator=(const DemuxedFile&) = delete;
+
+    AVFormatContext* context() const { return context_; }
+    // Where libavformat has got to in the file.
+    std::int64_t position() const;
+    // Where the header ended (in most formats, where the media begin).
+    std::int64_t headerEnd() const;
+
+private:
+    struct Source {
+        const OpenedFile& file;
+        const Deadline& deadline;
+        std::int64_t position = 0;
+    };
+
+    DemuxedFile(const OpenedFile& file, const Deadline& deadline);
+    bool makeInput();
+    bool openInput(const AVInputFormat* format, const std::string& name);
+    static int read(void* opaque, unsigned char* into, int size);
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
+
+    Source source_;
+    AVIOContext* input_ = nullptr;
+    AVFormatContext* context_ = nullptr;
+    std::int64_t headerEnd_ = 0;
+};
