@@ -155,9 +155,10 @@ void VideoOutput::follow(const Picture& now) {
     shown_ = now;
     if (started)
         closed_ = false;
+    // A video opened but not played yet shows nothing new: it is shown once it plays.
     if (!now.configured)
         window_->hidePicture();
-    else if (!closed_)
+    else if (!closed_ && (!now.paused || window_->isVisible()))
         window_->showPicture(now.fileName, now.size);
 }
 
