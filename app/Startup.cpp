@@ -4,14 +4,26 @@
 #include "StateKeeper.h"
 #include "Unit2.h"
 #include "core/PlayerCore.h"
+#include "desktop/AppIdentity.h"
+#include "desktop/FileOpening.h"
+#include "desktop/Mpris.h"
+#include "desktop/PolishTranslations.h"
+#include "desktop/SingleInstance.h"
 #include "engine/MediaEngine.h"
 #include "platform/ErrorBox.h"
 #include "platform/Exception.h"
+#include "platform/Guarded.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 PlayerCore* core = nullptr;
+std::unique_ptr<Mpris> mpris;
+QMetaObject::Connection handedOver;
 } // namespace
 
 void Startup::createWindows() {
@@ -22,6 +34,7 @@ void Startup::createWindows() {
 }
 
 void Startup::destroyWindows() {
+    closeDesktopChannels();
     delete Form2;
     Form2 = nullptr;
     delete Form1;
@@ -35,16 +48,29 @@ PlayerCore& Startup::playerCore() {
 }
 
 int Startup::run() {
+    return run(Options());
+}
+
+int Startup::run(const Options& options) {
     try {
         // Closing the main window ends the program, also while the playlist window is open.
         QApplication::setQuitOnLastWindowClosed(false);
+        QGuiApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::desktopId));
+        PolishTranslations::install();
         createWindows();
         {
-            StateKeeper keeper(*core, *Form1, *Form2);
-            keeper.restore();
+            // With an empty list asked for, the saved state is neither restored nor replaced.
+            std::unique_ptr<StateKeeper> keeper;
+            if (!options.emptyList) {
+                keeper = std::make_unique<StateKeeper>(*core, *Form1, *Form2);
+                keeper->restore();
+            }
+            openDesktopChannels(options);
+            openFiles(options.files);
             Form1->show();
             QApplication::exec();
-            keeper.saveNow();
+            if (keeper)
+                keeper->saveNow();
         }
         // The engine ends before the windows it reports to.
         Zakoncz();
@@ -56,4 +82,51 @@ int Startup::run() {
         ErrorBox::show(std::make_exception_ptr(Exception("")));
     }
     return 0;
+}
+
+void Startup::openDesktopChannels(const Options& options) {
+    if (options.instance) {
+        if (options.instance->listen())
+            handedOver = QObject::connect(options.instance, &SingleInstance::requestReceived, Form1,
+                                          guardedSlot([](const OpenRequest& request) {
+                                              openFiles(request);
+                                              raiseMainWindow();
+                                          }));
+        else
+            std::fputs("odtwarzacz: kolejne uruchomienia nie przekażą temu oknu plików.\n", stderr);
+    }
+    if (options.sessionBus && Mpris::sessionBusExpected()) {
+        mpris = std::make_unique<Mpris>(*core, windowActions(), QDBusConnection::sessionBus());
+        if (!mpris->active())
+            mpris.reset();
+    }
+}
+
+void Startup::closeDesktopChannels() {
+    QObject::disconnect(handedOver);
+    mpris.reset();
+}
+
+void Startup::openFiles(const OpenRequest& request) {
+    for (const std::string& failure : FileOpening::open(*core, request))
+        std::fprintf(stderr, "odtwarzacz: %s\n", failure.c_str());
+}
+
+void Startup::raiseMainWindow() {
+    if (!Form1)
+        return;
+    Form1->show();
+    Form1->setWindowState(Form1->windowState() & ~Qt::WindowMinimized);
+    Form1->raise();
+    Form1->activateWindow();
+}
+
+WindowActions Startup::windowActions() {
+    return {[] { guarded(raiseMainWindow); },
+            [] {
+                guarded([] {
+                    if (Form1)
+                        Form1->close();
+                });
+            }};
 }

@@ -5,14 +5,19 @@
 #include <sys/stat.h>
 
 PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {
-    QObject::connect(&playlistFiles, &PlaylistLoader::loaded, &playlist,
-                     [this](const std::string&, const PlaylistContents& contents) {
-                         std::vector<Playlist::Incoming> entries;
-                         entries.reserve(contents.entries.size());
-                         for (const PlaylistEntry& entry : contents.entries)
-                             entries.push_back({entry.path, entry.title.value_or("")});
-                         playlist.append(entries);
-                     });
+    QObject::connect(
+        &playlistFiles, &PlaylistLoader::loaded, &playlist,
+        [this](const std::string&, const PlaylistContents& contents) { addPlaylist(contents); });
+}
+
+int PlayerCore::addPlaylist(const PlaylistContents& contents) {
+    if (contents.entries.empty())
+        return -1;
+    std::vector<Playlist::Incoming> entries;
+    entries.reserve(contents.entries.size());
+    for (const PlaylistEntry& entry : contents.entries)
+        entries.push_back({entry.path, entry.title.value_or("")});
+    return playlist.append(entries);
 }
 
 namespace {

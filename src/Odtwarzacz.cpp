@@ -84,8 +84,11 @@ void TForm1::followPlayer() {
     connect(&player_, &Player::messageForUser, this,
             guardedSlot([](const QString& text) { Dialogs::messageBox(text); }));
     connect(&player_, &Player::volumeChanged, this, [this](int volume) {
-        if (TrackBar2->Position() != volume / 100)
-            TrackBar2->SetPosition(volume / 100);
+        // The bar shows a volume set elsewhere (a restart, the desktop) in its steps of 100,
+        // without sending its own step back to the engine.
+        showingVolume_ = true;
+        TrackBar2->SetPosition(volume / 100);
+        showingVolume_ = false;
     });
     connect(&player_, &Player::modeChanged, this, [this] {
         CheckBox1->setChecked(player_.repeat());
@@ -177,7 +180,8 @@ void TForm1::TrackBar1Change() {
 }
 
 void TForm1::TrackBar2Change() {
-    player_.setVolume(TrackBar2->Position() * 100);
+    if (!showingVolume_)
+        player_.setVolume(TrackBar2->Position() * 100);
 }
 
 void TForm1::OProgramie1Click() {

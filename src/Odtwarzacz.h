@@ -62,6 +62,7 @@ private:
     HWND handle_ = nullptr;
     QWidget* playlistWindow_ = nullptr;
     QString playingName_; // kept when the entry that plays leaves the list
+    bool showingVolume_ = false;
 };
 
 extern TForm1* Form1;

@@ -62,6 +62,14 @@ void TForm1Layout::buildControls(QWidget* client) {
     Label1 = new QLabel(client);
     Label1->setGeometry(96, 128, 502, 25);
     Label1->setTextFormat(Qt::PlainText);
+    // What a screen reader says for controls whose caption is a sign or says too little.
+    Button1->setAccessibleName(QString::fromUtf8("Otwórz plik"));
+    Button4->setAccessibleName(QString::fromUtf8("Następny"));
+    Button5->setAccessibleName(QStringLiteral("Poprzedni"));
+    TrackBar1->setAccessibleName(QStringLiteral("Pozycja odtwarzania"));
+    TrackBar2->setAccessibleName(QString::fromUtf8("Głośność"));
+    CheckBox2->setAccessibleName(QString::fromUtf8("Random – losowa kolejność"));
+    Button6->setAccessibleName(QString::fromUtf8("Pokaż lub ukryj listę odtwarzania"));
 
     // The seek bar lies under the buttons' row in part; keep the buttons clickable on top.
     TrackBar1->lower();

@@ -13,6 +13,7 @@ TForm2Layout::TForm2Layout() {
     labelFont.setPixelSize(13);
 
     ListView1 = place(new QTreeView(this), {0, 0, 440, 313}, Left | Top | Right | Bottom);
+    ListView1->setAccessibleName(QStringLiteral("Lista odtwarzania"));
     buildListView();
     Label1 = place(new QLabel(QString::fromUtf8("Ilosc elementów:"), this), {8, 315, 99, 16},
                    Left | Bottom);

@@ -12,10 +12,12 @@ if [ -z "${ODTWARZACZ_E2E_DISPLAY:-}" ]; then
 fi
 unset QT_QPA_PLATFORM
 mkdir -p "$screenshots"
-# A fresh configuration folder: the player starts empty and never touches the user's own state.
+# Folders of its own: the player starts empty, never touches the user's own state, and is the
+# first of its user, so it does not hand its start to one the developer or another test runs.
 XDG_CONFIG_HOME=$(mktemp -d)
-export XDG_CONFIG_HOME
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+runtime=$(mktemp -d)
+trap 'rm -rf "$XDG_CONFIG_HOME" "$runtime"' EXIT
+export XDG_CONFIG_HOME XDG_RUNTIME_DIR=$runtime
 
 fail() {
     echo "FAIL: $*" >&2

@@ -1,0 +1,97 @@
+#include "CommandLine.h"
+
+#include "desktop/LocalFileName.h"
+
+#include <array>
+#include <utility>
+
+std::string CommandLine::helpText() {
+    return "Użycie: odtwarzacz [OPCJA...] [PLIK...]\n"
+           "Odtwarza pliki MP3, WAV, WMA, AVI i WMV oraz playlisty (PLS, M3U).\n"
+           "\n"
+           "Podane pliki trafiają na koniec listy odtwarzania, a pierwszy z nich zaczyna grać.\n"
+           "Gdy odtwarzacz już działa, pliki dostaje działające okno; nowe się nie otwiera.\n"
+           "Pliki można też podać jako adresy file://.\n"
+           "\n"
+           "Opcje:\n"
+           "  -d, --dodaj, --enqueue    tylko dodaje pliki do listy; to, co gra, gra dalej\n"
+           "  --pusta-lista, --empty    zaczyna z pustą listą; zapisana lista zostaje nietknięta\n"
+           "  -h, --pomoc, --help       pokazuje tę pomoc i kończy\n"
+           "  -v, --wersja, --version   pokazuje wersję programu i kończy\n"
+           "  --                        dalej są już tylko nazwy plików\n";
+}
+
+std::string CommandLine::versionText() {
+    return std::string("Odtwarzacz ") + ODTWARZACZ_VERSION + "\n";
+}
+
+CommandLine::Option CommandLine::option(const std::string& argument) {
+    static const std::array<std::pair<const char*, Option>, 12> known = {{
+        {"-h", Option::Help},
+        {"--pomoc", Option::Help},
+        {"--help", Option::Help},
+        {"-v", Option::Version},
+        {"--wersja", Option::Version},
+        {"--version", Option::Version},
+        {"-d", Option::Enqueue},
+        {"--dodaj", Option::Enqueue},
+        {"--enqueue", Option::Enqueue},
+        {"--pusta-lista", Option::EmptyList},
+        {"--empty", Option::EmptyList},
+        {"--", Option::EndOfOptions},
+    }};
+    for (const auto& [name, kind] : known) {
+        if (argument == name)
+            return kind;
+    }
+    return Option::Unknown;
+}
+
+CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments,
+                                       const std::string& folder) {
+    Result result;
+    std::vector<std::string> names;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        // "-" alone is a name, as most programs take it.
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            names.push_back(argument);
+            continue;
+        }
+        switch (option(argument)) {
+        case Option::Help:
+            return {false, 0, helpText(), {}, {}, false};
+        case Option::Version:
+            return {false, 0, versionText(), {}, {}, false};
+        case Option::Enqueue:
+            result.request.enqueue = true;
+            break;
+        case Option::EmptyList:
+            result.emptyList = true;
+            break;
+        case Option::EndOfOptions:
+            optionsEnded = true;
+            break;
+        case Option::Unknown:
+            return {
+                false,
+                wrongUsage,
+                {},
+                "odtwarzacz: nieznana opcja „" + argument + "”\nOpcje zna „odtwarzacz --pomoc”.\n",
+                {},
+                false};
+        }
+    }
+    // Names are looked at only once the options are known to be right.
+    for (const std::string& name : names)
+        addName(result, name, folder);
+    return result;
+}
+
+void CommandLine::addName(Result& result, const std::string& name, const std::string& folder) {
+    const LocalFileName::Resolved resolved = LocalFileName::resolve(name, folder);
+    if (resolved.ok())
+        result.request.paths.push_back(resolved.path);
+    else
+        result.errors += "odtwarzacz: „" + name + "”: " + resolved.complaint + " – pomijam.\n";
+}

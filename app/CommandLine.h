@@ -1,0 +1,34 @@
+#pragma once
+
+#include "desktop/OpenRequest.h"
+
+#include <string>
+#include <vector>
+
+// What the user asked for on the command line: files to open, options, or help.
+class CommandLine {
+public:
+    struct Result {
+        bool start = true; // false: end at once with exitCode
+        int exitCode = 0;
+        std::string out;    // for standard output
+        std::string errors; // for standard error: a complaint per name that was left out
+        OpenRequest request;
+        bool emptyList = false; // start with an empty list; the saved one stays as it is
+    };
+
+    // The arguments after the program's name, as bytes; relative names are taken from folder.
+    // Options go before "--"; every argument after it is a name.
+    static Result parse(const std::vector<std::string>& arguments, const std::string& folder);
+
+    static std::string helpText();
+    static std::string versionText();
+
+    // Ends the program's start with this: 2 for a mistake in the options.
+    static constexpr int wrongUsage = 2;
+
+private:
+    enum class Option { Help, Version, Enqueue, EmptyList, EndOfOptions, Unknown };
+    static Option option(const std::string& argument);
+    static void addName(Result& result, const std::string& name, const std::string& folder);
+};

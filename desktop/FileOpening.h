@@ -1,0 +1,23 @@
+#pragma once
+
+#include "OpenRequest.h"
+
+#include <string>
+#include <vector>
+
+class PlayerCore;
+class Playlist;
+
+// Files asked for from outside, put in the playlist the way the user's own controls put them:
+// media files as a drop on the list takes them, playlists as "Otwórz Playliste" loads them.
+class FileOpening {
+public:
+    // Appends the files in their order and, unless only enqueued, plays the first entry added
+    // (Player::playEntry, as a double-click does). Returns one Polish line for each playlist
+    // that could not be read; the rest are added all the same.
+    static std::vector<std::string> open(PlayerCore& core, const OpenRequest& request);
+
+    // Appends the files in their order; the first entry added, or -1 when none was.
+    static int append(PlayerCore& core, const std::vector<std::string>& paths,
+                      std::vector<std::string>& failures);
+};

@@ -1,0 +1,92 @@
+#include "LocalFileName.h"
+
+#include "FileKinds.h"
+#include "FileUri.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+std::string whyNotFound(int error) {
+    switch (error) {
+    case ENOENT:
+        return "nie ma takiego pliku";
+    case EACCES:
+        return "brak dostępu do folderu, w którym leży";
+    case ENOTDIR:
+        return "część ścieżki nie jest folderem";
+    case ENAMETOOLONG:
+        return "nazwa jest za długa";
+    case ELOOP:
+        return "dowiązania symboliczne tworzą pętlę";
+    default:
+        return "nie można sprawdzić pliku";
+    }
+}
+
+} // namespace
+
+LocalFileName::Resolved LocalFileName::resolve(std::string_view name, const std::string& folder) {
+    if (name.empty())
+        return {{}, "pusta nazwa pliku"};
+    if (FileUri::isUri(name))
+        return fromUri(name);
+    if (!name.starts_with('/') && folder.empty())
+        return {{}, "nie wiadomo, z jakiego folderu go wziąć: bieżący folder już nie istnieje"};
+    const std::string path = absolute(name, folder);
+    std::string complaint = complaintAbout(path);
+    if (!complaint.empty())
+        return {{}, std::move(complaint)};
+    return {path, {}};
+}
+
+LocalFileName::Resolved LocalFileName::fromUri(std::string_view uri) {
+    if (!FileUri::isFileUri(uri))
+        return {{}, "to adres w sieci, a odtwarzacz otwiera tylko pliki z tego komputera"};
+    const std::optional<std::string> path = FileUri::toLocalPath(uri);
+    if (!path)
+        return {{}, "to nie jest poprawny adres pliku na tym komputerze"};
+    std::string complaint = complaintAbout(*path);
+    if (!complaint.empty())
+        return {{}, std::move(complaint)};
+    return {*path, {}};
+}
+
+// The folder's path before a relative name; "." parts and doubled slashes left out, ".." kept,
+// since only the file system knows where it leads past a symbolic link.
+std::string LocalFileName::absolute(std::string_view name, const std::string& folder) {
+    const std::string joined =
+        name.starts_with('/') ? std::string(name) : folder + "/" + std::string(name);
+    std::string path;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        size_t end = joined.find('/', start);
+        if (end == std::string::npos)
+            end = joined.size();
+        const std::string_view part = std::string_view(joined).substr(start, end - start);
+        if (!part.empty() && part != ".") {
+            path += '/';
+            path += part;
+        }
+        start = end + 1;
+    }
+    return path.empty() ? "/" : path;
+}
+
+std::string LocalFileName::complaintAbout(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return whyNotFound(errno);
+    if (S_ISDIR(info.st_mode))
+        return "to folder, a nie plik";
+    if (!S_ISREG(info.st_mode))
+        return "to nie jest zwykły plik";
+    if (!FileKinds::opens(path))
+        return "to nie jest plik MP3, WAV, WMA, AVI ani WMV, ani playlista";
+    if (::access(path.c_str(), R_OK) != 0)
+        return "brak uprawnień do odczytu pliku";
+    return {};
+}

@@ -1,0 +1,192 @@
+#include "MprisPlayer.h"
+
+#include "FileOpening.h"
+#include "FileUri.h"
+#include "LocalFileName.h"
+#include "core/PathText.h"
+#include "core/PlayerCore.h"
+#include "core/PlayerState.h"
+#include "engine/MediaEngine.h"
+#include "platform/Guarded.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qlonglong microsecondsPerSecond = 1'000'000;
+
+} // namespace
+
+MprisPlayer::MprisPlayer(QObject* object, PlayerCore& core)
+    : QDBusAbstractAdaptor(object), core_(core) {
+    connect(&core_.player, &Player::seeked, this,
+            [this](std::int64_t seconds) { emit Seeked(seconds * microsecondsPerSecond); });
+}
+
+QDBusObjectPath MprisPlayer::trackId(int entry) {
+    return QDBusObjectPath(QStringLiteral("/io/github/zelwarin/Odtwarzacz/entry/%1").arg(entry));
+}
+
+QDBusObjectPath MprisPlayer::noTrack() {
+    return QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+}
+
+QString MprisPlayer::playbackStatus() const {
+    switch (stan) {
+    case StanOdtwarzanie:
+        return QStringLiteral("Playing");
+    case StanPauza:
+        return QStringLiteral("Paused");
+    default:
+        return QStringLiteral("Stopped");
+    }
+}
+
+QString MprisPlayer::loopStatus() const {
+    return core_.player.repeat() ? QStringLiteral("Playlist") : QStringLiteral("None");
+}
+
+void MprisPlayer::setLoopStatus(const QString& status) {
+    // "Track" asks for a repeat of one entry, which the player does not have.
+    if (status == QLatin1String("Playlist") || status == QLatin1String("None"))
+        guarded([&] { core_.player.setRepeat(status == QLatin1String("Playlist")); });
+}
+
+bool MprisPlayer::shuffle() const {
+    return core_.player.random();
+}
+
+void MprisPlayer::setShuffle(bool on) {
+    guarded([&] { core_.player.setRandom(on); });
+}
+
+QVariantMap MprisPlayer::metadata() const {
+    const int entry = core_.player.playingEntry();
+    if (entry < 0 || entry >= core_.playlist.size())
+        return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(noTrack())}};
+    const std::string& path = core_.playlist.at(entry);
+    const Playlist::File& file = core_.playlist.file(entry);
+    QVariantMap data{
+        {QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId(entry))},
+        {QStringLiteral("xesam:url"), QString::fromStdString(FileUri::fromLocalPath(path))},
+        {QStringLiteral("xesam:title"),
+         QString::fromUtf8(file.title.empty() ? PathText::fileName(path) : file.title)},
+    };
+    if (file.state == LengthState::Known)
+        data.insert(QStringLiteral("mpris:length"),
+                    static_cast<qlonglong>(file.seconds) * microsecondsPerSecond);
+    return data;
+}
+
+double MprisPlayer::volume() const {
+    return core_.player.volume() / 1000.0;
+}
+
+void MprisPlayer::setVolume(double volume) {
+    const double held = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
+    guarded([&] { core_.player.setVolume(static_cast<int>(std::lround(held * 1000))); });
+}
+
+qlonglong MprisPlayer::position() const {
+    return stan == StanNicNieOtwarto ? 0 : Pozycja() * microsecondsPerSecond;
+}
+
+bool MprisPlayer::canControlTheList() const {
+    return !core_.playlist.empty();
+}
+
+bool MprisPlayer::canPlay() const {
+    return stan != StanNicNieOtwarto || !core_.playlist.empty();
+}
+
+bool MprisPlayer::canSeek() const {
+    return stan != StanNicNieOtwarto;
+}
+
+std::int64_t MprisPlayer::playingLength() const {
+    const int entry = core_.player.playingEntry();
+    if (entry < 0 || entry >= core_.playlist.size())
+        return -1;
+    const Playlist::File& file = core_.playlist.file(entry);
+    return file.state == LengthState::Known ? file.seconds : -1;
+}
+
+void MprisPlayer::Next() {
+    guarded([this] { core_.player.next(); });
+}
+
+void MprisPlayer::Previous() {
+    guarded([this] { core_.player.previous(); });
+}
+
+void MprisPlayer::Pause() {
+    guarded([this] { core_.player.pause(); });
+}
+
+void MprisPlayer::PlayPause() {
+    guarded([this] { core_.player.playPause(); });
+}
+
+void MprisPlayer::Stop() {
+    guarded([this] { core_.player.stop(); });
+}
+
+void MprisPlayer::Play() {
+    guarded([this] { core_.player.play(); });
+}
+
+void MprisPlayer::Seek(qlonglong offset) {
+    if (!canSeek())
+        return;
+    const qlonglong target = position() + offset;
+    const std::int64_t length = playingLength();
+    guarded([&] {
+        // Past the end is the next entry, as the end of the entry itself would be.
+        if (length >= 0 && target > length * microsecondsPerSecond)
+            core_.player.next();
+        else
+            core_.player.seek(std::max<qlonglong>(target, 0) / microsecondsPerSecond);
+    });
+}
+
+void MprisPlayer::SetPosition(const QDBusObjectPath& track, qlonglong position) {
+    // A request about an entry that has stopped playing since it was sent is stale.
+    const int entry = core_.player.playingEntry();
+    if (!canSeek() || entry < 0 || track != trackId(entry) || position < 0)
+        return;
+    const std::int64_t length = playingLength();
+    if (length >= 0 && position > length * microsecondsPerSecond)
+        return;
+    guarded([&] { core_.player.seek(position / microsecondsPerSecond); });
+}
+
+void MprisPlayer::OpenUri(const QString& uri) {
+    const QByteArray bytes = uri.toUtf8();
+    if (!FileUri::isFileUri(std::string_view(bytes.constData(), bytes.size()))) {
+        refuse(QString::fromUtf8("Odtwarzacz otwiera tylko pliki z tego komputera (adresy "
+                                 "file://), a nie „%1”.")
+                   .arg(uri));
+        return;
+    }
+    const LocalFileName::Resolved resolved =
+        LocalFileName::resolve(std::string_view(bytes.constData(), bytes.size()), "/");
+    if (!resolved.ok()) {
+        refuse(QString::fromUtf8("„%1”: %2.").arg(uri, QString::fromStdString(resolved.complaint)));
+        return;
+    }
+    std::vector<std::string> failures;
+    guarded([&] { failures = FileOpening::open(core_, OpenRequest{{resolved.path}, false}); });
+    if (!failures.empty())
+        refuse(QString::fromStdString(failures.front()));
+}
+
+void MprisPlayer::refuse(const QString& text) {
+    const auto* context = dynamic_cast<const QDBusContext*>(parent());
+    if (context && context->calledFromDBus())
+        context->sendErrorReply(QDBusError::InvalidArgs, text);
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs the built program into a temporary root as a package build would, and checks what
+# lands there with the validators distributions run: the desktop entry, the AppStream metainfo
+# (with the tree, so that its launchable is found), the icon in the hicolor theme, and that the
+# three name the same program, id, types and version.
+set -euo pipefail
+build=${1:?build folder}
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+id=io.github.zelwarin.Odtwarzacz
+usr=$root/usr
+desktop=$usr/share/applications/$id.desktop
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
+
+expected=$(printf '%s\n' "$usr/bin/odtwarzacz" "$desktop" "$metainfo" "$icon" | sort)
+installed=$(find "$root" -type f | sort)
+[ "$installed" = "$expected" ] || fail "installed files differ: $installed"
+[ -x "$usr/bin/odtwarzacz" ] || fail "the program is not executable"
+
+desktop-file-validate "$desktop" || fail "desktop-file-validate refused the desktop entry"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused the metainfo"
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli refused the installed tree"
+xmllint --noout "$icon" || fail "the icon is not well-formed XML"
+grep -q '<svg' "$icon" || fail "the icon is no SVG"
+
+key() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(key Exec)" = "odtwarzacz %F" ] || fail "Exec is $(key Exec)"
+[ "$(key Icon)" = "$id" ] || fail "Icon is $(key Icon)"
+[ -n "$(key 'Name\[pl\]')" ] && [ -n "$(key Name)" ] || fail "no Polish and English Name"
+[ -n "$(key 'Comment\[pl\]')" ] && [ -n "$(key Comment)" ] || fail "no Polish and English Comment"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo launches another desktop entry"
+
+types=$(key MimeType | tr ';' '\n' | sed '/^$/d')
+for type in audio/mpeg audio/x-wav audio/x-ms-wma video/x-msvideo video/x-ms-wmv audio/x-scpls \
+    audio/x-mpegurl; do
+    grep -qx "$type" <<<"$types" || fail "the desktop entry does not offer $type"
+done
+[ "$types" = "$(sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1|p' "$metainfo")" ] ||
+    fail "the desktop entry and the metainfo name different types"
+
+release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
+[ "$("$usr/bin/odtwarzacz" --version)" = "Odtwarzacz $release" ] ||
+    fail "the installed program's version is not the metainfo's newest release $release"
+echo "install: $(echo "$installed" | wc -l) files, all valid"
