@@ -15,7 +15,9 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(videoLog, "odtwarzacz.video")
+// Quiet unless asked for (QT_LOGGING_RULES="odtwarzacz.video.debug=true"): the tests ask which
+// output was chosen.
+Q_LOGGING_CATEGORY(videoLog, "odtwarzacz.video", QtInfoMsg)
 
 // Tells the engine's own observations of mpv's properties from any others.
 constexpr uint64_t pictureObserver = 0x70696374;

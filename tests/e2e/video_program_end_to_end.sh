@@ -76,8 +76,9 @@ expect_video() {
     answers "$1 showing"
 }
 
-HOME=$home XDG_CONFIG_HOME=$home/.config QT_LOGGING_RULES="odtwarzacz.video.debug=true" \
-    "$program" >"$log" 2>&1 &
+mkdir -m 700 "$home/run" # and a player of its own, not one of another test running meanwhile
+HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run \
+    QT_LOGGING_RULES="odtwarzacz.video.debug=true" "$program" >"$log" 2>&1 &
 pid=$!
 main=$(within "$patience" shown "Odtwarzacz - MCI") || fail "the main window did not appear"
 for file in long.avi clip.wmv clip.avi tone.mp3; do
