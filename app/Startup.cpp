@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 PlayerCore* core = nullptr;
@@ -59,12 +60,13 @@ int Startup::run(const Options& options) {
         PolishTranslations::install();
         createWindows();
         {
-            // With an empty list asked for, the saved state is neither restored nor replaced.
-            std::unique_ptr<StateKeeper> keeper;
+            // An empty list asked for on the command line leaves the saved state as it is.
+            std::optional<StateKeeper> keeper;
             if (!options.emptyList) {
-                keeper = std::make_unique<StateKeeper>(*core, *Form1, *Form2);
+                keeper.emplace(*core, *Form1, *Form2);
                 keeper->restore();
             }
+            // Files from the command line and later starts go after the restored list.
             openDesktopChannels(options);
             openFiles(options.files);
             Form1->show();

@@ -7,10 +7,10 @@
 PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {
     QObject::connect(
         &playlistFiles, &PlaylistLoader::loaded, &playlist,
-        [this](const std::string&, const PlaylistContents& contents) { addPlaylist(contents); });
+        [this](const std::string&, const PlaylistContents& contents) { appendPlaylist(contents); });
 }
 
-int PlayerCore::addPlaylist(const PlaylistContents& contents) {
+int PlayerCore::appendPlaylist(const PlaylistContents& contents) {
     if (contents.entries.empty())
         return -1;
     std::vector<Playlist::Incoming> entries;

@@ -19,9 +19,9 @@ public:
     // not. A path with nothing at it is kept and shows as missing, as in a playlist file. Returns
     // the position of the first one added, or -1 when none was.
     int addMediaFiles(const std::vector<std::string>& paths);
-    // The entries of a playlist file, with the titles it gives. Returns the position of the
-    // first one, or -1 when it held none.
-    int addPlaylist(const PlaylistContents& contents);
+    // The entries of a playlist file, with their titles, appended as one batch. Returns the
+    // position of the first one, or -1 for none.
+    int appendPlaylist(const PlaylistContents& contents);
 
     Playlist playlist;
     Player player{playlist};

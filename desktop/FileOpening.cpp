@@ -6,15 +6,15 @@
 #include "core/PlaylistFile.h"
 
 std::vector<std::string> FileOpening::open(PlayerCore& core, const OpenRequest& request) {
-    std::vector<std::string> failures;
-    const int first = append(core, request.paths, failures);
+    std::vector<std::string> notes;
+    const int first = append(core, request.paths, notes);
     if (first >= 0 && !request.enqueue)
         core.player.playEntry(first);
-    return failures;
+    return notes;
 }
 
 int FileOpening::append(PlayerCore& core, const std::vector<std::string>& paths,
-                        std::vector<std::string>& failures) {
+                        std::vector<std::string>& notes) {
     int first = -1;
     const auto added = [&first](int position) {
         if (first < 0)
@@ -34,13 +34,27 @@ int FileOpening::append(PlayerCore& core, const std::vector<std::string>& paths,
         }
         addMedia();
         try {
-            // Read here, not in the background: the first entry it adds may be the one to play.
-            added(core.addPlaylist(PlaylistFile::load(path)));
+            added(appendPlaylist(core, path, notes));
         } catch (const FileError& error) {
-            failures.push_back("Nie udało się wczytać playlisty „" + path + "”: " + error.what() +
-                               ".");
+            notes.push_back("Nie udało się wczytać playlisty „" + path + "”: " + error.what() +
+                            ".");
         }
     }
     addMedia();
     return first;
+}
+
+int FileOpening::appendPlaylist(PlayerCore& core, const std::string& path,
+                                std::vector<std::string>& notes) {
+    const PlaylistContents contents = PlaylistFile::load(path);
+    std::string skipped;
+    if (contents.skippedUrls > 0)
+        skipped += std::to_string(contents.skippedUrls) +
+                   " z adresem, który nie jest plikiem na tym komputerze (np. adres internetowy)";
+    if (contents.skippedLongLines > 0)
+        skipped += (skipped.empty() ? "" : "; ") + std::to_string(contents.skippedLongLines) +
+                   " z wierszem dłuższym, niż może być ścieżka pliku";
+    if (!skipped.empty())
+        notes.push_back("Z playlisty „" + path + "” pominięto pozycje: " + skipped + ".");
+    return core.appendPlaylist(contents);
 }

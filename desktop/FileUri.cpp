@@ -82,6 +82,8 @@ std::optional<std::string> FileUri::decode(std::string_view escaped) {
     std::string path;
     path.reserve(escaped.size());
     for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\0')
+            return std::nullopt;
         if (escaped[i] != '%') {
             path.push_back(escaped[i]);
             continue;

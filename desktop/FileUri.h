@@ -13,8 +13,8 @@ public:
     // Whether the address's scheme is "file", in any letter case.
     static bool isFileUri(std::string_view text);
     // The local path of a file address: "file:///p", "file://localhost/p" or "file:/p". Nothing
-    // for other schemes, another host, a query or fragment, a bad or zero escape, an escaped
-    // slash, or a path that is not absolute.
+    // for other schemes, another host, a query or fragment, a zero byte or a bad or zero escape,
+    // an escaped slash, or a path that is not absolute.
     static std::optional<std::string> toLocalPath(std::string_view uri);
     // The file address of an absolute path, every byte but the unreserved ones and '/' escaped.
     static std::string fromLocalPath(const std::string& path);

@@ -2,11 +2,13 @@
 
 #include "FileKinds.h"
 #include "FileUri.h"
+#include "core/PlaylistFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace {
 
@@ -86,6 +88,11 @@ std::string LocalFileName::complaintAbout(const std::string& path) {
         return "to nie jest zwykły plik";
     if (!FileKinds::opens(path))
         return "to nie jest plik MP3, WAV, WMA, AVI ani WMV, ani playlista";
+    // "Otwórz Playliste" asks first about such a file; here no one can be asked.
+    if (FileKinds::isPlaylist(path) &&
+        static_cast<std::uint64_t>(info.st_size) > PlaylistFile::largestExpected)
+        return "jest większy niż jakakolwiek playlista (ponad " +
+               std::to_string(PlaylistFile::largestExpected >> 20) + " MB) i pewnie nią nie jest";
     if (::access(path.c_str(), R_OK) != 0)
         return "brak uprawnień do odczytu pliku";
     return {};

@@ -167,6 +167,9 @@ TEST(FileUri, EveryByteOfAPathSurvivesTheWayToAnAddressAndBack) {
               std::string::npos);
     EXPECT_EQ(FileUri::toLocalPath(uri), path);
     EXPECT_EQ(FileUri::fromLocalPath("/a b/ż.mp3"), "file:///a%20b/%C5%BC.mp3");
+    // A zero byte ends a path early, written out or escaped.
+    EXPECT_EQ(FileUri::toLocalPath(std::string_view("file:/\0/a.mp3", 13)), std::nullopt);
+    EXPECT_EQ(FileUri::toLocalPath("file:///%00/a.mp3"), std::nullopt);
 }
 
 TEST_F(NamesInAFolder, AFileThatCannotBeReadIsExplained) {
@@ -236,6 +239,26 @@ TEST_F(OpeningTheFiles, APlaylistThatCannotBeReadIsReportedAndTheOthersStillGoIn
                                 "”: to jest folder, nie plik."});
     EXPECT_EQ(core.playlist.paths(), Strings{path("a.mp3")});
     EXPECT_EQ(core.player.playingEntry(), 0);
+}
+
+TEST_F(OpeningTheFiles, AnM3uKeepsItsTitlesAndWhatNamesNoLocalFileIsReported) {
+    std::ofstream(path("web.m3u8")) << "#EXTM3U\n#EXTINF:5,Pierwsza\n"
+                                    << path("a.mp3") << "\nhttp://example.com/radio.mp3\n";
+    const std::vector<std::string> notes = open({"web.m3u8"});
+    EXPECT_EQ(notes, Strings{"Z playlisty „" + path("web.m3u8") +
+                             "” pominięto pozycje: 1 z adresem, który nie jest plikiem na tym "
+                             "komputerze (np. adres internetowy)."});
+    EXPECT_EQ(core.playlist.paths(), Strings{path("a.mp3")});
+    EXPECT_EQ(core.playlist.file(0).title, "Pierwsza");
+    EXPECT_EQ(core.player.playingEntry(), 0);
+}
+
+TEST_F(NamesInAFolder, AFileFarTooBigForAPlaylistIsNotTakenForOne) {
+    ASSERT_EQ(::truncate(path("list.pls").c_str(), (16 << 20) + 1), 0);
+    const CommandLine::Result result = parse({"list.pls"});
+    EXPECT_TRUE(result.request.paths.empty());
+    EXPECT_EQ(result.errors, "odtwarzacz: „list.pls”: jest większy niż jakakolwiek playlista "
+                             "(ponad 16 MB) i pewnie nią nie jest – pomijam.\n");
 }
 
 TEST_F(OpeningTheFiles, NothingPlaysWhenNothingWasAdded) {

@@ -171,11 +171,13 @@ TEST(BrokenOutputConnection, NeitherEndsNorFreezesThePlayer) {
         return notices.size();
     };
     {
-        MpvPlayer player({"null", {{"vo", "gpu,x11"}, {"gpu-context", "auto"}, {"gpu-sw", "no"}}},
-                         [&](unsigned code) {
-                             std::lock_guard hold(lock);
-                             notices.push_back(code);
-                         });
+        MpvPlayer::Options options;
+        options.audioOutputs = "null";
+        options.extra = {{"vo", "gpu,x11"}, {"gpu-context", "auto"}, {"gpu-sw", "no"}};
+        MpvPlayer player(options, [&](unsigned code, long /*medium*/) {
+            std::lock_guard hold(lock);
+            notices.push_back(code);
+        });
         ASSERT_TRUE(player.ready());
         for (const std::string name : {"clip.avi", "clip.wmv", "clip.avi", "tone.mp3"}) {
             const size_t before = count();

@@ -43,8 +43,9 @@ for name in pierwszy drugi trzeci; do
         "$media/$name.wav"
 done
 
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The folders of a user of its own: the user's own state and players stay out of it.
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 export QT_QPA_PLATFORM=offscreen
 dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$work/bus"
 export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$work/bus")

@@ -12,12 +12,13 @@ if [ -z "${ODTWARZACZ_E2E_DISPLAY:-}" ]; then
 fi
 unset QT_QPA_PLATFORM
 mkdir -p "$screenshots"
-# Folders of its own: the player starts empty, never touches the user's own state, and is the
-# first of its user, so it does not hand its start to one the developer or another test runs.
+# A fresh configuration folder: the player starts empty and never touches the user's own state.
+# A runtime folder of its own, so that the player started here is the first of its user and
+# does not hand its start to one the developer or another test runs.
 XDG_CONFIG_HOME=$(mktemp -d)
-runtime=$(mktemp -d)
-trap 'rm -rf "$XDG_CONFIG_HOME" "$runtime"' EXIT
-export XDG_CONFIG_HOME XDG_RUNTIME_DIR=$runtime
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_CONFIG_HOME XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2
