@@ -24,6 +24,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The engine ends while the application object is still there, as start-up has it.
+class EngineEnd : public ::testing::Environment {
+public:
+    void TearDown() override { Zakoncz(); }
+};
+[[maybe_unused]] const auto* const engineEnd = ::testing::AddGlobalTestEnvironment(new EngineEnd);
+
 bool onDisplay() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
@@ -90,6 +97,13 @@ TEST_F(VideoOnDisplay, EachVideoInItsWindowHiddenWhenItEnds) {
         EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL}) << name;
         EXPECT_TRUE(EventLoop::runUntil([] { return !shownVideo(); }, 10s)) << name;
     }
+}
+
+TEST_F(VideoOnDisplay, AVideoOpenedButNotPlayedShowsOnlyOnceItPlays) {
+    Laduj(fixture("long.avi").c_str());
+    EXPECT_FALSE(EventLoop::runUntil([] { return shownVideo() != nullptr; }, 2s));
+    Play();
+    EXPECT_TRUE(EventLoop::runUntil([] { return showing("long.avi"); }, 20s));
 }
 
 TEST_F(VideoOnDisplay, SoundNeverOpensTheWindowNotEvenWithACoverPicture) {
