@@ -133,6 +133,7 @@ TEST_F(VideoOnDisplay, ClosingTheWindowIsStopAndThePlayerGoesOn) {
     closeAsTheUserDoes(shownVideo());
     ASSERT_TRUE(window.waitForNotice(10000));
     EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_ABORTED});
+    EXPECT_EQ(window.mediums(), std::vector<LPARAM>{NumerNosnika()}); // about the current one
     EXPECT_FALSE(shownVideo());
     // Stopped: back at the start, and staying there.
     EXPECT_TRUE(EventLoop::runUntil([] { return Pozycja() == 0; }, 10s));
@@ -151,8 +152,10 @@ TEST_F(VideoOnDisplay, ClosingTheWindowIsStopAndThePlayerGoesOn) {
     EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
 }
 
-// The output list that froze the player for good: on Mesa, OpenGL refused as a software
-// renderer hands over to the X11 output, whose X connection breaks at the end of the next file.
+// The output list that froze the player for good: OpenGL that fails to start (no driver, or
+// refused as a software renderer) hands over to the X11 output, whose X connection then breaks
+// at the end of the next file. mpv is not steady in that state either (rarely, a wake-up reaches
+// an output being taken down), one more reason the engine never asks for such a list.
 TEST(BrokenOutputConnection, NeitherEndsNorFreezesThePlayer) {
     if (!onDisplay())
         GTEST_SKIP() << "needs an X display: run through e2e/virtual_desktop.sh";
