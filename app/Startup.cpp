@@ -79,9 +79,11 @@ int Startup::run(const Options& options) {
         destroyWindows();
     } catch (const Exception&) {
         ErrorBox::show(std::current_exception());
+        destroyWindows(); // whatever start-up had made by then
     } catch (...) {
         // Any other kind of error is shown as the framework's own with no text.
         ErrorBox::show(std::make_exception_ptr(Exception("")));
+        destroyWindows();
     }
     return 0;
 }

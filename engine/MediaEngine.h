@@ -10,11 +10,14 @@
 extern "C" {
 #endif
 
-// Window to which the end-of-media notice is posted: MM_MCINOTIFY with MCI_NOTIFY_SUCCESSFUL,
-// once, when a medium started by Play or OdtwarzajOdPozycji plays to its end; with
-// MCI_NOTIFY_FAILURE instead when a medium asked to play cannot be played at all (or plays none
-// of its length, or stalls); with MCI_NOTIFY_ABORTED when the user closed the video window and
-// the engine stopped as Stop does. lParam is the medium's number (NumerNosnika).
+// Window to which the end-of-media notice is posted, once per medium started by Play or
+// OdtwarzajOdPozycji: MM_MCINOTIFY with wParam
+//   MCI_NOTIFY_SUCCESSFUL  it played to its end;
+//   MCI_NOTIFY_FAILURE     it could not be played, ended without playing any of its length
+//                          (a WAV of a header only), or stood still for several seconds while
+//                          playing (a damaged file);
+//   MCI_NOTIFY_ABORTED     the user closed the video window; the engine has done what Stop does.
+// lParam is the medium's number (NumerNosnika).
 void uchwyt(HWND okno);
 
 // Makes the regular local file at the path the current medium, paused at its start. A name that
@@ -31,6 +34,7 @@ void Stop(void);
 void Zamknij(void);
 
 // Length of any local media file by path, current or not; 0 when it cannot be read as media.
+// Any thread.
 int Dlugosc(const char* sciezka);
 // Position of the current medium; 0 when none is loaded.
 int Pozycja(void);
@@ -49,22 +53,26 @@ const char* zmiana_formatu_czasu(int sekundy);
 
 // Beyond the twelve: what the player needs of a modern engine.
 
-// Number of the current medium: each Laduj makes a new one (1, 2, 3 ...; 0 before the first).
-// Every end-of-media notice carries in lParam the number of the medium it speaks of, so that a
-// notice that was on its way while the user moved on can be told and dropped.
+// Number of the current medium: each Laduj makes a new one (1, 2, 3 ..., never reused; 0 before
+// the first). Every end-of-media notice carries in lParam the number of the medium it speaks
+// of, so that a notice that was on its way while the user moved on can be told and dropped.
 long NumerNosnika(void);
 
 // The file that follows the current medium when it plays to its end (null: none). The engine
 // queues it so that it follows without a gap; the end notice of the current medium still comes,
-// and Zamknij, Laduj with this very path and Play then keep it playing instead of restarting it.
+// and Zamknij, Laduj with this very path and Play then keep it playing instead of restarting it
+// (Laduj gives it a new number). Any other call after that Zamknij stops it first. A file that
+// could not follow without reopening the sound output (moving pictures, another sample rate or
+// channel count) or cannot be read is not queued: it plays the usual way when loaded.
 void ZapowiedzNastepny(const char* sciezka);
 
 // Length in seconds like Dlugosc, but -1 when the file cannot be read as media at all and -2
 // when there is no regular file at the path. Any thread.
 int DlugoscLubBlad(const char* sciezka);
 
-// Ends the engine for good: its threads are joined and every later call does nothing. Called
-// by start-up after the loop and before the windows go.
+// Ends the engine for good: its threads are joined and every later call does nothing (Laduj
+// returns -1, no notice is posted). Called by start-up after the loop and before the windows go.
+// mpv shutting down on its own ends the engine too; a medium then asked to play fails.
 void Zakoncz(void);
 
 #ifdef __cplusplus

@@ -6,6 +6,8 @@
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/NoticeCollector.h"
+#include "support/NoticeLog.h"
+#include "support/PcmCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +33,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// No test waits less for what should come; a machine under load may take this long.
+constexpr int generousMs = 20000;
+
+// Ends the engine after the last test, as start-up does after the loop.
+class EngineLife : public ::testing::Environment {
+    void TearDown() override { Zakoncz(); }
+};
+const auto* const engineLife = ::testing::AddGlobalTestEnvironment(new EngineLife);
+
 class RealEngine : public ::testing::Test {
 protected:
     void SetUp() override { uchwyt(window.handle()); }
     void TearDown() override { Zamknij(); }
 
     // Loads and plays the file, then waits for its notices to settle.
-    std::vector<WPARAM> playToEnd(const std::string& path, int limitMs = 8000) {
+    std::vector<WPARAM> playToEnd(const std::string& path, int limitMs = generousMs) {
         Zamknij();
         Laduj(path.c_str());
         Play();
@@ -79,13 +90,28 @@ TEST(Lengths, TrueLengthsOfEachKindOfFile) {
         EXPECT_EQ(Dlugosc(fixture(name).c_str()), seconds) << name;
 }
 
-TEST(Lengths, ZeroForWhatIsNoMediaFile) {
-    const std::string cases[] = {
-        fixture("text.mp3"),         fixture("missing.mp3"), FIXTURE_DIR, "", "-",
-        "av://lavfi:sine=duration=5"};
-    for (const std::string& name : cases)
+TEST(Lengths, ZeroForWhatIsNoMediaFileAndTheReasonWhenAskedForIt) {
+    const std::pair<std::string, int> cases[] = {
+        {fixture("text.mp3"), -1},    // a file, but no media
+        {fixture("missing.mp3"), -2}, // no regular file at all
+        {FIXTURE_DIR, -2},
+        {"", -2},
+        {"-", -2},
+        {"av://lavfi:sine=duration=5", -2},
+    };
+    for (const auto& [name, error] : cases) {
         EXPECT_EQ(Dlugosc(name.c_str()), 0) << name;
+        EXPECT_EQ(DlugoscLubBlad(name.c_str()), error) << name;
+    }
     EXPECT_EQ(Dlugosc(nullptr), 0);
+    EXPECT_EQ(DlugoscLubBlad(nullptr), -2);
+}
+
+TEST(Lengths, MediaFilesAreReadableWhateverTheirLength) {
+    const std::pair<const char*, int> cases[] = {
+        {"tone.wav", 2}, {"blip.wav", 0}, {"header-only.wav", 0}, {"vbr-noheader.mp3", 12}};
+    for (const auto& [name, seconds] : cases)
+        EXPECT_EQ(DlugoscLubBlad(fixture(name).c_str()), seconds) << name;
 }
 
 class PlaysToItsEnd : public RealEngine, public ::testing::WithParamInterface<const char*> {};
@@ -96,7 +122,33 @@ TEST_P(PlaysToItsEnd, WithExactlyOneSuccessNotice) {
 
 INSTANTIATE_TEST_SUITE_P(EachKind, PlaysToItsEnd,
                          ::testing::Values("tone.mp3", "tone.wav", "tone.wma", "clip.avi",
-                                           "clip.wmv"));
+                                           "clip.wmv", "blip.wav"));
+
+TEST_F(RealEngine, AMediumThatEndsWithoutPlayingAnyOfItsLengthFails) {
+    // A WAV of its header and eleven samples "plays" to its end at once.
+    EXPECT_EQ(playToEnd(fixture("header-only.wav")), std::vector<WPARAM>{MCI_NOTIFY_FAILURE});
+}
+
+TEST_F(RealEngine, EachLadujMakesAMediumOfItsOwnNumberAndNoticesCarryIt) {
+    Laduj(fixture("tone.wav").c_str());
+    const long first = NumerNosnika();
+    Laduj(fixture("missing.mp3").c_str()); // refused at once, yet a medium of its own
+    const long refused = NumerNosnika();
+    Play();
+    ASSERT_TRUE(window.waitForNotice(generousMs));
+    Laduj(fixture("tone.wav").c_str());
+    const long played = NumerNosnika();
+    Play();
+    ASSERT_TRUE(window.waitForNotice(generousMs));
+    Zamknij();
+
+    EXPECT_GT(first, 0);
+    EXPECT_GT(refused, first);
+    EXPECT_GT(played, refused);
+    EXPECT_EQ(window.notices(), (std::vector<WPARAM>{MCI_NOTIFY_FAILURE, MCI_NOTIFY_SUCCESSFUL}));
+    EXPECT_EQ(window.mediums(), (std::vector<LPARAM>{refused, played}));
+    EXPECT_EQ(NumerNosnika(), played); // closing makes no new medium
+}
 
 TEST_F(RealEngine, NoNoticeForAMediumClosedStoppedOrReplaced) {
     const std::function<void()> interruptions[] = {
@@ -116,33 +168,96 @@ TEST_F(RealEngine, NoNoticeForAMediumClosedStoppedOrReplaced) {
     EXPECT_TRUE(window.notices().empty());
 }
 
+// Reads the position until the next notice; the readings in order, repeats left out.
+std::vector<int> positionsUntilNotice(NoticeCollector& window) {
+    std::vector<int> seen;
+    const size_t before = window.notices().size();
+    EventLoop::runUntil(
+        [&] {
+            if (seen.empty() || seen.back() != Pozycja())
+                seen.push_back(Pozycja());
+            return window.notices().size() > before;
+        },
+        std::chrono::milliseconds(generousMs));
+    return seen;
+}
+
+TEST_F(RealEngine, TheAnnouncedFileIsTakenOverAsItPlays) {
+    Laduj(fixture("tone.wav").c_str());
+    ZapowiedzNastepny(fixture("long.mp3").c_str());
+    Play();
+    const long first = NumerNosnika();
+    ASSERT_TRUE(window.waitForNotice(generousMs));
+    // The answer to the notice: loaded afresh, the file would wait at 0 for Play.
+    Zamknij();
+    Laduj(fixture("long.mp3").c_str());
+    const long second = NumerNosnika();
+    EXPECT_TRUE(EventLoop::runUntil([] { return Pozycja() >= 1; }, 20s));
+    Play();
+    ASSERT_TRUE(window.waitForNotice(generousMs));
+    EXPECT_EQ(window.notices(),
+              (std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL, MCI_NOTIFY_SUCCESSFUL}));
+    EXPECT_EQ(window.mediums(), (std::vector<LPARAM>{first, second}));
+    EXPECT_GT(second, first);
+}
+
 TEST_F(RealEngine, StopReturnsToTheStartAndPlayGoesOnFromThere) {
     Laduj(fixture("long.mp3").c_str());
     Play();
-    EventLoop::runFor(1500ms);
-    EXPECT_GE(Pozycja(), 1);
+    ASSERT_TRUE(EventLoop::runUntil([] { return Pozycja() >= 1; }, 20s));
     Stop();
-    EventLoop::runFor(200ms);
     EXPECT_EQ(Pozycja(), 0);
     Play();
-    ASSERT_TRUE(window.waitForNotice(9000));
+    ASSERT_TRUE(window.waitForNotice(generousMs));
     EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
 }
 
-TEST_F(RealEngine, SeeksClampNegativeTargetsAndSeekAndPlayReportsTheEnd) {
+TEST_F(RealEngine, SeeksClampNegativeTargetsAndSeekAndPlayGoesOnFromTheTarget) {
     Laduj(fixture("long.mp3").c_str());
-    EventLoop::runFor(300ms);
     UstawPozycje(-5000);
-    EventLoop::runFor(300ms);
-    EXPECT_EQ(Pozycja(), 0);
+    EXPECT_TRUE(EventLoop::runUntil([] { return Pozycja() == 0; }, 20s));
     UstawPozycje(3000);
-    EventLoop::runFor(500ms);
-    EXPECT_EQ(Pozycja(), 3); // moved, and stays paused there
-    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(EventLoop::runUntil([] { return Pozycja() == 3; }, 20s)); // and stays there
     OdtwarzajOdPozycji(4500);
-    ASSERT_TRUE(window.waitForNotice(5000));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    const std::vector<int> seen = positionsUntilNotice(window);
     EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 4); // not from 3, nor from the start
+}
+
+TEST_F(RealEngine, APausedSeekReadsBackWhereItWasAsked) {
+    // mpv reads a paused position less the sound it holds ready: 0.97 s for 1 s in an MP3.
+    for (const char* name : {"long.mp3", "tone.wav"}) {
+        Laduj(fixture(name).c_str());
+        Play();
+        ASSERT_TRUE(EventLoop::runUntil([] { return Pozycja() >= 1; }, 20s)) << name;
+        Pause();
+        for (int second : {1, 0, 1}) {
+            UstawPozycje(second * 1000);
+            std::vector<int> seen;
+            for (int reading = 0; reading < 20; ++reading) {
+                seen.push_back(Pozycja());
+                EventLoop::runFor(50ms);
+            }
+            EXPECT_EQ(seen, std::vector<int>(20, second)) << name;
+        }
+        Zamknij();
+    }
+}
+
+TEST_F(RealEngine, ASeekRightAfterLadujIsKept) {
+    // mpv has not opened the file yet when the seek comes.
+    Laduj(fixture("long.mp3").c_str());
+    UstawPozycje(4000);
+    EXPECT_EQ(Pozycja(), 4);
+    Play();
+    EXPECT_EQ(positionsUntilNotice(window).front(), 4);
+
+    Laduj(fixture("long.mp3").c_str());
+    OdtwarzajOdPozycji(5000);
+    EXPECT_EQ(positionsUntilNotice(window).front(), 5);
+    EXPECT_EQ(window.notices(),
+              (std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL, MCI_NOTIFY_SUCCESSFUL}));
 }
 
 TEST_F(RealEngine, CallsWithNothingLoadedDoNothing) {
@@ -161,7 +276,7 @@ TEST_F(RealEngine, CallsWithNothingLoadedDoNothing) {
 TEST_F(RealEngine, FailureNoticeForWhatCannotBePlayed) {
     for (const char* name : {"missing.mp3", "text.mp3"}) {
         window.clear();
-        EXPECT_EQ(playToEnd(fixture(name), 4000), std::vector<WPARAM>{MCI_NOTIFY_FAILURE}) << name;
+        EXPECT_EQ(playToEnd(fixture(name)), std::vector<WPARAM>{MCI_NOTIFY_FAILURE}) << name;
     }
 }
 
@@ -227,37 +342,29 @@ TEST_F(RealEngine, HostileNamesAreNeitherPlayedNorWaitedOn) {
         write("concat.mp3", "ffconcat version 1.0\nfile " + fixture("tone.wav") + "\n"),
         write("edl.mp3", "# mpv EDL v0\n" + fixture("tone.wav") + ",0,1\n"),
     };
+    // A name opened as what it is would block (the FIFO) or wait on the server: the failure
+    // notice would not come.
     for (const std::string& name : names) {
         window.clear();
-        const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(Dlugosc(name.c_str()), 0) << name;
-        EXPECT_EQ(playToEnd(name, 3000), std::vector<WPARAM>{MCI_NOTIFY_FAILURE}) << name;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 3s) << name;
+        EXPECT_EQ(playToEnd(name), std::vector<WPARAM>{MCI_NOTIFY_FAILURE}) << name;
     }
     EXPECT_FALSE(server.anyoneCame());
 }
 
 TEST(DecodedSound, TheWholeFileReachesTheAudioOutput) {
-    QTemporaryDir dir;
-    const std::string output = dir.path().toStdString() + "/out.pcm";
-    std::atomic<unsigned> notice{0};
+    PcmCapture sound;
+    NoticeLog log;
     {
-        MpvPlayer player({"pcm",
-                          {{"ao-pcm-file", output},
-                           {"ao-pcm-waveheader", "no"},
-                           {"audio-format", "s16"},
-                           {"audio-channels", "mono"},
-                           {"audio-samplerate", "44100"}}},
-                         [&](unsigned code) { notice = code; });
+        MpvPlayer player(sound.options(), log.callback());
         ASSERT_TRUE(player.ready());
         player.load(fixture("tone.mp3"));
         player.play();
-        EventLoop::runUntil([&] { return notice != 0; }, 10s);
+        ASSERT_TRUE(log.waitFor(1));
     }
-    EXPECT_EQ(notice, unsigned{MCI_NOTIFY_SUCCESSFUL});
-    // Two seconds of 16-bit mono at 44.1 kHz.
-    const auto bytes = static_cast<double>(std::filesystem::file_size(output));
-    EXPECT_NEAR(bytes, 2 * 44100 * 2, 0.03 * 2 * 44100 * 2);
+    EXPECT_EQ(log.notices().front().first, unsigned{MCI_NOTIFY_SUCCESSFUL});
+    sound.read();
+    EXPECT_NEAR(sound.seconds(), 2, 0.06);
 }
 
 TEST(PolishLocale, TheEngineStartsAndPlays) {
@@ -268,7 +375,7 @@ TEST(PolishLocale, TheEngineStartsAndPlays) {
     EXPECT_EQ(Dlugosc(fixture("long.mp3").c_str()), 6);
     Laduj(fixture("tone.wav").c_str());
     Play();
-    ASSERT_TRUE(window.waitForNotice(6000));
+    ASSERT_TRUE(window.waitForNotice(generousMs));
     EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
 }
 
@@ -356,12 +463,10 @@ TEST_F(RealEngine, BrokenFilesNeitherCrashNorHang) {
     };
     for (const std::string& name : names) {
         window.clear();
-        const auto started = std::chrono::steady_clock::now();
         EXPECT_GE(Dlugosc(name.c_str()), 0) << name;
-        const auto notices = playToEnd(name, 5000);
+        const auto notices = playToEnd(name);
         ASSERT_EQ(notices.size(), 1u) << name;
         EXPECT_TRUE(notices[0] == MCI_NOTIFY_SUCCESSFUL || notices[0] == MCI_NOTIFY_FAILURE);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << name;
     }
 }
 

@@ -4,8 +4,10 @@
 #include "support/PlayerWindows.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QFont>
 #include <QMimeData>
+#include <QPalette>
 #include <QScreen>
 #include <QTest>
 
@@ -144,6 +146,21 @@ TEST_F(PlaylistEditing, RandomPlaybackMarksWhatItPicks) {
         EXPECT_EQ(calls()[1], "Laduj(" + path(playing) + ")");
         RecordingEngine::clearCalls();
     }
+}
+
+TEST_F(PlaylistEditing, MissingAndUnreadableFilesAreShownAsSuchNeverDropped) {
+    RecordingEngine::setLength("/m/nie-ma.mp3", -2);
+    RecordingEngine::setLength("/m/zepsuty.mp3", -1);
+    RecordingEngine::setLength("/m/dobry.mp3", 7);
+    drop({"/m/nie-ma.mp3", "/m/zepsuty.mp3", "/m/dobry.mp3"});
+    EXPECT_EQ(rows(1), (Strings{"brak pliku", "nieczytelny", "0:00:07"}));
+    const QAbstractItemModel* model = Form2->ListView1->model();
+    const QModelIndex missing = model->index(0, 0);
+    EXPECT_EQ(missing.data(Qt::ForegroundRole).value<QBrush>().color(),
+              QPalette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_TRUE(missing.data(Qt::ToolTipRole).toString().startsWith("Nie ma tego pliku"));
+    EXPECT_TRUE(model->index(2, 0).data(Qt::ForegroundRole).isNull());
+    EXPECT_EQ(Form2->Label4->text(), "0:00:07");
 }
 
 TEST_F(PlaylistEditing, EnterPlaysTheEntryUnderTheFocusMark) {

@@ -12,6 +12,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 
@@ -65,6 +66,20 @@ TEST_F(ProgramLife, ClosingTheMainWindowEndsTheProgramWithoutTellingTheEngine) {
         EXPECT_NE(call.function, "Zamknij");
         EXPECT_NE(call.function, "Stop");
     }
+}
+
+TEST_F(ProgramLife, TheEngineEndsAfterTheLoopWhileBothWindowsStillExist) {
+    bool windowsAtZakoncz = false;
+    RecordingEngine::setObserver([&](const RecordingEngine::Call& call) {
+        if (call.function == "Zakoncz")
+            windowsAtZakoncz = Form1 != nullptr && Form2 != nullptr;
+    });
+    QTimer::singleShot(50, [] { Form1->close(); });
+    EXPECT_EQ(Startup::run(), 0);
+    const auto calls = RecordingEngine::callTexts();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Zakoncz()"), 1);
+    EXPECT_EQ(calls.back(), "Zakoncz()");
+    EXPECT_TRUE(windowsAtZakoncz);
 }
 
 TEST_F(ProgramLife, AnErrorEscapingStartUpIsShownAndTheProgramStillReturnsZero) {

@@ -24,6 +24,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The engine ends while the application object is still there, as start-up has it.
+class EngineEnd : public ::testing::Environment {
+public:
+    void TearDown() override { Zakoncz(); }
+};
+[[maybe_unused]] const auto* const engineEnd = ::testing::AddGlobalTestEnvironment(new EngineEnd);
+
 bool onDisplay() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
@@ -92,6 +99,13 @@ TEST_F(VideoOnDisplay, EachVideoInItsWindowHiddenWhenItEnds) {
     }
 }
 
+TEST_F(VideoOnDisplay, AVideoOpenedButNotPlayedShowsOnlyOnceItPlays) {
+    Laduj(fixture("long.avi").c_str());
+    EXPECT_FALSE(EventLoop::runUntil([] { return shownVideo() != nullptr; }, 2s));
+    Play();
+    EXPECT_TRUE(EventLoop::runUntil([] { return showing("long.avi"); }, 20s));
+}
+
 TEST_F(VideoOnDisplay, SoundNeverOpensTheWindowNotEvenWithACoverPicture) {
     start("long.avi");
     ASSERT_TRUE(EventLoop::runUntil([] { return showing("long.avi"); }, 20s));
@@ -119,6 +133,7 @@ TEST_F(VideoOnDisplay, ClosingTheWindowIsStopAndThePlayerGoesOn) {
     closeAsTheUserDoes(shownVideo());
     ASSERT_TRUE(window.waitForNotice(10000));
     EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_ABORTED});
+    EXPECT_EQ(window.mediums(), std::vector<LPARAM>{NumerNosnika()}); // about the current one
     EXPECT_FALSE(shownVideo());
     // Stopped: back at the start, and staying there.
     EXPECT_TRUE(EventLoop::runUntil([] { return Pozycja() == 0; }, 10s));
@@ -137,8 +152,10 @@ TEST_F(VideoOnDisplay, ClosingTheWindowIsStopAndThePlayerGoesOn) {
     EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
 }
 
-// The output list that froze the player for good: on Mesa, OpenGL refused as a software
-// renderer hands over to the X11 output, whose X connection breaks at the end of the next file.
+// The output list that froze the player for good: OpenGL that fails to start (no driver, or
+// refused as a software renderer) hands over to the X11 output, whose X connection then breaks
+// at the end of the next file. mpv is not steady in that state either (rarely, a wake-up reaches
+// an output being taken down), one more reason the engine never asks for such a list.
 TEST(BrokenOutputConnection, NeitherEndsNorFreezesThePlayer) {
     if (!onDisplay())
         GTEST_SKIP() << "needs an X display: run through e2e/virtual_desktop.sh";
@@ -157,11 +174,13 @@ TEST(BrokenOutputConnection, NeitherEndsNorFreezesThePlayer) {
         return notices.size();
     };
     {
-        MpvPlayer player({"null", {{"vo", "gpu,x11"}, {"gpu-context", "auto"}, {"gpu-sw", "no"}}},
-                         [&](unsigned code) {
-                             std::lock_guard hold(lock);
-                             notices.push_back(code);
-                         });
+        MpvPlayer::Options options;
+        options.audioOutputs = "null";
+        options.extra = {{"vo", "gpu,x11"}, {"gpu-context", "auto"}, {"gpu-sw", "no"}};
+        MpvPlayer player(options, [&](unsigned code, long /*medium*/) {
+            std::lock_guard hold(lock);
+            notices.push_back(code);
+        });
         ASSERT_TRUE(player.ready());
         for (const std::string name : {"clip.avi", "clip.wmv", "clip.avi", "tone.mp3"}) {
             const size_t before = count();

@@ -13,111 +13,120 @@ struct State {
     HWND window = nullptr;
     std::function<void(const RecordingEngine::Call&)> observer;
     long medium = 0;
+    long lastMedium = 0;
     std::vector<std::string> announced;
     bool ended = false;
 };
 
 // Lengths are asked for from the core's worker threads while the test's thread records calls.
-std::recursive_mutex stateLock;
+std::mutex stateLock;
 
 State& state() {
     static State instance;
     return instance;
 }
 
-void record(const char* function, std::string argument = {}) {
+// Runs the change on the state under its lock and gives back what it returns.
+template <typename Change> auto locked(Change change) {
     std::lock_guard lock(stateLock);
-    state().calls.push_back({function, std::move(argument)});
-    if (state().observer)
-        state().observer(state().calls.back());
+    return change(state());
+}
+
+void record(const char* function, std::string argument = {}) {
+    const RecordingEngine::Call call{function, std::move(argument)};
+    const auto observer = locked([&](State& s) {
+        s.calls.push_back(call);
+        return s.observer;
+    });
+    // Outside the lock: an observer may call the engine, or throw.
+    if (observer)
+        observer(call);
 }
 
 std::string pathArgument(const char* path) {
     return path ? path : "(null)";
 }
 
+int lengthOf(const char* path) {
+    return locked([&](State& s) {
+        const auto found = s.lengths.find(pathArgument(path));
+        return found == s.lengths.end() ? 0 : found->second;
+    });
+}
+
 } // namespace
 
 void RecordingEngine::reset() {
-    std::lock_guard lock(stateLock);
-    const HWND window = state().window;
-    state() = State{};
-    state().window = window; // the main window stays registered, as with the real engine
+    locked([](State& s) {
+        const HWND window = s.window;
+        const long lastMedium = s.lastMedium;
+        s = State{};
+        s.window = window;         // the main window stays registered, as with the real engine
+        s.lastMedium = lastMedium; // and medium numbers are never used twice
+    });
 }
 
-const std::vector<RecordingEngine::Call>& RecordingEngine::calls() {
-    return state().calls;
+std::vector<RecordingEngine::Call> RecordingEngine::calls() {
+    return locked([](State& s) { return s.calls; });
 }
 
 std::vector<std::string> RecordingEngine::callTexts() {
     std::vector<std::string> texts;
-    for (const Call& call : state().calls)
+    for (const Call& call : calls())
         texts.push_back(call.function + "(" + call.argument + ")");
     return texts;
 }
 
 void RecordingEngine::clearCalls() {
-    state().calls.clear();
+    locked([](State& s) { s.calls.clear(); });
 }
 
 void RecordingEngine::setObserver(std::function<void(const Call&)> observer) {
-    state().observer = std::move(observer);
+    locked([&](State& s) { s.observer = std::move(observer); });
 }
 
 void RecordingEngine::setLength(const std::string& path, int seconds) {
-    std::lock_guard lock(stateLock);
-    state().lengths[path] = seconds;
+    locked([&](State& s) { s.lengths[path] = seconds; });
 }
 
 void RecordingEngine::setPosition(int seconds) {
-    state().position = seconds;
+    locked([&](State& s) { s.position = seconds; });
 }
 
 HWND RecordingEngine::noticeWindow() {
-    return state().window;
+    return locked([](State& s) { return s.window; });
 }
 
 void RecordingEngine::postNotice(WPARAM code) {
-    postNotice(code, state().medium);
+    postNotice(code, medium());
 }
 
 void RecordingEngine::postNotice(WPARAM code, long medium) {
-    PostMessageA(state().window, MM_MCINOTIFY, code, medium);
+    PostMessageA(noticeWindow(), MM_MCINOTIFY, code, medium);
 }
 
 long RecordingEngine::medium() {
-    return state().medium;
+    return locked([](State& s) { return s.medium; });
 }
 
 std::vector<std::string> RecordingEngine::announced() {
-    std::lock_guard lock(stateLock);
-    return state().announced;
+    return locked([](State& s) { return s.announced; });
 }
 
 bool RecordingEngine::ended() {
-    return state().ended;
+    return locked([](State& s) { return s.ended; });
 }
-
-namespace {
-
-int lengthOf(const char* sciezka) {
-    std::lock_guard lock(stateLock);
-    const auto found = state().lengths.find(pathArgument(sciezka));
-    return found == state().lengths.end() ? 0 : found->second;
-}
-
-} // namespace
 
 extern "C" {
 
 void uchwyt(HWND okno) {
-    state().window = okno;
+    locked([&](State& s) { s.window = okno; });
     record("uchwyt", std::to_string(reinterpret_cast<uintptr_t>(okno)));
 }
 
 int Laduj(const char* sciezka) {
     record("Laduj", pathArgument(sciezka));
-    ++state().medium;
+    locked([](State& s) { s.medium = ++s.lastMedium; });
     return 0;
 }
 
@@ -147,21 +156,21 @@ int DlugoscLubBlad(const char* sciezka) {
 }
 
 long NumerNosnika(void) {
-    return state().medium;
+    return RecordingEngine::medium();
 }
 
 void ZapowiedzNastepny(const char* sciezka) {
-    std::lock_guard lock(stateLock);
-    state().announced.push_back(sciezka ? sciezka : "(null)");
+    locked([&](State& s) { s.announced.push_back(pathArgument(sciezka)); });
 }
 
 void Zakoncz(void) {
-    state().ended = true;
+    locked([](State& s) { s.ended = true; });
+    record("Zakoncz");
 }
 
 int Pozycja(void) {
     record("Pozycja");
-    return state().position;
+    return locked([](State& s) { return s.position; });
 }
 
 void UstawPozycje(int milisekundy) {

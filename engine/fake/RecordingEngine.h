@@ -8,6 +8,7 @@
 
 // A stand-in for the media engine in tests: it records every call in order, answers lengths and
 // positions from values the test sets, and posts end-of-media notices when the test says so.
+// Safe to call from any thread, as the real engine's lengths are.
 class RecordingEngine {
 public:
     struct Call {
@@ -18,12 +19,13 @@ public:
     };
 
     static void reset();
-    static const std::vector<Call>& calls();
+    static std::vector<Call> calls();
     // The recorded calls as "Laduj(/a.mp3)", "Play()" ...; handy in assertions.
     static std::vector<std::string> callTexts();
     static void clearCalls();
 
-    // Called with each call as it is recorded (null: none).
+    // Called with each call as it is recorded, on the caller's thread, outside the engine's
+    // lock (null: none).
     static void setObserver(std::function<void(const Call&)> observer);
 
     // Others have length 0; -1 makes the file unreadable as media and -2 missing (Dlugosc
@@ -33,11 +35,12 @@ public:
 
     static HWND noticeWindow();
     // Posts MM_MCINOTIFY with the code to the window given to uchwyt, for the current medium
-    // or for the given one.
+    // or for the given one (a stale notice, say).
     static void postNotice(WPARAM code);
     static void postNotice(WPARAM code, long medium);
 
-    // The number of the current medium: one more with each Laduj.
+    // The number of the current medium: one more with each Laduj, never the same twice, not
+    // even after a reset.
     static long medium();
     // What ZapowiedzNastepny was told, in order ("(null)" for none). Kept apart from calls():
     // it says what follows, it does not play anything.

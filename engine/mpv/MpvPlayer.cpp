@@ -1,5 +1,6 @@
 #include "MpvPlayer.h"
 
+#include "AudioFormat.h"
 #include "MediaFormats.h"
 #include "platform/WinTypes.h"
 
@@ -41,7 +42,22 @@ const std::pair<const char*, const char*> lockedDownOptions[] = {
     {"pause", "yes"},
     {"volume-max", "100"},
     {"volume", "100"},
+    // Seeks, and the start position of a file, land on the very sample asked for.
+    {"hr-seek", "yes"},
+    // The sound output stays open from one file of the playlist to the next while the format
+    // stays the same, and is reopened in the file's own format where it changes. The engine
+    // queues a successor only where it stays the same (see setSuccessor), so a change never
+    // happens at a join: "yes" would resample a whole run of files to the first one's format,
+    // and mpv 0.35 can wait for ever when it reopens the output at a join.
+    {"gapless-audio", "weak"},
 };
+
+// A file whose length is under this ends without having played anything one could hear: a WAV
+// of a header and a few samples.
+constexpr double audibleLength = 0.01;
+
+// After a seek, mpv's position may read a little early until the sound has started from there.
+constexpr double seekTolerance = 0.05;
 
 void setKeyValueOption(mpv_handle* mpv, const char* name,
                        std::initializer_list<std::pair<const char*, const char*>> entries) {
@@ -70,9 +86,54 @@ std::string decimal(double value) {
     return std::string(text, result.ptr);
 }
 
+mpv_node stringNode(const char* text) {
+    mpv_node node{};
+    node.format = MPV_FORMAT_STRING;
+    node.u.string = const_cast<char*>(text);
+    return node;
+}
+
+// Runs "loadfile" with named arguments, which every mpv since 0.29 reads alike, and gives the
+// playlist entry id it made; 0 when mpv refused. The path is one argument: mpv never parses it.
+// A start position makes mpv seek when the file opens, and a seek empties the sound output:
+// a file queued to follow another gets none, or the end of the other would be cut off.
+int64_t loadFile(mpv_handle* mpv, const std::string& path, const char* flags,
+                 const std::optional<std::string>& start) {
+    char* optionKeys[] = {const_cast<char*>("start")};
+    mpv_node optionValues[] = {stringNode(start ? start->c_str() : "")};
+    mpv_node_list optionList{1, optionValues, optionKeys};
+    mpv_node options{};
+    options.format = MPV_FORMAT_NODE_MAP;
+    options.u.list = &optionList;
+
+    char* keys[] = {const_cast<char*>("name"), const_cast<char*>("url"), const_cast<char*>("flags"),
+                    const_cast<char*>("options")};
+    mpv_node values[] = {stringNode("loadfile"), stringNode(path.c_str()), stringNode(flags),
+                         options};
+    mpv_node_list list{start ? 4 : 3, values, keys};
+    mpv_node arguments{};
+    arguments.format = MPV_FORMAT_NODE_MAP;
+    arguments.u.list = &list;
+
+    mpv_node result{};
+    if (mpv_command_node(mpv, &arguments, &result) < 0)
+        return 0;
+    int64_t id = 0;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int i = 0; i < result.u.list->num; ++i) {
+            if (std::string_view(result.u.list->keys[i]) == "playlist_entry_id" &&
+                result.u.list->values[i].format == MPV_FORMAT_INT64)
+                id = result.u.list->values[i].u.int64;
+        }
+    }
+    mpv_free_node_contents(&result);
+    return id;
+}
+
 } // namespace
 
-MpvPlayer::MpvPlayer(const Options& options, Notice notice) : notice_(std::move(notice)) {
+MpvPlayer::MpvPlayer(const Options& options, Notice notice)
+    : notice_(std::move(notice)), stallLimit_(options.stallLimit) {
     // libmpv refuses to start unless numbers are formatted the C way, and a desktop
     // application's locale (Polish: decimal comma) says otherwise.
     std::setlocale(LC_NUMERIC, "C");
@@ -85,6 +146,11 @@ MpvPlayer::MpvPlayer(const Options& options, Notice notice) : notice_(std::move(
         mpv_ = nullptr;
         return;
     }
+    mpv_observe_property(mpv_, 0, "time-pos", MPV_FORMAT_DOUBLE);
+    // Holds each file just opened until its length is read: a short file may be over before a
+    // later look could see it.
+    mpv_hook_add(mpv_, 0, "on_preloaded", 0);
+    alive_ = true;
     video_.attach(mpv_);
     events_ = std::thread([this] { drainEvents(); });
 }
@@ -92,7 +158,10 @@ MpvPlayer::MpvPlayer(const Options& options, Notice notice) : notice_(std::move(
 MpvPlayer::~MpvPlayer() {
     if (!mpv_)
         return;
-    quitting_ = true;
+    {
+        std::lock_guard lock(lock_);
+        quitting_ = true;
+    }
     mpv_wakeup(mpv_);
     events_.join();
     video_.detach();
@@ -111,20 +180,40 @@ void MpvPlayer::configure(const Options& options) {
         mpv_set_option_string(mpv_, name.c_str(), value.c_str());
 }
 
-void MpvPlayer::load(const std::string& absolutePath) {
+bool MpvPlayer::ready() const {
     std::lock_guard lock(lock_);
-    if (!mpv_)
-        return;
+    return alive_;
+}
+
+long MpvPlayer::medium() const {
+    std::lock_guard lock(lock_);
+    return number_;
+}
+
+bool MpvPlayer::load(const std::string& absolutePath) {
+    std::lock_guard lock(lock_);
+    if (adopt(absolutePath))
+        return true;
+    handover_.reset(); // the new file replaces it
+    queued_.reset();
+    number_ = ++lastNumber_;
+    noticeOwed_ = false;
+    if (!alive_) {
+        medium_ = Medium::Unplayable;
+        return false;
+    }
     path_ = absolutePath;
     medium_ = Medium::Loaded;
-    noticeOwed_ = false;
-    startFile(path_, 0, true);
+    startFile(0, true);
+    return true;
 }
 
 void MpvPlayer::loadUnplayable() {
     std::lock_guard lock(lock_);
-    if (mpv_)
-        command({"stop"});
+    handover_.reset();
+    queued_.reset();
+    command({"stop"});
+    number_ = ++lastNumber_;
     path_.clear();
     entryId_ = 0;
     medium_ = Medium::Unplayable;
@@ -132,25 +221,35 @@ void MpvPlayer::loadUnplayable() {
 }
 
 void MpvPlayer::play() {
-    std::lock_guard lock(lock_);
-    switch (medium_) {
-    case Medium::None:
-        return;
-    case Medium::Unplayable:
-        notice_(MCI_NOTIFY_FAILURE);
-        return;
-    case Medium::Loaded:
-        setPaused(false);
-        break;
-    case Medium::Ended:
-        reload(0, false);
-        break;
+    Pending pending;
+    {
+        std::lock_guard lock(lock_);
+        dropHandover();
+        switch (medium_) {
+        case Medium::None:
+            return;
+        case Medium::Unplayable:
+            pending = failure();
+            break;
+        case Medium::Loaded:
+            setPaused(false);
+            noticeOwed_ = true;
+            break;
+        case Medium::Ended:
+            startFile(0, false);
+            noticeOwed_ = medium_ == Medium::Loaded;
+            if (!noticeOwed_)
+                pending = failure();
+            break;
+        }
+        markMoving();
     }
-    noticeOwed_ = true;
+    deliver(pending);
 }
 
 void MpvPlayer::pause() {
     std::lock_guard lock(lock_);
+    dropHandover();
     if (medium_ == Medium::Loaded)
         setPaused(true);
     noticeOwed_ = false;
@@ -162,143 +261,347 @@ void MpvPlayer::stop() {
 }
 
 void MpvPlayer::stopLocked() {
-    if (medium_ == Medium::Loaded) {
-        setPaused(true);
-        command({"seek", "0", "absolute+exact"});
-    }
+    dropHandover();
+    if (medium_ == Medium::Loaded)
+        moveTo(0, true);
     // A medium that already ended starts from the beginning again anyway.
     noticeOwed_ = false;
 }
 
 // Closing the video window is the user's Stop, and the program hears of it.
 void MpvPlayer::stopByClosedVideo() {
-    std::lock_guard lock(lock_);
-    if (medium_ != Medium::Loaded)
-        return;
-    stopLocked();
-    notice_(MCI_NOTIFY_ABORTED);
+    Pending pending;
+    {
+        std::lock_guard lock(lock_);
+        if (medium_ != Medium::Loaded)
+            return;
+        stopLocked();
+        pending = {MCI_NOTIFY_ABORTED, number_};
+    }
+    deliver(pending);
 }
 
 void MpvPlayer::close() {
     std::lock_guard lock(lock_);
-    if (mpv_ && medium_ != Medium::None)
-        command({"stop"});
+    if (handover_ && !handoverClosed_ && alive_) {
+        // The usual answer to the end notice, "Zamknij; Laduj(next); Play", is on its way: the
+        // successor plays on until the Laduj that adopts it.
+        handoverClosed_ = true;
+    } else {
+        dropHandover();
+        if (medium_ != Medium::None)
+            command({"stop"});
+    }
+    queued_.reset();
     medium_ = Medium::None;
     path_.clear();
     entryId_ = 0;
     noticeOwed_ = false;
+    heldPosition_.reset();
 }
 
 void MpvPlayer::seek(double seconds, bool playOn) {
     seconds = std::max(seconds, 0.0); // mpv counts a negative target from the end
-    std::lock_guard lock(lock_);
-    switch (medium_) {
-    case Medium::None:
-        return;
-    case Medium::Unplayable:
-        if (playOn)
-            notice_(MCI_NOTIFY_FAILURE);
-        return;
-    case Medium::Loaded: {
-        const std::string target = decimal(seconds);
-        command({"seek", target.c_str(), "absolute+exact"});
-        setPaused(!playOn);
-        break;
+    Pending pending;
+    {
+        std::lock_guard lock(lock_);
+        dropHandover();
+        switch (medium_) {
+        case Medium::None:
+            return;
+        case Medium::Unplayable:
+            if (playOn)
+                pending = failure();
+            break;
+        case Medium::Loaded:
+            moveTo(seconds, !playOn);
+            noticeOwed_ = playOn && medium_ == Medium::Loaded;
+            break;
+        case Medium::Ended:
+            startFile(seconds, !playOn);
+            noticeOwed_ = playOn && medium_ == Medium::Loaded;
+            break;
+        }
+        markMoving();
     }
-    case Medium::Ended:
-        reload(seconds, !playOn);
-        break;
-    }
-    noticeOwed_ = playOn;
+    deliver(pending);
 }
 
-double MpvPlayer::position() const {
+void MpvPlayer::moveTo(double seconds, bool paused) {
+    if (paused)
+        setPaused(true); // before the move, so that nothing more is heard from here
+    // Until mpv has opened the file a seek is refused: the file starts there instead.
+    const std::string target = decimal(seconds);
+    if (openedEntry_ == entryId_ && command({"seek", target.c_str(), "absolute+exact"}))
+        heldPosition_ = seconds;
+    else
+        startFile(seconds, paused);
+    if (!paused)
+        setPaused(false);
+}
+
+double MpvPlayer::position() {
     std::lock_guard lock(lock_);
-    if (medium_ != Medium::Loaded)
+    if (medium_ != Medium::Loaded || !alive_)
         return 0;
-    double seconds = 0;
-    if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0 || seconds < 0)
-        return 0;
-    return seconds;
+    double seconds = -1;
+    if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
+        seconds = -1;
+    if (heldPosition_) {
+        // Paused after a seek, mpv reads the position less the sound it holds ready (0.97 s for
+        // a seek to 1 s in an MP3); the target is where playing will go on.
+        if (paused_ || seconds < *heldPosition_ - seekTolerance)
+            return *heldPosition_;
+        heldPosition_.reset();
+    }
+    return std::max(seconds, 0.0);
 }
 
 void MpvPlayer::setVolume(double percent) {
-    if (!mpv_)
+    std::lock_guard lock(lock_);
+    if (!alive_)
         return;
     percent = std::clamp(percent, 0.0, 100.0);
     mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
-void MpvPlayer::drainEvents() {
-    while (!quitting_) {
-        const mpv_event* event = mpv_wait_event(mpv_, -1);
-        if (event->event_id == MPV_EVENT_SHUTDOWN)
+void MpvPlayer::setSuccessor(const std::optional<std::string>& absolutePath) {
+    std::string current;
+    long medium = 0;
+    {
+        std::lock_guard lock(lock_);
+        if (handoverClosed_)
+            dropHandover();
+        if (!absolutePath || medium_ != Medium::Loaded || !alive_) {
+            withdrawQueued();
             return;
-        video_.onEvent(*event);
-        if (event->event_id == MPV_EVENT_END_FILE) {
-            const auto* end = static_cast<const mpv_event_end_file*>(event->data);
-            onEndFile(end->playlist_entry_id, end->reason);
         }
+        if (queued_ && queued_->path == *absolutePath)
+            return;
+        current = path_;
+        medium = number_;
     }
-}
-
-void MpvPlayer::onEndFile(int64_t entryId, int reason) {
+    // Read without the lock: the files may take a moment, and the events must go on meanwhile.
+    const std::optional<AudioFormat> currentFormat = AudioFormat::ofAudioFile(current);
+    const std::optional<AudioFormat> nextFormat = AudioFormat::ofAudioFile(*absolutePath);
     std::lock_guard lock(lock_);
-    if (entryId != entryId_ || medium_ != Medium::Loaded)
-        return; // the end of a medium that was closed or replaced since
-    unsigned code = 0;
-    switch (reason) {
-    case MPV_END_FILE_REASON_EOF:
-        medium_ = Medium::Ended;
-        code = MCI_NOTIFY_SUCCESSFUL;
-        break;
-    case MPV_END_FILE_REASON_ERROR:
-    case MPV_END_FILE_REASON_REDIRECT: // a name that expands into other files is no medium
-        command({"stop"});
-        medium_ = Medium::Unplayable;
-        code = MCI_NOTIFY_FAILURE;
-        break;
-    default:
-        return;
-    }
-    if (noticeOwed_)
-        notice_(code);
-    noticeOwed_ = false;
+    if (number_ != medium || medium_ != Medium::Loaded)
+        return; // another medium since; its own successor is for the caller to give
+    withdrawQueued();
+    if (currentFormat && currentFormat == nextFormat)
+        queue(*absolutePath);
 }
 
-void MpvPlayer::reload(double startSeconds, bool paused) {
+void MpvPlayer::queue(const std::string& absolutePath) {
+    const int64_t id = alive_ ? loadFile(mpv_, absolutePath, "append", std::nullopt) : 0;
+    if (id > 0)
+        queued_ = Entry{absolutePath, id};
+}
+
+void MpvPlayer::withdrawQueued() {
+    if (!queued_)
+        return;
+    queued_.reset();
+    command({"playlist-clear"}); // all but the entry playing
+}
+
+bool MpvPlayer::adopt(const std::string& absolutePath) {
+    if (!handover_ || handover_->path != absolutePath || !alive_)
+        return false;
+    number_ = ++lastNumber_;
+    path_ = absolutePath;
+    entryId_ = handover_->id;
     medium_ = Medium::Loaded;
-    startFile(path_, startSeconds, paused);
+    noticeOwed_ = false; // owed again from its Play, as for any medium loaded
+    heldPosition_.reset();
+    handover_.reset();
+    markMoving();
+    return true;
 }
 
-void MpvPlayer::startFile(const std::string& path, double startSeconds, bool paused) {
+void MpvPlayer::dropHandover() {
+    if (!handover_)
+        return;
+    handover_.reset();
+    command({"stop"});
+}
+
+void MpvPlayer::startFile(double startSeconds, bool paused) {
     setPaused(paused);
-    const std::string options = "start=" + decimal(startSeconds);
-    // The path is one element of the argument array: mpv never parses it as a command.
-    const char* words[] = {"loadfile", path.c_str(), "replace", options.c_str(), nullptr};
-    mpv_node result{};
-    entryId_ = 0;
-    if (mpv_command_ret(mpv_, words, &result) < 0) {
+    entryId_ = alive_ ? loadFile(mpv_, path_, "replace", decimal(startSeconds)) : 0;
+    if (entryId_ == 0) {
         medium_ = Medium::Unplayable;
         return;
     }
-    if (result.format == MPV_FORMAT_NODE_MAP) {
-        for (int i = 0; i < result.u.list->num; ++i) {
-            if (std::string_view(result.u.list->keys[i]) == "playlist_entry_id" &&
-                result.u.list->values[i].format == MPV_FORMAT_INT64)
-                entryId_ = result.u.list->values[i].u.int64;
-        }
+    medium_ = Medium::Loaded;
+    heldPosition_ = startSeconds;
+    // "replace" empties mpv's playlist: the successor goes back after the file.
+    if (queued_) {
+        const std::string successor = queued_->path;
+        queued_.reset();
+        queue(successor);
     }
-    mpv_free_node_contents(&result);
 }
 
-void MpvPlayer::command(std::initializer_list<const char*> words) const {
+void MpvPlayer::drainEvents() {
+    for (;;) {
+        // The timeout lets a stall be seen while mpv has nothing to say.
+        const mpv_event* event = mpv_wait_event(mpv_, 0.25);
+        Pending pending;
+        bool ended = false;
+        {
+            std::lock_guard lock(lock_);
+            if (quitting_)
+                return;
+            pending = onEvent(*event);
+            ended = !alive_;
+        }
+        deliver(pending);
+        if (ended)
+            return;
+    }
+}
+
+MpvPlayer::Pending MpvPlayer::onEvent(const mpv_event& event) {
+    video_.onEvent(event);
+    switch (event.event_id) {
+    case MPV_EVENT_SHUTDOWN:
+        return endEngine();
+    case MPV_EVENT_START_FILE:
+        onStartFile(static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id);
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        openedEntry_ = playingEntry_;
+        break;
+    case MPV_EVENT_HOOK:
+        onOpenedHook(static_cast<const mpv_event_hook*>(event.data)->id);
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        if (property->format == MPV_FORMAT_DOUBLE)
+            onPosition(*static_cast<const double*>(property->data));
+        break;
+    }
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        return onEndFile(end->playlist_entry_id, end->reason);
+    }
+    default:
+        break;
+    }
+    return checkStall();
+}
+
+void MpvPlayer::onStartFile(int64_t entryId) {
+    playingEntry_ = entryId;
+    playingLength_ = 0;
+    const bool expected = entryId <= entryId_ || (handover_ && entryId == handover_->id) ||
+                          (queued_ && entryId == queued_->id);
+    if (!expected) {
+        // A successor taken back just as mpv moved on to it: it must not play.
+        handover_.reset();
+        queued_.reset();
+        command({"stop"});
+    }
+}
+
+void MpvPlayer::onOpenedHook(uint64_t hookId) {
+    double length = 0;
+    if (mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &length) >= 0)
+        playingLength_ = std::max(playingLength_, length);
+    mpv_hook_continue(mpv_, hookId);
+}
+
+void MpvPlayer::onPosition(double seconds) {
+    playingLength_ = std::max(playingLength_, seconds);
+    if (seconds != lastPosition_) {
+        lastPosition_ = seconds;
+        markMoving();
+    }
+}
+
+MpvPlayer::Pending MpvPlayer::onEndFile(int64_t entryId, int reason) {
+    if (handover_ && entryId == handover_->id) {
+        handover_.reset(); // over before anyone adopted it; a Laduj of it starts it afresh
+        return {};
+    }
+    if (entryId != entryId_ || medium_ != Medium::Loaded)
+        return {}; // the end of a medium that was closed or replaced since
+    const bool ended = reason == MPV_END_FILE_REASON_EOF;
+    if (!ended && reason != MPV_END_FILE_REASON_ERROR && reason != MPV_END_FILE_REASON_REDIRECT)
+        return {};
+    if (reason == MPV_END_FILE_REASON_REDIRECT) {
+        // A name that expands into other files is no medium, and what it names must not play.
+        queued_.reset();
+        command({"stop"});
+    }
+    const bool heard = ended && playingLength_ >= audibleLength;
+    Pending pending{heard ? unsigned{MCI_NOTIFY_SUCCESSFUL} : unsigned{MCI_NOTIFY_FAILURE},
+                    number_};
+    if (!noticeOwed_)
+        pending = {};
+    medium_ = ended ? Medium::Ended : Medium::Unplayable;
+    noticeOwed_ = false;
+    if (queued_) {
+        // mpv has gone on to the successor without a gap; it plays until adopted.
+        handover_ = queued_;
+        handoverClosed_ = false;
+        queued_.reset();
+    } else if (!ended) {
+        command({"stop"});
+    }
+    return pending;
+}
+
+MpvPlayer::Pending MpvPlayer::checkStall() {
+    if (medium_ != Medium::Loaded || !noticeOwed_ || paused_ ||
+        std::chrono::steady_clock::now() - lastMoved_ < stallLimit_)
+        return {};
+    // Playing, yet going nowhere: a damaged file on which the decoder goes round in circles.
+    queued_.reset();
+    command({"stop"});
+    medium_ = Medium::Unplayable;
+    noticeOwed_ = false;
+    return failure();
+}
+
+MpvPlayer::Pending MpvPlayer::endEngine() {
+    // mpv shut down on its own: nothing will play any more.
+    const Pending pending = noticeOwed_ ? failure() : Pending{};
+    alive_ = false;
+    if (medium_ != Medium::None)
+        medium_ = Medium::Unplayable;
+    noticeOwed_ = false;
+    queued_.reset();
+    handover_.reset();
+    return pending;
+}
+
+MpvPlayer::Pending MpvPlayer::failure() const {
+    return {MCI_NOTIFY_FAILURE, number_};
+}
+
+void MpvPlayer::deliver(const Pending& pending) const {
+    if (pending.code != 0)
+        notice_(pending.code, pending.medium);
+}
+
+bool MpvPlayer::command(std::initializer_list<const char*> words) const {
+    if (!alive_)
+        return false; // mpv has shut down: its handle only waits to be destroyed
     std::vector<const char*> arguments(words);
     arguments.push_back(nullptr);
-    mpv_command(mpv_, arguments.data());
+    return mpv_command(mpv_, arguments.data()) >= 0;
 }
 
-void MpvPlayer::setPaused(bool paused) const {
+void MpvPlayer::setPaused(bool paused) {
+    paused_ = paused;
+    if (!alive_)
+        return;
     int flag = paused ? 1 : 0;
     mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvPlayer::markMoving() {
+    lastMoved_ = std::chrono::steady_clock::now();
 }

@@ -2,48 +2,63 @@
 
 #include "VideoOutput.h"
 
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 struct mpv_handle;
+struct mpv_event;
 
-// One medium at a time played through libmpv, with the end-of-media notice.
+// One medium at a time played through libmpv, with its end-of-media notice, and the file that
+// follows it queued in mpv's own playlist so that one goes into the other without a gap.
 //
-// Who may call what: every method but the notice runs on the caller's (GUI) thread. mpv's events
-// are drained on a thread of this class's own, which touches nothing of the program: it only
-// calls the notice, and it does so while holding lock_. Every method that changes the current
-// medium takes lock_ too, so a notice is either given before the change or found stale and
-// dropped; a stale end is told from the current one by mpv's playlist entry id.
+// Who may call what: every method runs on the caller's (GUI) thread. mpv's events are drained on
+// a thread of this class's own, which touches nothing of the program: it only calls the notice.
+// Both take lock_ around the player's state, and the notice is always called after lock_ is
+// released, so the notice may call back into the player. Each medium has a number of its own;
+// every notice carries the number of the medium it speaks of, so that a notice that arrives
+// after its medium was replaced can be told apart.
 class MpvPlayer {
 public:
     struct Options {
         // Tried in order; "null" at the end keeps playback running in real time, silently, on a
         // machine without a sound device.
         std::string audioOutputs = "pipewire,pulse,alsa,null";
+        // A medium whose position stands still this long while it plays counts as failed
+        // (a damaged file on which the decoder goes round in circles).
+        std::chrono::milliseconds stallLimit = std::chrono::seconds(6);
         // Further mpv options, set last (tests send sound to a file this way).
         std::vector<std::pair<std::string, std::string>> extra;
     };
 
-    // Notice codes: MCI_NOTIFY_SUCCESSFUL (played to its end), MCI_NOTIFY_FAILURE (asked to
-    // play, could not) or MCI_NOTIFY_ABORTED (the user closed the video window; the player has
-    // stopped). Called on the engine's thread, within play(), or on the GUI thread.
-    using Notice = std::function<void(unsigned code)>;
+    // Notice codes: MCI_NOTIFY_SUCCESSFUL (played to its end), MCI_NOTIFY_FAILURE (could not be
+    // played, ended without playing any of its length, or stalled) or MCI_NOTIFY_ABORTED (the
+    // user closed the video window; the player has stopped), with the medium's number.
+    using Notice = std::function<void(unsigned code, long medium)>;
 
     MpvPlayer(const Options& options, Notice notice);
+    // Ends the engine's thread and mpv. No notice is given from here on.
     ~MpvPlayer();
     MpvPlayer(const MpvPlayer&) = delete;
     MpvPlayer& operator=(const MpvPlayer&) = delete;
 
-    bool ready() const { return mpv_ != nullptr; }
+    // False when mpv could not be started or has shut down on its own; every call then does
+    // nothing but report the current medium unplayable.
+    bool ready() const;
+    // The number of the current (or last) medium: 0 before the first load, then a number no
+    // other medium of this player had before.
+    long medium() const;
 
-    // Loads the file paused at its start: an absolute path of a regular file (LocalFile).
-    void load(const std::string& absolutePath);
+    // Makes the file (an absolute path of a regular file, LocalFile) the current medium, paused
+    // at its start. When the file is the queued successor that mpv already moved on to, it is
+    // adopted as it plays instead. False, and an unplayable medium, when the player is not ready.
+    bool load(const std::string& absolutePath);
     // Makes the current medium one that cannot be played: Play then reports a failure.
     void loadUnplayable();
     void play();
@@ -52,33 +67,77 @@ public:
     void stop();
     void close();
     void seek(double seconds, bool playOn);
-    double position() const;
+    // Seconds into the current medium; where a seek asked while paused, that target.
+    double position();
     // 0 to 100.
     void setVolume(double percent);
 
+    // The file that follows the current medium when it ends (an absolute path of a regular
+    // file), or nothing to withdraw it. It is queued only when it can go on without reopening
+    // the sound output: an audio-only file of the current one's sample rate and channels.
+    void setSuccessor(const std::optional<std::string>& absolutePath);
+
 private:
     enum class Medium { None, Unplayable, Loaded, Ended };
+    struct Entry {
+        std::string path;
+        int64_t id = 0; // mpv's playlist entry
+    };
+    // A notice to give once lock_ is released; code 0 for none.
+    struct Pending {
+        unsigned code = 0;
+        long medium = 0;
+    };
 
     void configure(const Options& options);
     void drainEvents();
-    void onEndFile(int64_t entryId, int reason);
-    // Starts the current file again from the given second, for a medium that already ended.
-    void reload(double startSeconds, bool paused);
-    void startFile(const std::string& path, double startSeconds, bool paused);
-    void command(std::initializer_list<const char*> words) const;
-    void setPaused(bool paused) const;
+    Pending onEvent(const mpv_event& event);
     void stopLocked();
     void stopByClosedVideo();
+    Pending onEndFile(int64_t entryId, int reason);
+    void onStartFile(int64_t entryId);
+    void onOpenedHook(uint64_t hookId);
+    void onPosition(double seconds);
+    Pending checkStall();
+    Pending endEngine();
+    void deliver(const Pending& pending) const;
+
+    Pending failure() const;
+    bool adopt(const std::string& absolutePath);
+    // Stops the successor that mpv moved on to, unless the call is the one that adopts it.
+    void dropHandover();
+    void queue(const std::string& absolutePath);
+    void withdrawQueued();
+    void moveTo(double seconds, bool paused);
+    void startFile(double startSeconds, bool paused);
+    bool command(std::initializer_list<const char*> words) const;
+    void setPaused(bool paused);
+    void markMoving();
 
     VideoOutput video_{[this] { stopByClosedVideo(); }};
     mpv_handle* mpv_ = nullptr;
     Notice notice_;
+    std::chrono::milliseconds stallLimit_;
     std::thread events_;
 
-    std::atomic<bool> quitting_{false};
     mutable std::mutex lock_;
+    bool alive_ = false;
+    bool quitting_ = false;
     Medium medium_ = Medium::None;
+    long number_ = 0;
+    long lastNumber_ = 0;
     std::string path_;
-    int64_t entryId_ = 0;     // mpv's playlist entry of the current medium
+    int64_t entryId_ = 0;      // mpv's playlist entry of the current medium
+    int64_t openedEntry_ = 0;  // the last entry that mpv opened
+    int64_t playingEntry_ = 0; // the entry mpv started last
+    double playingLength_ = 0; // its length as mpv read it on opening, or the furthest it got
+    bool paused_ = true;
     bool noticeOwed_ = false; // playing by Play or seek-and-play; the end is to be reported
+    std::optional<double> heldPosition_;
+    double lastPosition_ = -1;
+    std::chrono::steady_clock::time_point lastMoved_;
+
+    std::optional<Entry> queued_;   // appended after the current medium in mpv's playlist
+    std::optional<Entry> handover_; // what mpv moved on to when the current medium ended
+    bool handoverClosed_ = false;   // Zamknij came after the move: only its Laduj may follow
 };

@@ -6,20 +6,31 @@
 #include "MpvPlayer.h"
 #include "WholeSeconds.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
 
 std::atomic<HWND> noticeWindow{nullptr};
-std::atomic<long> currentMedium{0};
 
-// Made on first use, from the GUI thread once the application is up, and shut down when the
-// program unloads: the player's thread ends before the window handles it posts to are gone.
-MpvPlayer& player() {
-    static MpvPlayer instance(MpvPlayer::Options{}, [](unsigned code) {
-        PostMessageA(noticeWindow.load(), MM_MCINOTIFY, code, currentMedium.load());
-    });
-    return instance;
+// The player, made on first use from the GUI thread and ended by Zakoncz, which start-up calls
+// while the windows it posts to still exist. Nothing ends it during the program's exit: a
+// program that never called Zakoncz leaves it to the operating system.
+MpvPlayer* running = nullptr;
+bool ended = false;
+
+MpvPlayer* player() {
+    if (!running && !ended) {
+        running = new MpvPlayer(MpvPlayer::Options{}, [](unsigned code, long medium) {
+            PostMessageA(noticeWindow.load(), MM_MCINOTIFY, code, medium);
+        });
+    }
+    return running;
+}
+
+template <typename Call> void withPlayer(Call call) {
+    if (MpvPlayer* instance = player())
+        call(*instance);
 }
 
 } // namespace
@@ -27,69 +38,83 @@ MpvPlayer& player() {
 extern "C" {
 
 void uchwyt(HWND okno) {
+    if (ended)
+        return;
     noticeWindow = okno;
     player();
 }
 
 int Laduj(const char* sciezka) {
-    ++currentMedium;
+    MpvPlayer* instance = player();
+    if (!instance)
+        return -1;
     const std::optional<std::string> file = LocalFile::resolve(sciezka);
     if (!file) {
-        player().loadUnplayable();
+        instance->loadUnplayable();
         return -1;
     }
-    player().load(*file);
-    return 0;
-}
-
-void Play(void) {
-    player().play();
-}
-
-void Pause(void) {
-    player().pause();
-}
-
-void Stop(void) {
-    player().stop();
-}
-
-void Zamknij(void) {
-    player().close();
-}
-
-int Dlugosc(const char* sciezka) {
-    const std::optional<std::string> file = LocalFile::resolve(sciezka);
-    return file ? MediaLength::seconds(*file) : 0;
-}
-
-int Pozycja(void) {
-    return wholeSeconds(player().position());
-}
-
-void UstawPozycje(int milisekundy) {
-    player().seek(milisekundy / 1000.0, false);
-}
-
-void OdtwarzajOdPozycji(int milisekundy) {
-    player().seek(milisekundy / 1000.0, true);
-}
-
-void Glosnosc(int glosnosc) {
-    player().setVolume(glosnosc / 10.0);
+    return instance->load(*file) ? 0 : -1;
 }
 
 long NumerNosnika(void) {
-    return currentMedium.load();
+    return running ? running->medium() : 0;
 }
 
-void ZapowiedzNastepny(const char* /*sciezka*/) {}
+void Play(void) {
+    withPlayer([](MpvPlayer& p) { p.play(); });
+}
+
+void Pause(void) {
+    withPlayer([](MpvPlayer& p) { p.pause(); });
+}
+
+void Stop(void) {
+    withPlayer([](MpvPlayer& p) { p.stop(); });
+}
+
+void Zamknij(void) {
+    withPlayer([](MpvPlayer& p) { p.close(); });
+}
+
+void ZapowiedzNastepny(const char* sciezka) {
+    withPlayer([sciezka](MpvPlayer& p) {
+        // A name that is no regular local file is never queued; it fails the usual way.
+        p.setSuccessor(sciezka ? LocalFile::resolve(sciezka) : std::nullopt);
+    });
+}
 
 int DlugoscLubBlad(const char* sciezka) {
     const std::optional<std::string> file = LocalFile::resolve(sciezka);
     return file ? MediaLength::secondsOrUnreadable(*file) : MediaLength::noFile;
 }
 
-void Zakoncz(void) {}
+int Dlugosc(const char* sciezka) {
+    return std::max(DlugoscLubBlad(sciezka), 0);
+}
+
+int Pozycja(void) {
+    return running ? wholeSeconds(running->position()) : 0;
+}
+
+void UstawPozycje(int milisekundy) {
+    withPlayer([milisekundy](MpvPlayer& p) { p.seek(milisekundy / 1000.0, false); });
+}
+
+void OdtwarzajOdPozycji(int milisekundy) {
+    withPlayer([milisekundy](MpvPlayer& p) { p.seek(milisekundy / 1000.0, true); });
+}
+
+void Glosnosc(int glosnosc) {
+    withPlayer([glosnosc](MpvPlayer& p) { p.setVolume(glosnosc / 10.0); });
+}
+
+void Zakoncz(void) {
+    if (ended)
+        return;
+    ended = true;
+    noticeWindow = nullptr; // a notice already on its way goes nowhere
+    delete running;
+    running = nullptr;
+}
 
 } // extern "C"

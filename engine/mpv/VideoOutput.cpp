@@ -15,7 +15,9 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(videoLog, "odtwarzacz.video")
+// Quiet unless asked for (QT_LOGGING_RULES="odtwarzacz.video.debug=true"): the tests ask which
+// output was chosen.
+Q_LOGGING_CATEGORY(videoLog, "odtwarzacz.video", QtInfoMsg)
 
 // Tells the engine's own observations of mpv's properties from any others.
 constexpr uint64_t pictureObserver = 0x70696374;
@@ -155,9 +157,10 @@ void VideoOutput::follow(const Picture& now) {
     shown_ = now;
     if (started)
         closed_ = false;
+    // A video opened but not played yet shows nothing new: it is shown once it plays.
     if (!now.configured)
         window_->hidePicture();
-    else if (!closed_)
+    else if (!closed_ && (!now.paused || window_->isVisible()))
         window_->showPicture(now.fileName, now.size);
 }
 

@@ -32,9 +32,10 @@ class VideoWindow;
 // Whatever the output, an X connection of mpv that breaks no longer ends the program
 // (XConnectionGuard): the engine starts a fresh plain X11 output instead, and the sound goes on.
 //
-// The window is shown when mpv has a picture for the current file and hidden when it has none
-// (the file ended, or a sound file followed: cover art is never shown as video). Closing it is
-// the user's Stop: it stays hidden until playback starts again or another video comes.
+// The window is shown when mpv has a picture for the current file and it plays, and hidden when
+// mpv has none (the file ended, or a sound file followed: cover art is never shown as video).
+// Closing it is the user's Stop: it stays hidden until playback starts again or another video
+// comes.
 //
 // Threads: made, configured, attached and detached on the GUI thread; onEvent runs on the
 // engine's event thread and only posts what it saw to the GUI thread, where the window follows.

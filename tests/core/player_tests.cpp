@@ -153,6 +153,13 @@ TEST_F(PlayerOverEngine, PlayOnAFreshListStartsTheCurrentEntry) {
     }
 }
 
+TEST_F(PlayerOverEngine, SeeksToHugePositionsStayWithinTheEnginesMilliseconds) {
+    at(0, PlayMode::Plain);
+    player.seek(429496729); // an AVI header's length, as the seek bar's End gives it
+    player.seek(-5);
+    EXPECT_EQ(calls(), (Strings{"UstawPozycje(2147483000)", "UstawPozycje(0)"}));
+}
+
 TEST_F(PlayerOverEngine, ClosingTheVideoWindowShowsThePlayerStopped) {
     at(0, PlayMode::Plain);
     player.playEntry(1);

@@ -40,15 +40,27 @@ answers() {
     within "$patience" is_shown "Lista odtwarzania" || fail "the main window stopped answering ($1)"
 }
 
+# The file dialog's title is also that of the box it shows for a name that is not there.
+dialogs() { xdotool search --onlyvisible --name "^Otwórz\$" 2>/dev/null | wc -l; }
+dialog_answered() { [ "$(dialogs)" -ne 1 ]; }
+
 open_file() {
-    xdotool windowactivate --sync "$main"
-    xdotool key ctrl+o
-    local dialog
-    dialog=$(within "$patience" shown "Otwórz") || fail "Ctrl+O opened no file dialog"
-    xdotool windowactivate --sync "$dialog"
-    xdotool type --delay 5 "$1"
-    xdotool key Return
-    within "$patience" is_hidden "Otwórz" || fail "the file dialog stayed open"
+    for _ in 1 2 3; do
+        xdotool windowactivate --sync "$main"
+        xdotool key ctrl+o
+        within "$patience" is_shown "Otwórz" || fail "Ctrl+O opened no file dialog"
+        xdotool windowactivate --sync "$(shown "Otwórz")"
+        xdotool type --delay 10 "$1"
+        xdotool key Return
+        within "$patience" dialog_answered || fail "the file dialog stayed open"
+        [ "$(dialogs)" -eq 0 ] && return 0
+        # A key lost on its way on a loaded machine spelled a name that is not there: the box
+        # says so. Away with both, and once more.
+        xdotool key Return
+        xdotool key Escape
+        within "$patience" is_hidden "Otwórz" || fail "the file dialog stayed open"
+    done
+    fail "the file dialog did not take $1"
 }
 
 # Plays the first entry by a double-click on its row.
@@ -64,8 +76,9 @@ expect_video() {
     answers "$1 showing"
 }
 
-HOME=$home XDG_CONFIG_HOME=$home/.config QT_LOGGING_RULES="odtwarzacz.video.debug=true" \
-    "$program" >"$log" 2>&1 &
+mkdir -m 700 "$home/run" # and a player of its own, not one of another test running meanwhile
+HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run \
+    QT_LOGGING_RULES="odtwarzacz.video.debug=true" "$program" >"$log" 2>&1 &
 pid=$!
 main=$(within "$patience" shown "Odtwarzacz - MCI") || fail "the main window did not appear"
 for file in long.avi clip.wmv clip.avi tone.mp3; do

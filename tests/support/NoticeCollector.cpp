@@ -9,6 +9,7 @@ NoticeCollector::NoticeCollector()
     hook_->OnMessage = [this](MSG& msg, bool& handled) {
         if (msg.message == MM_MCINOTIFY && msg.hwnd == handle_) {
             notices_.push_back(msg.wParam);
+            mediums_.push_back(msg.lParam);
             handled = true;
         }
     };
