@@ -43,11 +43,6 @@ Info infoOf(std::string_view line) {
 }
 
 // With its final slash; empty for a bare name.
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The entry's path as the playlist holds it.
 std::string written(const std::string& path, const std::string& folder) {
     if (folder.empty() || !path.starts_with(folder))
@@ -78,7 +73,7 @@ void M3uFormat::read(std::string_view text, EntryCollector& collector) {
 
 std::string M3uFormat::format(const std::vector<PlaylistEntry>& entries,
                               const std::string& playlistPath) {
-    const std::string folder = folderOf(playlistPath);
+    const std::string folder = PathText::folderOf(playlistPath);
     std::string bytes = "#EXTM3U\n";
     for (const PlaylistEntry& entry : entries) {
         bytes += "#EXTINF:";

@@ -8,6 +8,11 @@ std::string PathText::fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string PathText::folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 std::string PathText::extension(const std::string& path) {
     const std::string name = fileName(path);
     const size_t dot = name.rfind('.');

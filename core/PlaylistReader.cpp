@@ -19,15 +19,6 @@ std::string_view withoutByteOrderMark(std::string_view bytes) {
     return bytes;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string lowerCase(std::string_view text) {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
@@ -39,7 +30,7 @@ std::string lowerCase(std::string_view text) {
 std::string_view firstNonBlankLine(std::string_view text) {
     TextLines lines(text, TextLines::Breaks::Any);
     while (const std::optional<std::string_view> line = lines.next()) {
-        const std::string_view bare = trimmed(*line);
+        const std::string_view bare = TextLines::trimmed(*line);
         if (!bare.empty())
             return bare;
     }
@@ -47,11 +38,6 @@ std::string_view firstNonBlankLine(std::string_view text) {
 }
 
 // With its final slash; empty for a bare name.
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 void readOwn(std::string_view text, EntryCollector& collector) {
     PlaylistFormat::forEachPath(text, [&](std::string_view path) {
         if (!collector.skipLongLine(path))
@@ -79,8 +65,8 @@ PlaylistContents PlaylistReader::read(std::string_view bytes, const std::string&
     PlaylistContents contents;
     contents.kind = kindOf(bytes, playlistPath);
     const bool own = contents.kind == PlaylistKind::Own;
-    EntryCollector collector(contents,
-                             {own ? std::string() : folderOf(playlistPath), !own, &exists});
+    EntryCollector collector(
+        contents, {own ? std::string() : PathText::folderOf(playlistPath), !own, &exists});
     const std::string_view text = withoutByteOrderMark(bytes);
     switch (contents.kind) {
     case PlaylistKind::Own:

@@ -19,15 +19,6 @@ struct Pending {
 // Numbers beyond this are no entry of any real list.
 constexpr std::uint64_t largestNumber = 999'999'999;
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return (x | 0x20) == (y | 0x20);
@@ -71,14 +62,14 @@ void PlsFormat::read(std::string_view text, EntryCollector& collector) {
     while (const std::optional<std::string_view> line = lines.next()) {
         if (collector.skipLongLine(*line))
             continue;
-        const std::string_view bare = trimmed(*line);
+        const std::string_view bare = TextLines::trimmed(*line);
         if (isSection(bare)) {
             inPlaylist = equalsNoCase(bare, "[playlist]");
             continue;
         }
         const size_t equals = line->find('=');
         if (inPlaylist && equals != std::string_view::npos)
-            take(trimmed(line->substr(0, equals)), line->substr(equals + 1), found);
+            take(TextLines::trimmed(line->substr(0, equals)), line->substr(equals + 1), found);
     }
     for (const auto& [number, entry] : found) {
         if (entry.file)

@@ -14,7 +14,7 @@ namespace {
 // As the kernel's own limit on the links followed in one lookup.
 constexpr int mostLinksFollowed = 40;
 
-std::string folderOf(const std::string& path) {
+std::string parentFolder(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
@@ -49,10 +49,10 @@ SaveTarget SaveTarget::of(const std::string& path) {
             throw FileError::fromErrno(ELOOP);
         current = next.front() == '/' || current.find('/') == std::string::npos
                       ? next
-                      : folderOf(current) + "/" + next;
+                      : parentFolder(current) + "/" + next;
     }
     const std::string name = nameOf(current);
     if (name.empty() || name == "." || name == "..")
         throw FileError::fromErrno(EISDIR);
-    return SaveTarget(folderOf(current), name);
+    return SaveTarget(parentFolder(current), name);
 }

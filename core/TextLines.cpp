@@ -10,6 +10,15 @@ std::size_t TextLines::nextOf(char byte, std::size_t& cached) {
     return cached;
 }
 
+std::string_view TextLines::trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::optional<std::string_view> TextLines::next() {
     if (start_ >= text_.size())
         return std::nullopt;

@@ -19,6 +19,9 @@ public:
 
     TextLines(std::string_view text, Breaks breaks) : text_(text), breaks_(breaks) {}
 
+    // The text without the spaces and tabs at either end.
+    static std::string_view trimmed(std::string_view text);
+
     // The next line without its line end; nothing after the last. A last line without a line
     // end counts; an empty text has no lines.
     std::optional<std::string_view> next();

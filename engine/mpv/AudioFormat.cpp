@@ -13,9 +13,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A local file answers at once; a stuck read gives up rather than hold the caller.
-constexpr auto readDeadline = std::chrono::seconds(2);
+constexpr auto openDeadline = std::chrono::seconds(2);
 
-int pastDeadline(void* deadline) {
+int pastOpenDeadline(void* deadline) {
     return Clock::now() > *static_cast<Clock::time_point*>(deadline);
 }
 
@@ -44,8 +44,8 @@ std::optional<AudioFormat> AudioFormat::ofAudioFile(const std::string& absoluteP
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
         return std::nullopt;
-    Clock::time_point deadline = Clock::now() + readDeadline;
-    context->interrupt_callback = {pastDeadline, &deadline};
+    Clock::time_point deadline = Clock::now() + openDeadline;
+    context->interrupt_callback = {pastOpenDeadline, &deadline};
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", mediaFormatWhitelist, 0);
