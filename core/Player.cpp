@@ -34,7 +34,10 @@ int followed(const Playlist::Moves& moves, int entry) {
 Player::Player(Playlist& playlist) : playlist_(playlist) {
     connect(&playlist_, &Playlist::entriesInserted, this, [this] { listChanged(); });
     connect(&playlist_, &Playlist::entriesReset, this, [this] { listChanged(); });
-    connect(&playlist_, &Playlist::filesChanged, this, [this] { announceNext(); });
+    connect(&playlist_, &Playlist::filesChanged, this, [this] {
+        announceNext();
+        showResumedLength();
+    });
 }
 
 PlayMode Player::mode() const {
@@ -81,7 +84,7 @@ void Player::openFile(const std::string& path) {
     Zamknij();
     announced_.reset();
     const int entry = playlist_.append(path);
-    Laduj(path.c_str());
+    load(path);
     indeks = entry;
     setPlaying(entry);
     emit mediumShown(Dlugosc(path.c_str()));
@@ -99,6 +102,7 @@ void Player::playPause() {
 void Player::play() {
     if (stan == StanZaladowany || stan == StanPauza) {
         resetFailures();
+        giveResumeToEngine();
         Play();
         setStan(StanOdtwarzanie);
         announceNext();
@@ -120,6 +124,8 @@ void Player::pause() {
 }
 
 void Player::stop() {
+    if (resume_)
+        resume_->positionMs = 0;
     Stop();
     // The engine went back to the start: one click on Play plays again.
     if (stan == StanPauza || stan == StanOdtwarzanie)
@@ -148,7 +154,7 @@ void Player::playEntry(int entry) {
     resetFailures();
     Zamknij();
     announced_.reset();
-    Laduj(path.c_str());
+    load(path);
     // Told before Play, so that the main window shows playing before it hears of a file that
     // cannot be played, not after it gave up on the list.
     emit playbackStarting();
@@ -161,7 +167,9 @@ void Player::playEntry(int entry) {
 
 void Player::seek(std::int64_t seconds) {
     const std::int64_t ms = std::clamp<std::int64_t>(seconds, 0, INT_MAX / 1000) * 1000;
-    if (stan == StanOdtwarzanie)
+    if (resume_)
+        resume_->positionMs = ms;
+    else if (stan == StanOdtwarzanie)
         OdtwarzajOdPozycji(static_cast<int>(ms));
     else
         UstawPozycje(static_cast<int>(ms));
@@ -177,17 +185,47 @@ void Player::setVolume(int volume) {
 void Player::resumeAt(int entry, std::int64_t positionMs) {
     if (entry < 0 || entry >= playlist_.size())
         return;
-    const std::string path = playlist_.at(entry);
     Zamknij();
     announced_.reset();
-    Laduj(path.c_str());
-    UstawPozycje(static_cast<int>(std::clamp<std::int64_t>(positionMs, 0, INT_MAX)));
+    resume_ = Resume{playlist_.at(entry), std::max<std::int64_t>(positionMs, 0)};
     indeks = entry;
     setPlaying(entry);
-    emit mediumShown(Dlugosc(path.c_str()));
+    const Playlist::File& file = playlist_.file(entry);
+    resume_->lengthShown = file.state == LengthState::Known;
+    emit mediumShown(resume_->lengthShown ? static_cast<int>(file.seconds) : 0);
     setStan(StanPauza);
     emit currentSelected(entry);
-    emit seeked(std::max<std::int64_t>(positionMs, 0) / 1000);
+    emit seeked(resume_->positionMs / 1000);
+}
+
+int Player::position() const {
+    if (resume_)
+        return static_cast<int>(std::min<std::int64_t>(resume_->positionMs / 1000, INT_MAX));
+    return Pozycja();
+}
+
+void Player::load(const std::string& path) {
+    resume_.reset();
+    Laduj(path.c_str());
+}
+
+void Player::giveResumeToEngine() {
+    if (!resume_)
+        return;
+    const Resume resume = *resume_;
+    load(resume.path);
+    UstawPozycje(static_cast<int>(std::min<std::int64_t>(resume.positionMs, INT_MAX)));
+}
+
+void Player::showResumedLength() {
+    if (!resume_ || resume_->lengthShown || playing_ < 0 || playing_ >= playlist_.size())
+        return;
+    const Playlist::File& file = playlist_.file(playing_);
+    if (file.state != LengthState::Known || playlist_.at(playing_) != resume_->path)
+        return;
+    resume_->lengthShown = true;
+    emit mediumShown(static_cast<int>(file.seconds));
+    emit seeked(resume_->positionMs / 1000);
 }
 
 void Player::removeEntries(const std::vector<int>& entries) {
@@ -276,7 +314,7 @@ void Player::navigate(Navigation::Direction direction) {
 
 void Player::start(int entry) {
     const std::string path = playlist_.at(entry);
-    Laduj(path.c_str());
+    load(path);
     Play();
     setStan(StanOdtwarzanie);
     emit mediumShown(Dlugosc(path.c_str()));
@@ -288,7 +326,7 @@ void Player::backToTheStart() {
     setStan(StanZaladowany);
     indeks = 0;
     const std::string path = playlist_.first();
-    Laduj(path.c_str());
+    load(path);
     emit mediumShown(Dlugosc(path.c_str()));
     setPlaying(0);
     emit currentSelected(0);

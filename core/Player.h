@@ -47,8 +47,12 @@ public:
     void setVolume(int volume); // 0 to 1000
     int volume() const { return volume_; }
 
-    // Where the last run stopped: the entry loaded and current, paused at the position.
+    // Where the last run stopped: the entry current and paused at the position. The engine is
+    // given the file only when it is wanted (Play), so that a start never waits for the engine.
     void resumeAt(int entry, std::int64_t positionMs);
+    // Where the current medium stands, in seconds: a resumed one not yet given to the engine
+    // stands where it was left.
+    int position() const;
 
     // Changes to the list that keep the current and the playing entry where they were.
     void removeEntries(const std::vector<int>& entries);
@@ -79,6 +83,12 @@ private:
     void setPlaying(int entry);
     void navigate(Navigation::Direction direction);
     void start(int entry);
+    // The engine takes this file; a resume waiting for it is dropped.
+    void load(const std::string& path);
+    // A resume waiting for the engine is handed over: the file, at its position.
+    void giveResumeToEngine();
+    // A resumed file's length came in: the seek bar shows it, at the position.
+    void showResumedLength();
     void backToTheStart();
     void afterFailure();
     void resetFailures() { failuresInARow_ = 0; }
@@ -98,6 +108,13 @@ private:
     std::optional<int> drawnNext_;
     // What the engine was last told follows; nothing told since the last load.
     std::optional<std::string> announced_;
+    // A resumed file the engine has not been given yet, and where it is to go on from.
+    struct Resume {
+        std::string path;
+        std::int64_t positionMs = 0;
+        bool lengthShown = false;
+    };
+    std::optional<Resume> resume_;
     int volume_ = 1000;
     bool rearranging_ = false;
 };

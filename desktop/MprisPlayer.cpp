@@ -93,7 +93,7 @@ void MprisPlayer::setVolume(double volume) {
 }
 
 qlonglong MprisPlayer::position() const {
-    return stan == StanNicNieOtwarto ? 0 : Pozycja() * microsecondsPerSecond;
+    return stan == StanNicNieOtwarto ? 0 : core_.player.position() * microsecondsPerSecond;
 }
 
 bool MprisPlayer::canControlTheList() const {

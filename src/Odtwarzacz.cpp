@@ -170,7 +170,7 @@ void TForm1::Button6Click() {
 
 void TForm1::Timer1Timer() {
     ProgramMovesSeekBar programMoves;
-    TrackBar1->SetPosition(Pozycja());
+    TrackBar1->SetPosition(player_.position());
     PokazCoGra();
 }
 

@@ -65,10 +65,12 @@ TEST_F(StateKeeping, ARestartRestoresEverySavedItemPausedWhereItStood) {
     EXPECT_EQ(indeks, 1);
     EXPECT_EQ(stan, StanPauza);
     EXPECT_EQ(caption(), "Odtwarzaj");
-    EXPECT_TRUE(called("Laduj(/m/b.mp3)"));
-    EXPECT_TRUE(called("UstawPozycje(42000)"));
+    // The engine is not asked to open anything before it is wanted: a start never waits for it.
+    EXPECT_FALSE(called("Laduj(/m/b.mp3)"));
     EXPECT_FALSE(called("Play()"));
     EXPECT_EQ(Form1->TrackBar1->maximum(), 300);
+    Form1->Timer1Timer();
+    EXPECT_EQ(Form1->TrackBar1->Position(), 42);
     EXPECT_EQ(Form1->TrackBar2->Position(), 7);
     EXPECT_TRUE(called("Glosnosc(700)"));
     EXPECT_TRUE(Form1->CheckBox1->isChecked());
@@ -81,7 +83,29 @@ TEST_F(StateKeeping, ARestartRestoresEverySavedItemPausedWhereItStood) {
     // Play goes on from there.
     RecordingEngine::clearCalls();
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
-    EXPECT_EQ(calls(), Strings{"Play()"});
+    EXPECT_EQ(calls(), (Strings{"Laduj(/m/b.mp3)", "UstawPozycje(42000)", "Play()"}));
+}
+
+TEST_F(StateKeeping, AResumedEntryGoesOnFromWhereTheUserMovedItOrFromTheStartAfterStop) {
+    keep();
+    RecordingEngine::setLength("/m/a.mp3", 300);
+    drop({"/m/a.mp3"});
+    doubleClickRow(0);
+    RecordingEngine::setPosition(42);
+
+    restart({{"/m/a.mp3", 300}});
+    Form1->TrackBar1->SetPosition(100); // as the user drags it
+    Form1->Timer1Timer();
+    EXPECT_EQ(Form1->TrackBar1->Position(), 100);
+    RecordingEngine::clearCalls();
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    EXPECT_EQ(calls(), (Strings{"Laduj(/m/a.mp3)", "UstawPozycje(100000)", "Play()"}));
+
+    restart({{"/m/a.mp3", 300}});
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton); // Stop
+    RecordingEngine::clearCalls();
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    EXPECT_EQ(calls(), (Strings{"Laduj(/m/a.mp3)", "UstawPozycje(0)", "Play()"}));
 }
 
 TEST_F(StateKeeping, WithoutAStateFileThePlayerStartsEmptyAndQuiet) {
