@@ -111,7 +111,7 @@ SavedState StateKeeper::current() const {
     state.playlist = core_.playlist.paths();
     state.current = core_.playlist.empty() ? -1 : indeks;
     if (stan != StanNicNieOtwarto && core_.player.playingEntry() >= 0)
-        state.positionMs = static_cast<std::int64_t>(Pozycja()) * 1000;
+        state.positionMs = static_cast<std::int64_t>(core_.player.position()) * 1000;
     state.volume = core_.player.volume();
     state.random = core_.player.random();
     state.repeat = core_.player.repeat();

@@ -80,6 +80,12 @@ TEST_F(StateKeeping, ARestartRestoresEverySavedItemPausedWhereItStood) {
     EXPECT_EQ(Form2->size(), QSize(470, 310));
     EXPECT_TRUE(Form2->isVisible());
 
+    // Ended again before playing, the player keeps the place.
+    restart({{"/m/b.mp3", 300}});
+    EXPECT_EQ(indeks, 1);
+    Form1->Timer1Timer();
+    EXPECT_EQ(Form1->TrackBar1->Position(), 42);
+
     // Play goes on from there.
     RecordingEngine::clearCalls();
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
