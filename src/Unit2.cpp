@@ -42,7 +42,7 @@ TForm2::TForm2(PlayerCore& core)
     fitColumns();
     connect(Button1, &QPushButton::clicked, this, guardedSlot([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, guardedSlot([this] { Button2Click(); }));
-    connect(ListView1, &QTreeView::doubleClicked, this,
+    connect(ListView1, &QTableView::doubleClicked, this,
             guardedSlot([this](const QModelIndex& index) { ListView1DblClick(index.row()); }));
     connect(Usu1, &QAction::triggered, this, guardedSlot([this] { Usu1Click(); }));
     connect(Wyczylist1, &QAction::triggered, this, guardedSlot([this] { Wyczylist1Click(); }));

@@ -12,7 +12,7 @@ TForm2Layout::TForm2Layout() {
     QFont labelFont = font;
     labelFont.setPixelSize(13);
 
-    ListView1 = place(new QTreeView(this), {0, 0, 440, 313}, Left | Top | Right | Bottom);
+    ListView1 = place(new QTableView(this), {0, 0, 440, 313}, Left | Top | Right | Bottom);
     ListView1->setAccessibleName(QStringLiteral("Lista odtwarzania"));
     buildListView();
     Label1 = place(new QLabel(QString::fromUtf8("Ilosc elementów:"), this), {8, 315, 99, 16},
@@ -97,8 +97,17 @@ Control* TForm2Layout::place(Control* control, QRect designed, int anchors) {
 }
 
 void TForm2Layout::buildListView() {
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
+    // A table, not a tree: a tree lays out every row again whenever rows are added, so adding
+    // to a long list would cost more the longer it is.
+    ListView1->setShowGrid(false);
+    ListView1->setWordWrap(false);
+    ListView1->setCornerButtonEnabled(false);
+    QHeaderView* rowHeader = ListView1->verticalHeader();
+    rowHeader->hide();
+    rowHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowHeader->setDefaultSectionSize(ListView1->fontMetrics().height() + 4);
+    ListView1->horizontalHeader()->setHighlightSections(false);
+    ListView1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Rows dragged within the list move; files dragged in from outside are added.
     ListView1->setDragEnabled(true);
@@ -119,7 +128,7 @@ void TForm2Layout::buildListView() {
 void TForm2Layout::fitColumns() {
     // The name takes what the length leaves, and never less than 350. The length column is as
     // wide as the longest length text, not measured over every row: a list may be long.
-    QHeaderView* header = ListView1->header();
+    QHeaderView* header = ListView1->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     header->setSectionResizeMode(1, QHeaderView::Fixed);

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QWidget>
 
 #include <vector>
@@ -17,7 +17,7 @@ class TForm2Layout : public QWidget {
 public:
     TForm2Layout();
 
-    QTreeView* ListView1;
+    QTableView* ListView1;
     QLabel* Label1;             // "Ilosc elementów:"
     QLabel* Label2;             // the entry count
     QLabel* Label3;             // "Czas trwania:"

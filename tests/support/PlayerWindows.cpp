@@ -48,7 +48,7 @@ void PlayerWindows::waitForLengths() {
 
 void PlayerWindows::doubleClickRow(int row) {
     Form2->show();
-    QTreeView* list = Form2->ListView1;
+    QAbstractItemView* list = Form2->ListView1;
     const QRect place = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
