@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "FontConfigWarmUp.h"
 #include "Startup.h"
 #include "desktop/RuntimeFolder.h"
 #include "desktop/SingleInstance.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
                    stderr);
     }
 
+    const FontConfigWarmUp fonts;
     // Qt is given no arguments: all of them are the player's, a file named "-style" too.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);

@@ -19,5 +19,4 @@ ensure_packages() {
 
 # What building the player takes.
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libegl-dev libx11-dev
-                 libmpv-dev
-                libavformat-dev libavcodec-dev libavutil-dev)
+                libfontconfig-dev libmpv-dev libavformat-dev libavcodec-dev libavutil-dev)

@@ -1,0 +1,5 @@
+#include "FontConfigWarmUp.h"
+
+#include <fontconfig/fontconfig.h>
+
+FontConfigWarmUp::FontConfigWarmUp() : thread_([] { FcInit(); }) {}
