@@ -102,6 +102,7 @@ void TForm2Layout::buildListView() {
     ListView1->setShowGrid(false);
     ListView1->setWordWrap(false);
     ListView1->setCornerButtonEnabled(false);
+    ListView1->setTabKeyNavigation(false); // Tab goes on to the buttons, as in the other windows
     QHeaderView* rowHeader = ListView1->verticalHeader();
     rowHeader->hide();
     rowHeader->setSectionResizeMode(QHeaderView::Fixed);

@@ -146,6 +146,7 @@ TEST_F(PlaylistWindow, LayoutAndHowControlsFollowTheWindowsEdges) {
     EXPECT_EQ(nextTabStop(Form2->Button1), Form2->Button2);
     EXPECT_EQ(nextTabStop(Form2->Button2), Form2->ListView1);
     EXPECT_EQ(nextTabStop(Form2->ListView1), Form2->Button1);
+    EXPECT_FALSE(Form2->ListView1->tabKeyNavigation()); // Tab leaves the list, not the cell
     EXPECT_EQ(Form2->ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
 
     Form2->show();
