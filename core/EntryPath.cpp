@@ -1,5 +1,6 @@
 #include "EntryPath.h"
 
+#include "PercentEscapes.h"
 #include "TextEncoding.h"
 
 #include <algorithm>
@@ -19,24 +20,12 @@ bool startsWithNoCase(std::string_view text, std::string_view start) {
            });
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string percentDecoded(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        const int high = text[i] == '%' && i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
-        if (low >= 0) {
-            bytes += static_cast<char>(high * 16 + low);
+        if (const std::optional<char> byte = PercentEscapes::byteAt(text, i)) {
+            bytes += *byte;
             i += 2;
         } else {
             bytes += text[i];

@@ -1,5 +1,7 @@
 #include "SavedStateText.h"
 
+#include "PercentEscapes.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -38,14 +40,6 @@ std::string escaped(const std::string& path) {
     return text;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<std::string> unescaped(std::string_view text) {
     std::string path;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -53,13 +47,10 @@ std::optional<std::string> unescaped(std::string_view text) {
             path += text[i];
             continue;
         }
-        if (i + 2 >= text.size())
+        const std::optional<char> byte = PercentEscapes::byteAt(text, i);
+        if (!byte)
             return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        path += static_cast<char>(high * 16 + low);
+        path += *byte;
         i += 2;
     }
     return path;

@@ -1,5 +1,7 @@
 #include "FileUri.h"
 
+#include "core/PercentEscapes.h"
+
 #include <cctype>
 
 namespace {
@@ -17,16 +19,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
             return false;
     }
     return true;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool isUnreserved(unsigned char c) {
@@ -88,17 +80,11 @@ std::optional<std::string> FileUri::decode(std::string_view escaped) {
             path.push_back(escaped[i]);
             continue;
         }
-        if (i + 2 >= escaped.size())
-            return std::nullopt;
-        const int high = hexValue(escaped[i + 1]);
-        const int low = hexValue(escaped[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        const char byte = static_cast<char>(high * 16 + low);
+        const std::optional<char> byte = PercentEscapes::byteAt(escaped, i);
         // A zero byte ends a path early, and an escaped slash would split a name in two.
-        if (byte == '\0' || byte == '/')
+        if (!byte || *byte == '\0' || *byte == '/')
             return std::nullopt;
-        path.push_back(byte);
+        path.push_back(*byte);
         i += 2;
     }
     if (!path.starts_with('/'))
