@@ -1,7 +1,8 @@
 // The desktop stand-in: posted messages, the hooks' order, the guarded handlers with their error
-// box, the application's title and shell drops.
+// box, the application's title, shell drops and the style's deferred icons.
 #include "platform/ApplicationEvents.h"
 #include "platform/ApplicationTitle.h"
+#include "platform/DeferredIconStyle.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
 #include "platform/Exception.h"
@@ -15,12 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -293,3 +297,21 @@ TEST(OpenDialog, FiltersMatchInAnyLetterCase) {
 }
 
 } // namespace
+
+// The overflow buttons' icons are read late, but they are the icons the wrapped style gives.
+TEST(DeferredIcons, DrawAsTheWrappedStyleDrawsThemAndOtherIconsPassThrough) {
+    DeferredIconStyle::install();
+    DeferredIconStyle::install(); // a second start in the same process wraps the style once
+    auto* style = dynamic_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    const QStyle* wrapped = style->baseStyle();
+    ASSERT_EQ(dynamic_cast<const DeferredIconStyle*>(wrapped), nullptr);
+    QMenuBar bar; // asks for its overflow button's icon as it is made
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_MessageBoxWarning}) {
+        const QImage shown = style->standardIcon(which, nullptr, &bar).pixmap(16).toImage();
+        ASSERT_FALSE(shown.isNull()) << which;
+        EXPECT_EQ(shown, wrapped->standardIcon(which, nullptr, &bar).pixmap(16).toImage()) << which;
+    }
+}
