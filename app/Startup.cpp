@@ -10,6 +10,8 @@
 #include "desktop/PolishTranslations.h"
 #include "desktop/SingleInstance.h"
 #include "engine/MediaEngine.h"
+#include "platform/AfterFirstPaint.h"
+#include "platform/DeferredIconStyle.h"
 #include "platform/ErrorBox.h"
 #include "platform/Exception.h"
 #include "platform/Guarded.h"
@@ -24,12 +26,21 @@
 namespace {
 PlayerCore* core = nullptr;
 std::unique_ptr<Mpris> mpris;
+std::optional<StateKeeper> keeper;
 QMetaObject::Connection handedOver;
 } // namespace
 
 void Startup::createWindows() {
+    createPlayerWindow();
+    createPlaylistWindow();
+}
+
+void Startup::createPlayerWindow() {
     core = new PlayerCore();
     Form1 = new TForm1(*core);
+}
+
+void Startup::createPlaylistWindow() {
     Form2 = new TForm2(*core);
     Form1->setPlaylistWindow(Form2);
 }
@@ -58,47 +69,70 @@ int Startup::run(const Options& options) {
         QApplication::setQuitOnLastWindowClosed(false);
         QGuiApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::desktopId));
         PolishTranslations::install();
-        createWindows();
+        DeferredIconStyle::install();
         {
+            // Whatever waits for the first paint is dropped with this if the program ends first.
+            QObject startScope;
+            AfterFirstPaint::run([&] { guarded([&] { finishStart(options); }); }, &startScope);
+            createPlayerWindow();
             // An empty list asked for on the command line leaves the saved state as it is.
-            std::optional<StateKeeper> keeper;
             if (!options.emptyList) {
-                keeper.emplace(*core, *Form1, *Form2);
+                keeper.emplace(*core, *Form1);
                 keeper->restore();
             }
             // Files from the command line and later starts go after the restored list.
-            openDesktopChannels(options);
+            listenForLaterStarts(options);
             openFiles(options.files);
             Form1->show();
             QApplication::exec();
             if (keeper)
                 keeper->saveNow();
+            keeper.reset();
         }
         // The engine ends before the windows it reports to.
         Zakoncz();
         destroyWindows();
     } catch (const Exception&) {
         ErrorBox::show(std::current_exception());
+        keeper.reset();
         destroyWindows(); // whatever start-up had made by then
     } catch (...) {
         // Any other kind of error is shown as the framework's own with no text.
         ErrorBox::show(std::make_exception_ptr(Exception("")));
+        keeper.reset();
         destroyWindows();
     }
     return 0;
 }
 
+// What the main window's first frame does not need: the playlist window, which then shows the
+// list as it stands, and MPRIS.
+void Startup::finishStart(const Options& options) {
+    createPlaylistWindow();
+    if (keeper)
+        keeper->followPlaylistWindow(*Form2);
+    offerMpris(options);
+}
+
 void Startup::openDesktopChannels(const Options& options) {
-    if (options.instance) {
-        if (options.instance->listen())
-            handedOver = QObject::connect(options.instance, &SingleInstance::requestReceived, Form1,
-                                          guardedSlot([](const OpenRequest& request) {
-                                              openFiles(request);
-                                              raiseMainWindow();
-                                          }));
-        else
-            std::fputs("odtwarzacz: kolejne uruchomienia nie przekażą temu oknu plików.\n", stderr);
-    }
+    listenForLaterStarts(options);
+    offerMpris(options);
+}
+
+void Startup::listenForLaterStarts(const Options& options) {
+    if (!options.instance)
+        return;
+    if (options.instance->listen())
+        handedOver = QObject::connect(options.instance, &SingleInstance::requestReceived, Form1,
+                                      guardedSlot([](const OpenRequest& request) {
+                                          openFiles(request);
+                                          raiseMainWindow();
+                                      }));
+    else
+        std::fputs("odtwarzacz: kolejne uruchomienia nie przekażą temu oknu plików.\n", stderr);
+}
+
+void Startup::offerMpris(const Options& options) {
     if (options.sessionBus && Mpris::sessionBusExpected()) {
         mpris = std::make_unique<Mpris>(*core, windowActions(), QDBusConnection::sessionBus());
         if (!mpris->active())

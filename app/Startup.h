@@ -18,7 +18,8 @@ public:
     };
 
     // The main window first, which hands its handle to the engine, then the hidden playlist
-    // window, which takes file drops on its list.
+    // window, which takes file drops on its list. The program itself makes the playlist window
+    // once the main window is painted.
     static void createWindows();
     // The desktop's channels close first; the playlist window withdraws its drop registration;
     // the main window releases lista. The engine is told nothing.
@@ -32,7 +33,8 @@ public:
     static int run(); // no files, no channels: as in tests
 
     // After createWindows: later starts and MPRIS clients reach the player. Without a session
-    // bus the player runs as it would without one.
+    // bus the player runs as it would without one. The program offers MPRIS once the main window
+    // is painted.
     static void openDesktopChannels(const Options& options);
     // Files asked for from outside: added, the first one playing unless only enqueued. Lines
     // about playlists that could not be read go to standard error.
@@ -42,5 +44,10 @@ public:
     static WindowActions windowActions();
 
 private:
+    static void createPlayerWindow();
+    static void createPlaylistWindow();
+    static void finishStart(const Options& options);
+    static void listenForLaterStarts(const Options& options);
+    static void offerMpris(const Options& options);
     static void closeDesktopChannels();
 };

@@ -59,9 +59,8 @@ std::optional<WindowGeometry> geometryOf(const QWidget& window) {
 
 } // namespace
 
-StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow, QWidget& playlistWindow)
-    : core_(core), playerWindow_(playerWindow), playlistWindow_(playlistWindow),
-      writer_(std::make_shared<Writer>()) {
+StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow)
+    : core_(core), playerWindow_(playerWindow), writer_(std::make_shared<Writer>()) {
     quiet_.setSingleShot(true);
     quiet_.setInterval(quietMs);
     connect(&quiet_, &QTimer::timeout, this, &StateKeeper::saveInBackground);
@@ -74,7 +73,6 @@ StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow, QWidget& playl
     connect(&core_.player, &Player::volumeChanged, this, onChange);
     connect(&core_.player, &Player::seeked, this, onChange);
     playerWindow_.installEventFilter(this);
-    playlistWindow_.installEventFilter(this);
     writer_->thread = std::thread([writer = writer_] { writer->run(); });
 }
 
@@ -116,8 +114,13 @@ SavedState StateKeeper::current() const {
     state.random = core_.player.random();
     state.repeat = core_.player.repeat();
     state.playerWindow = geometryOf(playerWindow_);
-    state.playlistWindow = geometryOf(playlistWindow_);
-    state.playlistShown = playlistWindow_.isVisible();
+    if (playlistWindow_) {
+        state.playlistWindow = geometryOf(*playlistWindow_);
+        state.playlistShown = playlistWindow_->isVisible();
+    } else {
+        state.playlistWindow = playlistPlace_;
+        state.playlistShown = playlistShown_;
+    }
     return state;
 }
 
@@ -147,17 +150,32 @@ void StateKeeper::restore() {
         if (state.current >= 0 && state.current < core_.playlist.size())
             core_.player.resumeAt(state.current, state.positionMs);
     }
-    restoreWindows(state);
+    if (state.playerWindow)
+        playerWindow_.move(state.playerWindow->x, state.playerWindow->y); // its size is fixed
+    playlistPlace_ = state.playlistWindow;
+    playlistShown_ = state.playlistShown;
+    restored_ = true;
+    restorePlaylistWindow();
     restoring_ = false;
 }
 
-void StateKeeper::restoreWindows(const SavedState& state) {
-    if (state.playerWindow)
-        playerWindow_.move(state.playerWindow->x, state.playerWindow->y); // its size is fixed
-    if (const auto& place = state.playlistWindow) {
-        playlistWindow_.move(place->x, place->y);
-        playlistWindow_.resize(place->width, place->height);
+void StateKeeper::followPlaylistWindow(QWidget& window) {
+    playlistWindow_ = &window;
+    window.installEventFilter(this);
+    if (restored_) {
+        restoring_ = true;
+        restorePlaylistWindow();
+        restoring_ = false;
     }
-    if (state.playlistShown)
-        playlistWindow_.show();
+}
+
+void StateKeeper::restorePlaylistWindow() {
+    if (!playlistWindow_)
+        return;
+    if (playlistPlace_) {
+        playlistWindow_->move(playlistPlace_->x, playlistPlace_->y);
+        playlistWindow_->resize(playlistPlace_->width, playlistPlace_->height);
+    }
+    if (playlistShown_)
+        playlistWindow_->show();
 }

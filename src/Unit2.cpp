@@ -5,6 +5,7 @@
 #include "core/FileError.h"
 #include "core/PathText.h"
 #include "core/PlayerCore.h"
+#include "core/PlayerState.h"
 #include "core/PlaylistFile.h"
 #include "core/PlaylistFormat.h"
 #include "engine/MediaEngine.h"
@@ -51,6 +52,7 @@ TForm2::TForm2(PlayerCore& core)
         ApplicationEvents1Message(msg, handled);
     };
     followCore();
+    showCoreAsItStands();
     DragAcceptFiles(WindowHandles::handleOf(ListView1), 1);
 }
 
@@ -78,6 +80,19 @@ void TForm2::followCore() {
             guardedSlot([this](const std::string& path, const QString& reason) {
                 PokazBladWczytania(path, reason);
             }));
+}
+
+// The window is made after the start has filled the core: it shows what is there already. An
+// empty list keeps the labels as they are made.
+void TForm2::showCoreAsItStands() {
+    if (core_.playlist.empty())
+        return;
+    PokazIlosc();
+    PokazCzasTrwania();
+    showLengthsRead(core_.lengths.done(), core_.lengths.asked());
+    if (stan != StanNicNieOtwarto)
+        ZaznaczWiersz(indeks);
+    showPlaying(core_.player.playingEntry());
 }
 
 void TForm2::showPlaying(int entry) {

@@ -49,6 +49,7 @@ private:
     static bool savesAsM3u8(const std::string& path, const QString& chosenFilter);
     std::vector<PlaylistEntry> entriesToExport() const;
     void showPlaying(int entry);
+    void showCoreAsItStands();
     void followCore();
     void PrzyjmijPliki(HDROP drop);
 

@@ -2,21 +2,54 @@
 #include "Odtwarzacz.h"
 #include "Startup.h"
 #include "Unit2.h"
+#include "core/SavedState.h"
+#include "core/StateFile.h"
 #include "engine/fake/RecordingEngine.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Exception.h"
 #include "platform/WindowHandles.h"
 #include "support/DialogRecorder.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QItemSelectionModel>
 #include <QTimer>
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 
+using namespace std::chrono_literals;
+
 namespace {
+
+// Tells when the first widget paint of the application happens, and runs a function then.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(std::function<void()> atFirstPaint)
+        : atFirstPaint_(std::move(atFirstPaint)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool painted() const { return painted_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted_ && watched->isWidgetType()) {
+            painted_ = true;
+            atFirstPaint_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> atFirstPaint_;
+    bool painted_ = false;
+};
 
 struct ProgramLife : ::testing::Test {
     void SetUp() override { RecordingEngine::reset(); }
@@ -54,8 +87,47 @@ TEST_F(ProgramLife, TheMainWindowComesFirstAndHandsItsHandleToTheEngine) {
     EXPECT_EQ(Form1->czas_calkowity, 0);
 }
 
+// The program makes the playlist window once the main window has been painted.
+bool playlistWindowMade() {
+    return EventLoop::runUntil([] { return Form2 != nullptr; }, 30s);
+}
+
+TEST_F(ProgramLife, ThePlaylistWindowIsMadeAfterTheMainWindowIsPaintedAndShowsTheListAsItStands) {
+    SavedState saved;
+    saved.playlist = {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"};
+    saved.current = 1;
+    saved.playlistWindow = WindowGeometry{30, 40, 500, 420};
+    saved.playlistShown = true;
+    StateFile::save(saved);
+    bool madeBeforeThePaint = true;
+    FirstPaintWatch watch([&] { madeBeforeThePaint = Form2 != nullptr; });
+    QString count;
+    std::vector<int> selected;
+    QRect place;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(playlistWindowMade());
+        count = Form2->Label2->text();
+        for (const QModelIndex& row : Form2->ListView1->selectionModel()->selectedRows())
+            selected.push_back(row.row());
+        place = QRect(Form2->x(), Form2->y(), Form2->width(), Form2->height());
+        shown = Form2->isVisible();
+        Form1->close();
+    });
+    EXPECT_EQ(Startup::run(), 0);
+    std::filesystem::remove(StateFile::path());
+
+    EXPECT_TRUE(watch.painted());
+    EXPECT_FALSE(madeBeforeThePaint);
+    EXPECT_EQ(count, QStringLiteral("3"));
+    EXPECT_EQ(selected, std::vector<int>{1});
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(place, QRect(30, 40, 500, 420));
+}
+
 TEST_F(ProgramLife, ClosingTheMainWindowEndsTheProgramWithoutTellingTheEngine) {
-    QTimer::singleShot(50, [] {
+    QTimer::singleShot(0, [] {
+        ASSERT_TRUE(playlistWindowMade());
         Form2->show();
         Form1->close();
     });
@@ -74,7 +146,10 @@ TEST_F(ProgramLife, TheEngineEndsAfterTheLoopWhileBothWindowsStillExist) {
         if (call.function == "Zakoncz")
             windowsAtZakoncz = Form1 != nullptr && Form2 != nullptr;
     });
-    QTimer::singleShot(50, [] { Form1->close(); });
+    QTimer::singleShot(0, [] {
+        ASSERT_TRUE(playlistWindowMade());
+        Form1->close();
+    });
     EXPECT_EQ(Startup::run(), 0);
     const auto calls = RecordingEngine::callTexts();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Zakoncz()"), 1);

@@ -25,7 +25,10 @@ protected:
         keeper.reset();
         PlayerWindows::TearDown();
     }
-    void keep() { keeper = std::make_unique<StateKeeper>(Startup::playerCore(), *Form1, *Form2); }
+    void keep() {
+        keeper = std::make_unique<StateKeeper>(Startup::playerCore(), *Form1);
+        keeper->followPlaylistWindow(*Form2);
+    }
     // The program ends and starts again, on files of the given lengths.
     void restart(const std::vector<std::pair<std::string, int>>& lengths) {
         keeper->saveNow();
@@ -112,6 +115,29 @@ TEST_F(StateKeeping, AResumedEntryGoesOnFromWhereTheUserMovedItOrFromTheStartAft
     RecordingEngine::clearCalls();
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     EXPECT_EQ(calls(), (Strings{"Laduj(/m/a.mp3)", "UstawPozycje(0)", "Play()"}));
+}
+
+// The program makes the playlist window after the main window is painted.
+TEST_F(StateKeeping, APlaylistWindowMadeLaterTakesItsSavedPlaceWhichIsKeptUntilThen) {
+    SavedState saved;
+    saved.playlistWindow = WindowGeometry{30, 40, 500, 420};
+    saved.playlistShown = true;
+    StateFile::save(saved);
+    keeper = std::make_unique<StateKeeper>(Startup::playerCore(), *Form1);
+    keeper->restore();
+    EXPECT_FALSE(Form2->isVisible());
+    keeper->saveNow(); // ended before the window was made
+    const SavedState kept = StateFile::load();
+    EXPECT_EQ(kept.playlistWindow, saved.playlistWindow);
+    EXPECT_TRUE(kept.playlistShown);
+
+    keeper->followPlaylistWindow(*Form2);
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(QRect(Form2->x(), Form2->y(), Form2->width(), Form2->height()),
+              QRect(30, 40, 500, 420));
+    Form2->move(60, 70); // followed from now on
+    keeper->saveNow();
+    EXPECT_EQ(StateFile::load().playlistWindow, (WindowGeometry{60, 70, 500, 420}));
 }
 
 TEST_F(StateKeeping, WithoutAStateFileThePlayerStartsEmptyAndQuiet) {

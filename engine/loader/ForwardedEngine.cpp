@@ -9,10 +9,10 @@
 // volume) is kept and handed over, on the GUI thread, as soon as the module is in. Laduj and the
 // lengths wait for it. Should it never come, NoEngine answers instead and the user is told once.
 #include "../MediaEngine.h"
-#include "AfterFirstPaint.h"
 #include "EngineLoader.h"
 #include "LoadEnded.h"
 #include "NoEngine.h"
+#include "platform/AfterFirstPaint.h"
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
