@@ -12,22 +12,6 @@
 
 namespace {
 
-// Closes the socket when it goes out of scope.
-class Socket {
-public:
-    explicit Socket(int fd) : fd_(fd) {}
-    ~Socket() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 void setTimeout(int socket, int option, std::chrono::milliseconds time) {
     timeval value{};
     value.tv_sec = static_cast<time_t>(time.count() / 1000);
@@ -42,14 +26,13 @@ HandoverClient::Result HandoverClient::send(const std::string& socketPath,
                                             std::chrono::milliseconds connectFor,
                                             std::chrono::milliseconds answerWithin) {
     const auto deadline = std::chrono::steady_clock::now() + connectFor;
-    int fd = connectOnce(socketPath);
-    while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
+    UnixSocket socket = connectOnce(socketPath);
+    while (!socket.valid() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        fd = connectOnce(socketPath);
+        socket = connectOnce(socketPath);
     }
-    if (fd < 0)
+    if (!socket.valid())
         return Result::NoPlayer;
-    const Socket socket(fd);
     // The folder is ours alone, but a socket anyone else could have put there is not trusted.
     if (!PeerUser::isThisUser(socket.get()))
         return Result::NoPlayer;
@@ -60,20 +43,13 @@ HandoverClient::Result HandoverClient::send(const std::string& socketPath,
     return Result::Delivered;
 }
 
-int HandoverClient::connectOnce(const std::string& socketPath) {
+UnixSocket HandoverClient::connectOnce(const std::string& socketPath) {
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path)
-        return -1;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    UnixSocket socket = UnixSocket::open(false);
+    if (!UnixSocket::address(socketPath, address) || !socket.valid() ||
+        ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return UnixSocket();
+    return socket;
 }
 
 bool HandoverClient::sendAll(int socket, const std::string& message) {

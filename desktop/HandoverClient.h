@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnixSocket.h"
+
 #include <chrono>
 #include <string>
 
@@ -23,7 +25,7 @@ public:
                        std::chrono::milliseconds answerWithin);
 
 private:
-    static int connectOnce(const std::string& socketPath);
+    static UnixSocket connectOnce(const std::string& socketPath);
     static bool sendAll(int socket, const std::string& message);
     static bool answered(int socket);
 };

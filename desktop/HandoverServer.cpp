@@ -1,58 +1,76 @@
 #include "HandoverServer.h"
 
-#include "HandoverClient.h"
-#include "HandoverMessage.h"
+#include "HandoverConnection.h"
 #include "PeerUser.h"
 
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
-#include <memory>
+#include <cerrno>
 
-HandoverServer::HandoverServer(QObject* parent) : QObject(parent) {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &HandoverServer::accept);
+HandoverServer::HandoverServer(QObject* parent) : QObject(parent) {}
+
+HandoverServer::~HandoverServer() {
+    if (listening_.valid())
+        ::unlink(socketPath_.c_str());
 }
 
 bool HandoverServer::listen(const std::string& socketPath) {
-    const QString path = QString::fromLocal8Bit(socketPath);
-    QLocalServer::removeServer(path); // a crashed player's socket, with no one behind it
-    if (!server_.listen(path))
+    sockaddr_un address{};
+    UnixSocket socket = UnixSocket::open(true);
+    if (!UnixSocket::address(socketPath, address) || !socket.valid() ||
+        !clearStaleSocket(socketPath))
         return false;
-    // Qt leaves it 0700; nothing is run from a socket, so only read and write stay.
+    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return false;
+    // The folder is the user's alone already; nothing is run from a socket, so only read and
+    // write stay.
     ::chmod(socketPath.c_str(), 0600);
+    if (::listen(socket.get(), SOMAXCONN) != 0) {
+        ::unlink(socketPath.c_str());
+        return false;
+    }
+    listening_ = std::move(socket);
+    socketPath_ = socketPath;
+    connecting_ = new QSocketNotifier(listening_.get(), QSocketNotifier::Read, this);
+    connect(connecting_, &QSocketNotifier::activated, this, &HandoverServer::acceptWaiting);
     return true;
 }
 
-void HandoverServer::accept() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerUser::isThisUser(static_cast<int>(socket->socketDescriptor()))) {
-            socket->abort();
-            continue;
-        }
-        // A connection that never finishes its message is not kept waiting for.
-        QTimer::singleShot(patience, socket, [socket] { socket->abort(); });
-        auto received = std::make_shared<std::string>();
-        connect(socket, &QLocalSocket::readyRead, this,
-                [this, socket, received] { take(socket, *received); });
-    }
+void HandoverServer::pauseAccepting() {
+    connecting_->setEnabled(false);
+    QTimer::singleShot(retryAcceptingMs, connecting_,
+                       [notifier = connecting_] { notifier->setEnabled(true); });
 }
 
-void HandoverServer::take(QLocalSocket* socket, std::string& received) {
-    const QByteArray bytes = socket->readAll();
-    received.append(bytes.constData(), static_cast<size_t>(bytes.size()));
-    const HandoverMessage::Decoded decoded = HandoverMessage::decode(received);
-    if (decoded.status == HandoverMessage::Status::Incomplete)
-        return;
-    if (decoded.status == HandoverMessage::Status::Malformed) {
-        socket->abort();
-        return;
+// A crashed player's socket, with no one behind it, is in the way.
+bool HandoverServer::clearStaleSocket(const std::string& socketPath) {
+    struct stat found {};
+    if (::lstat(socketPath.c_str(), &found) != 0)
+        return errno == ENOENT;
+    return S_ISSOCK(found.st_mode) && ::unlink(socketPath.c_str()) == 0;
+}
+
+void HandoverServer::acceptWaiting() {
+    for (;;) {
+        UnixSocket connection(
+            ::accept4(listening_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!connection.valid()) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EMFILE || errno == ENFILE)
+                pauseAccepting(); // rather than being woken for it again at once, and again
+            return;
+        }
+        if (!PeerUser::isThisUser(connection.get()))
+            continue;
+        auto* reader = new HandoverConnection(std::move(connection), patience, this);
+        connect(reader, &HandoverConnection::requestReceived, this,
+                &HandoverServer::requestReceived);
     }
-    socket->write(&HandoverClient::taken, 1);
-    socket->flush();
-    socket->disconnectFromServer();
-    emit requestReceived(decoded.request);
 }

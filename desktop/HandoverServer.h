@@ -1,14 +1,14 @@
 #pragma once
 
 #include "OpenRequest.h"
+#include "UnixSocket.h"
 
-#include <QLocalServer>
 #include <QObject>
 
 #include <chrono>
 #include <string>
 
-class QLocalSocket;
+class QSocketNotifier;
 
 // The running player's side of the channel: a local socket that only this user can reach, which
 // takes one message per connection from a second start, answers that it took it, and drops
@@ -18,20 +18,27 @@ class HandoverServer : public QObject {
 
 public:
     explicit HandoverServer(QObject* parent = nullptr);
+    ~HandoverServer() override; // the socket file goes with it
 
-    // Listens at the path with mode 0600, in place of whatever was left there: the caller holds
-    // the lock that says no other player of this user runs.
+    // Listens at the path with mode 0600, in place of a socket left there: the caller holds the
+    // lock that says no other player of this user runs. Anything there that is not a socket is
+    // left alone, and nothing is listened to.
     bool listen(const std::string& socketPath);
 
     // How long a connection may take to send its message.
     static constexpr std::chrono::seconds patience{10};
+    // Out of file descriptors, a while before trying to accept again.
+    static constexpr int retryAcceptingMs = 100;
 
 signals:
     void requestReceived(const OpenRequest& request);
 
 private:
-    void accept();
-    void take(QLocalSocket* socket, std::string& received);
+    void acceptWaiting();
+    void pauseAccepting();
+    static bool clearStaleSocket(const std::string& socketPath);
 
-    QLocalServer server_;
+    UnixSocket listening_;
+    QSocketNotifier* connecting_ = nullptr;
+    std::string socketPath_;
 };

@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -184,6 +185,30 @@ TEST(SingleInstanceClaim, AStaleSocketIsReplacedAndTheNewSocketIsTheUsersAlone) 
     EXPECT_EQ(result, HandoverClient::Result::Delivered);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], (OpenRequest{{"/a.mp3"}, true}));
+}
+
+TEST(SingleInstanceClaim, WhatIsNotASocketAtItsPlaceIsLeftAloneAndTheSocketGoesAtTheEnd) {
+    QTemporaryDir folder;
+    {
+        SingleInstance first(folder.path().toStdString());
+        std::ofstream(first.socketPath()) << "not a socket";
+        ASSERT_EQ(first.claim(), SingleInstance::Role::First);
+        EXPECT_FALSE(first.listen());
+        std::ifstream kept(first.socketPath());
+        std::string text;
+        std::getline(kept, text);
+        EXPECT_EQ(text, "not a socket");
+        std::filesystem::remove(first.socketPath());
+    }
+    std::string socketPath;
+    {
+        SingleInstance first(folder.path().toStdString());
+        socketPath = first.socketPath();
+        ASSERT_EQ(first.claim(), SingleInstance::Role::First);
+        ASSERT_TRUE(first.listen());
+        EXPECT_TRUE(std::filesystem::exists(socketPath));
+    }
+    EXPECT_FALSE(std::filesystem::exists(socketPath));
 }
 
 TEST(SingleInstanceClaim, AnotherUserReachesNeitherTheLockNorTheSocket) {

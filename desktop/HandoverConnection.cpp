@@ -1,0 +1,60 @@
+#include "HandoverConnection.h"
+
+#include "HandoverClient.h"
+#include "HandoverMessage.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sys/socket.h>
+
+#include <cerrno>
+
+HandoverConnection::HandoverConnection(UnixSocket socket, std::chrono::milliseconds patience,
+                                       QObject* parent)
+    : QObject(parent), socket_(std::move(socket)),
+      readable_(new QSocketNotifier(socket_.get(), QSocketNotifier::Read, this)) {
+    connect(readable_, &QSocketNotifier::activated, this, &HandoverConnection::readWaiting);
+    QTimer::singleShot(patience, this, &HandoverConnection::end);
+}
+
+void HandoverConnection::readWaiting() {
+    char bytes[4096];
+    for (;;) {
+        const ssize_t got = ::recv(socket_.get(), bytes, sizeof bytes, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break; // the rest is still on its way
+        if (got <= 0) {
+            end(); // closed before the message was whole, or failed
+            return;
+        }
+        received_.append(bytes, static_cast<size_t>(got));
+        if (received_.size() > HandoverMessage::mostBytes + 4) {
+            end();
+            return;
+        }
+    }
+    const HandoverMessage::Decoded decoded = HandoverMessage::decode(received_);
+    if (decoded.status == HandoverMessage::Status::Malformed)
+        end();
+    else if (decoded.status == HandoverMessage::Status::Complete)
+        answerAndHandOn(decoded.request);
+}
+
+void HandoverConnection::answerAndHandOn(const OpenRequest& request) {
+    // The second start waits for this byte before it ends; the socket's buffer holds it at once.
+    (void)::send(socket_.get(), &HandoverClient::taken, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    end();
+    emit requestReceived(request);
+}
+
+void HandoverConnection::end() {
+    if (ended_)
+        return;
+    ended_ = true;
+    readable_->setEnabled(false);
+    socket_ = UnixSocket();
+    deleteLater();
+}
