@@ -1,5 +1,5 @@
 #include "CommandLine.h"
-#include "FontConfigWarmUp.h"
+#include "FontWarmUp.h"
 #include "Startup.h"
 #include "desktop/RuntimeFolder.h"
 #include "desktop/SingleInstance.h"
@@ -40,10 +40,14 @@ int main(int argc, char** argv) {
                    stderr);
     }
 
-    const FontConfigWarmUp fonts;
+    FontWarmUp fonts;
     // Qt is given no arguments: all of them are the player's, a file named "-style" too.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    return Startup::run({command.request, command.emptyList,
-                         role == SingleInstance::Role::First ? &instance : nullptr, true});
+    fonts.applicationMade();
+    const int exitCode =
+        Startup::run({command.request, command.emptyList,
+                      role == SingleInstance::Role::First ? &instance : nullptr, true});
+    fonts.finish();
+    return exitCode;
 }

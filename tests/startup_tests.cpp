@@ -1,4 +1,5 @@
 // The program's start, its shared state and its end, with the recording engine.
+#include "FontWarmUp.h"
 #include "Odtwarzacz.h"
 #include "Startup.h"
 #include "Unit2.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QItemSelectionModel>
 #include <QTimer>
 
@@ -170,6 +172,16 @@ TEST_F(ProgramLife, AnErrorEscapingStartUpIsShownAndTheProgramStillReturnsZero) 
     EXPECT_EQ(dialogs.boxes[0].caption, ApplicationTitle::get());
     EXPECT_EQ(dialogs.boxes[0].text, "Brak.");
     EXPECT_EQ(dialogs.boxes[1].text, ""); // another kind of error: the framework's, with no text
+}
+
+// Whether or not the application got as far as asking for the fonts, ending never waits long.
+TEST(FontWarmUp, EndsWhetherOrNotItWasToldTheApplicationIsMade) {
+    { FontWarmUp neverTold; }
+    FontWarmUp told;
+    told.applicationMade();
+    told.finish();
+    told.finish();
+    EXPECT_FALSE(QFontDatabase::families().isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,0 @@
-#include "FontConfigWarmUp.h"
-
-#include <fontconfig/fontconfig.h>
-
-FontConfigWarmUp::FontConfigWarmUp() : thread_([] { FcInit(); }) {}
