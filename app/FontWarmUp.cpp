@@ -3,52 +3,38 @@
 #include <QFontDatabase>
 
 #include <fontconfig/fontconfig.h>
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
-void setPolicy(int policy) {
-    sched_param parameters{};
-    pthread_setschedparam(pthread_self(), policy, &parameters);
+// While the application connects, the display server and the GUI thread want the processor, and
+// on two cores the three would slow each other down: the configuration is read at a lower
+// priority. Not the lowest: fontconfig takes locks on the way that the GUI thread may wait for.
+constexpr int configurationNice = 10;
+
+void loadConfiguration() {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), configurationNice);
+    FcInit();
 }
 
 } // namespace
 
-FontWarmUp::FontWarmUp() : thread_([this](std::stop_token stop) { run(std::move(stop)); }) {}
+FontWarmUp::FontWarmUp() : configuration_(loadConfiguration) {}
 
 FontWarmUp::~FontWarmUp() {
     finish();
 }
 
 void FontWarmUp::applicationMade() {
-    {
-        std::lock_guard guard(lock_);
-        made_ = true;
-    }
-    madeOrStopped_.notify_all();
+    // At the GUI thread's own priority: Qt fills its list under a lock the GUI thread takes too.
+    if (!qtList_.joinable())
+        qtList_ = std::thread([] { (void)QFontDatabase::families(); });
 }
 
 void FontWarmUp::finish() {
-    if (!thread_.joinable())
-        return;
-    thread_.request_stop();
-    thread_.join();
-}
-
-void FontWarmUp::run(std::stop_token stop) {
-    // While the application connects, the display server and the GUI thread want the processor,
-    // and on two cores the three of them would slow each other down: this only takes what they
-    // leave. Nothing the GUI thread waits for is held meanwhile (the configuration is loaded by
-    // whoever asks first, without a lock).
-    setPolicy(SCHED_IDLE);
-    FcInit();
-    {
-        std::unique_lock guard(lock_);
-        if (!madeOrStopped_.wait(guard, stop, [this] { return made_; }))
-            return;
+    for (std::thread* thread : {&configuration_, &qtList_}) {
+        if (thread->joinable())
+            thread->join();
     }
-    // Qt's list is filled under a lock the GUI thread takes too: at its own priority from here.
-    setPolicy(SCHED_OTHER);
-    (void)QFontDatabase::families();
 }
