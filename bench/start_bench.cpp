@@ -1,7 +1,8 @@
 // Start to main window on screen: the player against a bare Qt window with a label, started by
-// turns in the same run on the same display, medians of many starts. The player starts as on a
-// first run (no saved state); a third program, the player with a saved list whose current entry
-// it resumes, is timed alongside for information.
+// turns in the same run on the same display, medians of many starts; the ratio is the median of
+// the rounds' own ratios. The player starts as on a first run (no saved state); a third program,
+// the player with a saved list whose current entry it resumes, is timed alongside for
+// information.
 //   build/test/bench/start_bench [starts of each, default 21]
 #include "support/Figures.h"
 #include "support/MediaCorpus.h"
@@ -104,7 +105,12 @@ int main(int argc, char** argv) try {
     for (const Program* program : {&bare, &player, &resuming})
         std::printf("  %-34s %8.1f ms  (processor time by then %6.1f ms)\n", program->name,
                     Figures::median(program->times), Figures::median(program->cpu));
-    const double ratio = Figures::median(player.times) / Figures::median(bare.times);
+    // Each round's own ratio, then their median: the machine's speed drifts over a run, and a
+    // round's programs start within a fraction of a second of each other.
+    std::vector<double> ratios;
+    for (size_t round = 0; round < player.times.size(); ++round)
+        ratios.push_back(player.times[round] / bare.times[round]);
+    const double ratio = Figures::median(ratios);
     Figures::report("start-up, player / bare window", ratio, "x", "<= 1.15", ratio <= bar);
     std::printf("%s\n", Figures::load().c_str());
     return 0;
