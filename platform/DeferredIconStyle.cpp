@@ -13,7 +13,7 @@ namespace {
 class DeferredStandardIcon : public QIconEngine {
 public:
     DeferredStandardIcon(const QStyle* style, QStyle::StandardPixmap icon, const QWidget* widget)
-        : style_(style), icon_(icon), widget_(const_cast<QWidget*>(widget)) {}
+        : style_(const_cast<QStyle*>(style)), icon_(icon), widget_(const_cast<QWidget*>(widget)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -37,12 +37,14 @@ public:
 
 private:
     const QIcon& made() {
-        if (!made_) // the widget only tells the direction of writing, and may be gone by now
-            made_ = style_->standardIcon(icon_, nullptr, widget_.data());
+        // The widget only tells the direction of writing, and may be gone by now; a style that
+        // was replaced since gives nothing.
+        if (!made_)
+            made_ = style_ ? style_->standardIcon(icon_, nullptr, widget_.data()) : QIcon();
         return *made_;
     }
 
-    const QStyle* style_;
+    QPointer<QStyle> style_;
     QStyle::StandardPixmap icon_;
     QPointer<QWidget> widget_;
     std::optional<QIcon> made_;
