@@ -1,9 +1,9 @@
 #include "StateKeeper.h"
 
-#include "core/FileError.h"
 #include "core/PlayerCore.h"
 #include "core/PlayerState.h"
-#include "core/StateFile.h"
+#include "core/files/FileError.h"
+#include "core/formats/StateFile.h"
 #include "engine/MediaEngine.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SavedState.h"
+#include "core/formats/SavedState.h"
 
 #include <QObject>
 #include <QTimer>

@@ -3,7 +3,7 @@
 // reader searches quadratically. Each case reports, beside its time, its ratio to one pass over
 // the same bytes (counting their line feeds) measured in the same iterations:
 //   build/test/bench/playlist_read_bench
-#include "core/PlaylistReader.h"
+#include "core/formats/PlaylistReader.h"
 
 #include <benchmark/benchmark.h>
 

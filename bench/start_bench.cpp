@@ -10,7 +10,7 @@
 #include "support/VirtualDisplay.h"
 #include "support/WindowWatch.h"
 
-#include "core/StateFile.h"
+#include "core/formats/StateFile.h"
 
 #include <cstdio>
 #include <cstdlib>

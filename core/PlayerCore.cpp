@@ -1,7 +1,7 @@
 #include "PlayerCore.h"
 
 #include "PathText.h"
-#include "RegularFiles.h"
+#include "core/files/RegularFiles.h"
 
 PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {
     QObject::connect(

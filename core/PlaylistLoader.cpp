@@ -1,7 +1,7 @@
 #include "PlaylistLoader.h"
 
-#include "FileError.h"
-#include "PlaylistFile.h"
+#include "core/files/FileError.h"
+#include "core/formats/PlaylistFile.h"
 
 #include <mutex>
 #include <thread>

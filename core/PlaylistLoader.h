@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlaylistContents.h"
+#include "core/formats/PlaylistContents.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "FileOpening.h"
 
 #include "FileKinds.h"
-#include "core/FileError.h"
 #include "core/PlayerCore.h"
-#include "core/PlaylistFile.h"
+#include "core/files/FileError.h"
+#include "core/formats/PlaylistFile.h"
 
 std::vector<std::string> FileOpening::open(PlayerCore& core, const OpenRequest& request) {
     std::vector<std::string> notes;

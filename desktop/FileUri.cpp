@@ -1,6 +1,7 @@
 #include "FileUri.h"
 
-#include "core/PercentEscapes.h"
+#include "core/formats/AsciiCase.h"
+#include "core/formats/PercentEscapes.h"
 
 #include <cctype>
 
@@ -8,17 +9,6 @@ namespace {
 
 bool isSchemeChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 bool isUnreserved(unsigned char c) {
@@ -43,11 +33,11 @@ bool FileUri::isUri(std::string_view text) {
     if (found.empty())
         return false;
     const std::string_view rest = text.substr(found.size() + 1);
-    return rest.starts_with("//") || (equalsIgnoringCase(found, "file") && rest.starts_with('/'));
+    return rest.starts_with("//") || (AsciiCase::equal(found, "file") && rest.starts_with('/'));
 }
 
 bool FileUri::isFileUri(std::string_view text) {
-    return isUri(text) && equalsIgnoringCase(scheme(text), "file");
+    return isUri(text) && AsciiCase::equal(scheme(text), "file");
 }
 
 std::optional<std::string> FileUri::toLocalPath(std::string_view uri) {
@@ -63,7 +53,7 @@ std::optional<std::string> FileUri::toLocalPath(std::string_view uri) {
             return std::nullopt;
         const std::string_view host = rest.substr(0, slash);
         // Only this machine's files: a file on another host is not ours to open.
-        if (!host.empty() && !equalsIgnoringCase(host, "localhost"))
+        if (!host.empty() && !AsciiCase::equal(host, "localhost"))
             return std::nullopt;
         rest.remove_prefix(slash);
     }

@@ -2,7 +2,7 @@
 
 #include "FileKinds.h"
 #include "FileUri.h"
-#include "core/PlaylistFile.h"
+#include "core/formats/PlaylistFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 
 #include "Unit2Layout.h"
 
-#include "core/PlaylistContents.h"
+#include "core/formats/PlaylistContents.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "Odtwarzacz.h"
 #include "Startup.h"
 #include "core/PlayerCore.h"
-#include "core/StateFile.h"
+#include "core/formats/StateFile.h"
 #include "engine/fake/RecordingEngine.h"
 #include "platform/Dialogs.h"
 #include "support/Fixtures.h"

@@ -5,7 +5,7 @@
 #include "Odtwarzacz.h"
 #include "Unit2.h"
 #include "core/PlayerCore.h"
-#include "core/PlaylistFormat.h"
+#include "core/formats/PlaylistFormat.h"
 #include "engine/fake/RecordingEngine.h"
 #include "support/DialogRecorder.h"
 #include "support/EventLoop.h"

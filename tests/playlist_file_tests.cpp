@@ -1,10 +1,10 @@
 // Playlist files: the format, the safe save, and the two buttons of the playlist window.
-#include "DiskFile.h"
-#include "FileError.h"
-#include "PlaylistFormat.h"
 #include "Startup.h"
 #include "core/PlayerCore.h"
-#include "core/PlaylistFile.h"
+#include "core/files/DiskFile.h"
+#include "core/files/FileError.h"
+#include "core/formats/PlaylistFile.h"
+#include "core/formats/PlaylistFormat.h"
 #include "support/EventLoop.h"
 #include "support/PlayerWindows.h"
 

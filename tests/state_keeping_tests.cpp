@@ -2,7 +2,7 @@
 #include "Startup.h"
 #include "StateKeeper.h"
 #include "core/PlayerCore.h"
-#include "core/StateFile.h"
+#include "core/formats/StateFile.h"
 #include "support/EventLoop.h"
 #include "support/PlayerWindows.h"
 

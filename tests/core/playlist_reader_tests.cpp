@@ -1,13 +1,13 @@
 // Reading playlist files of ours and of other players: formats told by their contents, entries
 // as raw-string inputs against the entries expected, the limits on what is read, and the M3U8
 // export read back.
-#include "DiskFile.h"
-#include "FileError.h"
-#include "M3uFormat.h"
-#include "PlaylistFile.h"
-#include "PlaylistFormat.h"
-#include "PlaylistReader.h"
 #include "core/TestFolder.h"
+#include "core/files/DiskFile.h"
+#include "core/files/FileError.h"
+#include "core/formats/M3uFormat.h"
+#include "core/formats/PlaylistFile.h"
+#include "core/formats/PlaylistFormat.h"
+#include "core/formats/PlaylistReader.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +177,8 @@ TEST(M3uPlaylists, ReadingRules) {
              {at("/a.mp3", "A", 10), at("/b.mp3")}},
             {header + "#EXTINF:1,A\n#EXTINF:2,B\n/a.mp3\n", {at("/a.mp3", "B", 2)}},
             {header + "#extinf:7,małe litery\n/a.mp3\n", {at("/a.mp3", "małe litery", 7)}},
+            // Only letters differ in case: a control byte is no '#'.
+            {header + "\x03EXTINF:5,X\n/a.mp3\n", plain({"/listy/\x03EXTINF:5,X", "/a.mp3"})},
             // Lengths and titles as writers give them.
             {header + "#EXTINF:-1,Radio\n/a.mp3\n", {at("/a.mp3", "Radio")}},
             {header + "#EXTINF:0,\n/a.mp3\n", {at("/a.mp3")}},

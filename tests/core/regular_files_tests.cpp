@@ -2,7 +2,7 @@
 // path that is not a regular file left out, whether the folder's listing or a look at each path
 // tells it.
 #include "core/PlayerCore.h"
-#include "core/RegularFiles.h"
+#include "core/files/RegularFiles.h"
 
 #include <gtest/gtest.h>
 

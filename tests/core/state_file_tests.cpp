@@ -1,9 +1,9 @@
 // The player's state between runs: written whole, read back the same, and a damaged, cut or
 // missing file read as an empty player without a word.
-#include "FileError.h"
-#include "SavedStateText.h"
-#include "StateFile.h"
 #include "core/TestFolder.h"
+#include "core/files/FileError.h"
+#include "core/formats/SavedStateText.h"
+#include "core/formats/StateFile.h"
 
 #include <sys/stat.h>
 

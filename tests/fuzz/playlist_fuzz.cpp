@@ -4,11 +4,11 @@
 // and by the name the first byte picks) must give only local paths no longer than a path can be,
 // titles in UTF-8 and positive lengths; and what it gives must come back the same through our
 // own format and through the M3U8 export.
-#include "EntryPath.h"
-#include "M3uFormat.h"
-#include "PlaylistFormat.h"
-#include "PlaylistReader.h"
-#include "TextEncoding.h"
+#include "core/formats/EntryPath.h"
+#include "core/formats/M3uFormat.h"
+#include "core/formats/PlaylistFormat.h"
+#include "core/formats/PlaylistReader.h"
+#include "core/formats/TextEncoding.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,8 +1,10 @@
 #include "M3uFormat.h"
 
+#include "AsciiCase.h"
+
 #include "LengthText.h"
-#include "PathText.h"
 #include "TextLines.h"
+#include "core/PathText.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,12 +18,6 @@ struct Info {
 
 bool isBlank(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() &&
-           std::equal(start.begin(), start.end(), text.begin(),
-                      [](char a, char b) { return (a | 0x20) == (b | 0x20); });
 }
 
 // "#EXTINF:215 tvg-id="x, y",Artist - Title": the title follows the first comma that is not
@@ -62,7 +58,7 @@ void M3uFormat::read(std::string_view text, EntryCollector& collector) {
         if (isBlank(*line) || collector.skipLongLine(*line))
             continue;
         if (line->front() == '#') {
-            if (startsWithNoCase(*line, "#EXTINF:"))
+            if (AsciiCase::startsWith(*line, "#EXTINF:"))
                 next = infoOf(*line);
             continue;
         }

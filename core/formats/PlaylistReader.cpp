@@ -2,10 +2,10 @@
 
 #include "EntryCollector.h"
 #include "M3uFormat.h"
-#include "PathText.h"
 #include "PlaylistFormat.h"
 #include "PlsFormat.h"
 #include "TextLines.h"
+#include "core/PathText.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "PlaylistFile.h"
 
-#include "DiskFile.h"
 #include "M3uFormat.h"
 #include "PlaylistFormat.h"
 #include "PlaylistReader.h"
+#include "core/files/DiskFile.h"
 
 #include <sys/stat.h>
 

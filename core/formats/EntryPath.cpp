@@ -1,5 +1,7 @@
 #include "EntryPath.h"
 
+#include "AsciiCase.h"
+
 #include "PercentEscapes.h"
 #include "TextEncoding.h"
 
@@ -11,13 +13,6 @@ namespace {
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() &&
-           std::equal(start.begin(), start.end(), text.begin(), [](char a, char b) {
-               return (isLetter(a) ? (a | 0x20) : a) == (isLetter(b) ? (b | 0x20) : b);
-           });
 }
 
 std::string percentDecoded(std::string_view text) {
@@ -42,7 +37,7 @@ std::optional<std::string> pathOfFileUrl(std::string_view text) {
         const size_t slash = rest.find('/');
         const std::string_view host = rest.substr(0, slash);
         const bool local =
-            host.empty() || (host.size() == 9 && startsWithNoCase(host, "localhost"));
+            host.empty() || (host.size() == 9 && AsciiCase::startsWith(host, "localhost"));
         if (slash == std::string_view::npos || !local)
             return std::nullopt;
         rest.remove_prefix(slash);
@@ -109,19 +104,19 @@ bool EntryPath::isUrl(std::string_view text) {
                            return isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
                                   c == '.';
                        }) &&
-           !startsWithNoCase(text, "file:");
+           !AsciiCase::startsWith(text, "file:");
 }
 
 bool EntryPath::readsAsRelative(std::string_view text) {
     return !text.empty() && !text.starts_with('/') && !isWindowsAbsolute(text) && !isUrl(text) &&
-           !startsWithNoCase(text, "file:");
+           !AsciiCase::startsWith(text, "file:");
 }
 
 EntryPath::Result EntryPath::resolve(std::string_view text, const Rules& rules) {
     if (text.size() > longestLine)
         return {Outcome::TooLong, {}};
     std::string bytes;
-    if (startsWithNoCase(text, "file:")) {
+    if (AsciiCase::startsWith(text, "file:")) {
         std::optional<std::string> path = pathOfFileUrl(text);
         if (!path)
             return {Outcome::NotLocal, {}};

@@ -1,8 +1,8 @@
 #include "StateFile.h"
 
-#include "DiskFile.h"
-#include "FileError.h"
 #include "SavedStateText.h"
+#include "core/files/DiskFile.h"
+#include "core/files/FileError.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
