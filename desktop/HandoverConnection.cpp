@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstdint>
 
 HandoverConnection::HandoverConnection(UnixSocket socket, std::chrono::milliseconds patience,
                                        QObject* parent)
@@ -20,6 +21,7 @@ HandoverConnection::HandoverConnection(UnixSocket socket, std::chrono::milliseco
 
 void HandoverConnection::readWaiting() {
     char bytes[4096];
+    bool closed = false;
     for (;;) {
         const ssize_t got = ::recv(socket_.get(), bytes, sizeof bytes, 0);
         if (got < 0 && errno == EINTR)
@@ -27,20 +29,20 @@ void HandoverConnection::readWaiting() {
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break; // the rest is still on its way
         if (got <= 0) {
-            end(); // closed before the message was whole, or failed
-            return;
+            closed = true; // the other end is done sending, or the connection failed
+            break;
         }
         received_.append(bytes, static_cast<size_t>(got));
-        if (received_.size() > HandoverMessage::mostBytes + 4) {
+        if (received_.size() > HandoverMessage::mostBytes + sizeof(std::uint32_t)) {
             end();
             return;
         }
     }
     const HandoverMessage::Decoded decoded = HandoverMessage::decode(received_);
-    if (decoded.status == HandoverMessage::Status::Malformed)
-        end();
-    else if (decoded.status == HandoverMessage::Status::Complete)
+    if (decoded.status == HandoverMessage::Status::Complete)
         answerAndHandOn(decoded.request);
+    else if (decoded.status == HandoverMessage::Status::Malformed || closed)
+        end();
 }
 
 void HandoverConnection::answerAndHandOn(const OpenRequest& request) {

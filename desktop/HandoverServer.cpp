@@ -16,6 +16,7 @@
 HandoverServer::HandoverServer(QObject* parent) : QObject(parent) {}
 
 HandoverServer::~HandoverServer() {
+    delete connecting_; // it watches the socket, which closes next
     if (listening_.valid())
         ::unlink(socketPath_.c_str());
 }

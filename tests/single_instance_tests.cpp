@@ -187,6 +187,36 @@ TEST(SingleInstanceClaim, AStaleSocketIsReplacedAndTheNewSocketIsTheUsersAlone) 
     EXPECT_EQ(received[0], (OpenRequest{{"/a.mp3"}, true}));
 }
 
+// A sender may close its side as soon as its message is out; the message still counts.
+TEST(SingleInstanceClaim, AMessageFollowedByTheEndOfSendingIsTakenAndAnswered) {
+    QTemporaryDir folder;
+    SingleInstance first(folder.path().toStdString());
+    ASSERT_EQ(first.claim(), SingleInstance::Role::First);
+    ASSERT_TRUE(first.listen());
+    std::vector<OpenRequest> received;
+    QObject::connect(&first, &SingleInstance::requestReceived,
+                     [&](const OpenRequest& request) { received.push_back(request); });
+    char answer = 0;
+    std::thread second([&] {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, first.socketPath().c_str(), sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const std::string message = HandoverMessage::encode({{"/a.mp3"}, false});
+            (void)::send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+            ::shutdown(fd, SHUT_WR);
+            (void)::recv(fd, &answer, 1, 0);
+        }
+        ::close(fd);
+    });
+    EXPECT_TRUE(EventLoop::runUntil([&] { return !received.empty(); }, 30s));
+    second.join();
+    EXPECT_EQ(answer, HandoverClient::taken);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], (OpenRequest{{"/a.mp3"}, false}));
+}
+
 TEST(SingleInstanceClaim, WhatIsNotASocketAtItsPlaceIsLeftAloneAndTheSocketGoesAtTheEnd) {
     QTemporaryDir folder;
     {
