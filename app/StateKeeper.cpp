@@ -154,7 +154,6 @@ void StateKeeper::restore() {
         playerWindow_.move(state.playerWindow->x, state.playerWindow->y); // its size is fixed
     playlistPlace_ = state.playlistWindow;
     playlistShown_ = state.playlistShown;
-    restored_ = true;
     restorePlaylistWindow();
     restoring_ = false;
 }
@@ -162,11 +161,10 @@ void StateKeeper::restore() {
 void StateKeeper::followPlaylistWindow(QWidget& window) {
     playlistWindow_ = &window;
     window.installEventFilter(this);
-    if (restored_) {
-        restoring_ = true;
-        restorePlaylistWindow();
-        restoring_ = false;
-    }
+    // Before a restore there is no saved place to take: nothing happens.
+    restoring_ = true;
+    restorePlaylistWindow();
+    restoring_ = false;
 }
 
 void StateKeeper::restorePlaylistWindow() {

@@ -53,7 +53,6 @@ private:
     // Where the playlist window was, as restored, until it is followed.
     std::optional<WindowGeometry> playlistPlace_;
     bool playlistShown_ = false;
-    bool restored_ = false;
     QTimer quiet_;
     std::shared_ptr<Writer> writer_;
     bool restoring_ = false;

@@ -24,14 +24,15 @@ bool someWindowExposed() {
 } // namespace
 
 void AfterFirstPaint::run(std::function<void()> function, QObject* context) {
-    QCoreApplication* application = QCoreApplication::instance();
+    if (!context)
+        context = QCoreApplication::instance();
     if (!pending && someWindowExposed()) {
-        QTimer::singleShot(0, context ? context : application, std::move(function));
+        QTimer::singleShot(0, context, std::move(function));
         return;
     }
     if (!pending)
         pending = new AfterFirstPaint;
-    pending->waiting_.push_back({std::move(function), context, context != nullptr});
+    pending->waiting_.push_back({std::move(function), context});
 }
 
 AfterFirstPaint::AfterFirstPaint() : QObject(QCoreApplication::instance()) {
@@ -63,7 +64,7 @@ void AfterFirstPaint::runSoon() {
 void AfterFirstPaint::runAll() {
     pending = nullptr; // what is handed in from here on runs at once
     for (Waiting& waiting : waiting_) {
-        if (!waiting.hasContext || waiting.context)
+        if (waiting.context)
             waiting.function();
     }
     deleteLater();

@@ -27,8 +27,7 @@ protected:
 private:
     struct Waiting {
         std::function<void()> function;
-        QPointer<QObject> context;
-        bool hasContext;
+        QPointer<QObject> context; // the application when none was given
     };
 
     AfterFirstPaint();

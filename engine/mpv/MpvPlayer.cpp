@@ -59,24 +59,31 @@ constexpr double audibleLength = 0.01;
 // After a seek, mpv's position may read a little early until the sound has started from there.
 constexpr double seekTolerance = 0.05;
 
+mpv_node stringNode(const char* text) {
+    mpv_node node{};
+    node.format = MPV_FORMAT_STRING;
+    node.u.string = const_cast<char*>(text);
+    return node;
+}
+
+// A map node over the list, which must outlive it.
+mpv_node mapNode(mpv_node_list& list) {
+    mpv_node node{};
+    node.format = MPV_FORMAT_NODE_MAP;
+    node.u.list = &list;
+    return node;
+}
+
 void setKeyValueOption(mpv_handle* mpv, const char* name,
                        std::initializer_list<std::pair<const char*, const char*>> entries) {
     std::vector<char*> keys;
     std::vector<mpv_node> values;
     for (const auto& [key, value] : entries) {
         keys.push_back(const_cast<char*>(key));
-        mpv_node node{};
-        node.format = MPV_FORMAT_STRING;
-        node.u.string = const_cast<char*>(value);
-        values.push_back(node);
+        values.push_back(stringNode(value));
     }
-    mpv_node_list list{};
-    list.num = static_cast<int>(entries.size());
-    list.keys = keys.data();
-    list.values = values.data();
-    mpv_node map{};
-    map.format = MPV_FORMAT_NODE_MAP;
-    map.u.list = &list;
+    mpv_node_list list{static_cast<int>(entries.size()), values.data(), keys.data()};
+    mpv_node map = mapNode(list);
     mpv_set_option(mpv, name, MPV_FORMAT_NODE, &map);
 }
 
@@ -84,13 +91,6 @@ std::string decimal(double value) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
     return std::string(text, result.ptr);
-}
-
-mpv_node stringNode(const char* text) {
-    mpv_node node{};
-    node.format = MPV_FORMAT_STRING;
-    node.u.string = const_cast<char*>(text);
-    return node;
 }
 
 // Runs "loadfile" with named arguments, which every mpv since 0.29 reads alike, and gives the
@@ -102,18 +102,14 @@ int64_t loadFile(mpv_handle* mpv, const std::string& path, const char* flags,
     char* optionKeys[] = {const_cast<char*>("start")};
     mpv_node optionValues[] = {stringNode(start ? start->c_str() : "")};
     mpv_node_list optionList{1, optionValues, optionKeys};
-    mpv_node options{};
-    options.format = MPV_FORMAT_NODE_MAP;
-    options.u.list = &optionList;
+    const mpv_node options = mapNode(optionList);
 
     char* keys[] = {const_cast<char*>("name"), const_cast<char*>("url"), const_cast<char*>("flags"),
                     const_cast<char*>("options")};
     mpv_node values[] = {stringNode("loadfile"), stringNode(path.c_str()), stringNode(flags),
                          options};
     mpv_node_list list{start ? 4 : 3, values, keys};
-    mpv_node arguments{};
-    arguments.format = MPV_FORMAT_NODE_MAP;
-    arguments.u.list = &list;
+    mpv_node arguments = mapNode(list);
 
     mpv_node result{};
     if (mpv_command_node(mpv, &arguments, &result) < 0)
