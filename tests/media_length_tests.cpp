@@ -3,9 +3,11 @@
 // will not play, one non-blocking descriptor per file, and any number of threads at once.
 #include "engine/mpv/ByteWindow.h"
 #include "engine/mpv/Deadline.h"
+#include "engine/mpv/DemuxedFile.h"
 #include "engine/mpv/MediaLength.h"
 #include "engine/mpv/MpegAudioFrames.h"
 #include "engine/mpv/OpenedFile.h"
+#include "engine/mpv/PacketPass.h"
 #include "support/DamagedMedia.h"
 #include "support/Fixtures.h"
 
@@ -50,6 +52,13 @@ std::string id3Tag(std::size_t body) {
     for (int shift = 21; shift >= 0; shift -= 7)
         tag += static_cast<char>((body >> shift) & 0x7F);
     return tag + std::string(body, '\xFF');
+}
+
+// MPEG audio whose first frame header says the frame is a byte longer than it is: libavformat
+// takes it for junk and begins at the second frame, before it knows the sample rate.
+std::string firstFramePadded(std::string bytes) {
+    bytes[2] = static_cast<char>(bytes[2] | 0x02);
+    return bytes;
 }
 
 double walkedSeconds(const std::string& data) {
@@ -252,6 +261,32 @@ TEST_F(LengthOfAFile, UnreadableOnlyWhenNothingInItWouldPlay) {
         const std::string path = write(c.name, DamagedMedia::bytesOf(c.name));
         EXPECT_EQ(MediaLength::secondsOrUnreadable(path), c.seconds) << c.name;
         EXPECT_EQ(MediaLength::seconds(path), std::max(c.seconds, 0)) << c.name;
+    }
+}
+
+// libavformat times an MP3's packets only once it knows the sample rate; a frame that comes
+// before it does is handed out untimed. Counted by its packets, the file must still last from its
+// first frame, as its frame headers say.
+TEST_F(LengthOfAFile, PacketsOfAnMp3CountFromTheFirstFrame) {
+    const std::string tone = DamagedMedia::fixtureBytes("tone.mp3");
+    const std::pair<const char*, std::string> cases[] = {
+        {"tone.mp3", tone},
+        {"vbr-noheader.mp3", DamagedMedia::fixtureBytes("vbr-noheader.mp3")},
+        {"smieci-przed.mp3", std::string(3000, '\xFF') + tone},
+        {"pierwsza-ramka.mp3", firstFramePadded(DamagedMedia::fixtureBytes("layer2.mp3"))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const std::string path = write(name, bytes);
+        const std::optional<OpenedFile> file = OpenedFile::open(path);
+        ASSERT_TRUE(file) << name;
+        const Deadline deadline(30s);
+        const std::unique_ptr<DemuxedFile> demuxed = DemuxedFile::open(*file, path, deadline);
+        ASSERT_TRUE(demuxed) << name;
+        PacketPass packets(*demuxed, deadline);
+        packets.readToEnd();
+        ASSERT_TRUE(packets.whole()) << name;
+        const auto firstFrame = static_cast<std::size_t>(packets.firstPosition());
+        EXPECT_NEAR(packets.seconds(), walkedSeconds(bytes.substr(firstFrame)), 0.001) << name;
     }
 }
 

@@ -28,6 +28,14 @@ bool headerTellsAll(const AVInputFormat* format) {
     return name.find("mp4") != name.npos || name.find("matroska") != name.npos;
 }
 
+// MP3 has one stream, whose details libavformat reads ahead for most of a second to make out;
+// the length decodes a frame itself (PacketPass), and further on when it must, so a file the
+// read-ahead would refuse is refused all the same. The read-ahead was a third of the time of a
+// length.
+bool detailsSeenInPassing(const AVInputFormat* format) {
+    return std::string_view(format->name) == "mp3";
+}
+
 int pastDeadline(void* deadline) {
     return static_cast<const Deadline*>(deadline)->passed();
 }
@@ -58,7 +66,8 @@ std::unique_ptr<DemuxedFile> DemuxedFile::open(const OpenedFile& file, const std
     if (!demuxed->makeInput() || !demuxed->openInput(format, name))
         return nullptr;
     // As the player does: a file whose streams cannot be made out will not play.
-    if (!headerTellsAll(format) && avformat_find_stream_info(demuxed->context_, nullptr) < 0)
+    if (!headerTellsAll(format) && !detailsSeenInPassing(format) &&
+        avformat_find_stream_info(demuxed->context_, nullptr) < 0)
         return nullptr;
     return demuxed;
 }

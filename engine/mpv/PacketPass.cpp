@@ -81,11 +81,17 @@ void PacketPass::count(const AVPacket& packet) {
     check_.feed(&packet);
     if (packet.stream_index != timed_ || packet.duration < 0)
         return;
+    if (!timedYet_ && packet.duration == 0 && packet.pts == AV_NOPTS_VALUE) {
+        ++untimedAtStart_;
+        return;
+    }
     const auto duration = static_cast<double>(packet.duration);
-    durations_ += duration;
+    const double before = timedYet_ ? 0 : duration * untimedAtStart_;
+    timedYet_ = true;
+    durations_ += before + duration;
     if (packet.pts != AV_NOPTS_VALUE) {
         const auto start = static_cast<double>(packet.pts);
-        firstStart_ = std::isnan(firstStart_) ? start : std::min(firstStart_, start);
+        firstStart_ = std::isnan(firstStart_) ? start - before : std::min(firstStart_, start);
         lastEnd_ = std::isnan(lastEnd_) ? start + duration : std::max(lastEnd_, start + duration);
     }
 }

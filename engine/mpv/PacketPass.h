@@ -53,6 +53,11 @@ private:
     // In the timed stream's units, as doubles: a damaged file's timestamps may be anything, and
     // sums of them must not overflow.
     double durations_ = 0;
+    // Packets of the timed stream that came before libavformat could time any: an MP3 whose
+    // first frame is damaged tells its sample rate only with the next, once the first has been
+    // handed out. They last as long as the first timed packet.
+    int untimedAtStart_ = 0;
+    bool timedYet_ = false;
     double firstStart_;
     double lastEnd_;
     bool ended_ = false; // the file's end was reached
