@@ -1,8 +1,8 @@
 // Lengths of 1,000 files read by the playlist's pool of workers against the same done by one
 // thread, by turns, each time on files not read before in the run (the engine remembers what it
 // has read). The files are the drop benchmark's MP3s, in the page cache. Beside each pair, the
-// machine's own gain from a second thread on pure computation, which bounds any pool's on a
-// machine that other work shares.
+// machine's own gain from a second thread, on pure computation and on work that reads memory,
+// which bounds any pool's on a machine that other work shares.
 //   build/test/bench/pool_bench [pairs of runs, default 5]
 #include "support/Figures.h"
 #include "support/MediaCorpus.h"
@@ -68,11 +68,15 @@ int main(int argc, char** argv) try {
     std::printf("%s\n", Figures::load().c_str());
     Mode pool{"pool", 0, {}, {}};
     Mode single{"one thread", 1, {}, {}};
-    std::vector<double> capacity;
+    std::vector<double> computationGain;
+    std::vector<double> memoryGain;
     auto next = files.begin();
     for (int i = 0; i < 2 * pairs; ++i) {
-        if (i % 2 == 0)
-            capacity.push_back(ParallelCapacity::measure());
+        if (i % 2 == 0) {
+            const ParallelCapacity::Gains gains = ParallelCapacity::measure();
+            computationGain.push_back(gains.computation);
+            memoryGain.push_back(gains.memoryWork);
+        }
         std::vector<std::string> paths;
         for (int j = 0; j < filesPerRun; ++j, ++next)
             paths.push_back(next->path);
@@ -84,8 +88,9 @@ int main(int argc, char** argv) try {
                     Figures::median(mode->wall), Figures::median(mode->cpu));
     const double ratio = Figures::median(single.wall) / Figures::median(pool.wall);
     Figures::report("one thread / pool", ratio, "x", ">= 1.8", ratio >= 1.8);
-    std::printf("the machine's own gain from a second thread meanwhile: %.2f x (2.00 when idle)\n",
-                Figures::median(capacity));
+    std::printf("the machine's own gain from a second thread meanwhile (2.00 when idle):\n"
+                "  on pure computation %.2f x, on work that reads memory %.2f x\n",
+                Figures::median(computationGain), Figures::median(memoryGain));
     std::printf("%s\n", Figures::load().c_str());
     return 0;
 } catch (const std::exception& error) {

@@ -1,10 +1,17 @@
 #pragma once
 
-// How much faster the machine does pure computation on two threads than on one, now: 2.0 on
-// two idle cores, less when other work shares them. The reference against which a pool's own
-// gain can be read on a busy machine.
+// How much faster the machine works on two threads than on one, now: 2.0 on two idle cores,
+// less when other work shares them. The reference against which a pool's own gain can be read.
+// Measured twice: on pure computation, which stays in the processor's registers, and on work
+// that reads memory all the time, as reading files does. On a virtual machine the two can differ
+// a lot: a neighbour on the host that fills the caches slows one core's memory work and leaves
+// its computation alone.
 class ParallelCapacity {
 public:
-    // Takes some 100 to 200 ms.
-    static double measure();
+    struct Gains {
+        double computation;
+        double memoryWork;
+    };
+    // Takes some 200 to 500 ms.
+    static Gains measure();
 };
