@@ -3,7 +3,7 @@
 // program takes on for it, and the longest the window went without answering until every length
 // was in. Then whether adding costs the same on that long list as on an empty one: the GUI
 // thread's processor time for a drop of 1,000 files, onto the empty list first and onto the long
-// one at the end.
+// one at the end, each the median of several drops.
 //   build/test/bench/playlist_bench
 #include "support/BenchWindows.h"
 #include "support/CpuClock.h"
@@ -26,12 +26,14 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
 constexpr int entries = 100000;
 constexpr int distinct = 10000;
 constexpr int dropped = 1000;
+constexpr int timedDrops = 7;
 
 // The playlist as the player saves one: a path a line, CR LF.
 std::string playlistFile(const std::vector<MediaCorpus::File>& files) {
@@ -66,6 +68,17 @@ double addingMs(const std::vector<std::string>& paths) {
     return CpuClock::threadMs() - started;
 }
 
+// The median of several drops, each of files of its own; `after` runs after each drop. A single
+// drop takes a few milliseconds, as long as one slice of another program on the machine.
+double medianAddingMs(const std::string& stem, const std::function<void()>& after) {
+    std::vector<double> times;
+    for (int i = 0; i < timedDrops; ++i) {
+        times.push_back(addingMs(missingFiles(stem + "-" + std::to_string(i))));
+        after();
+    }
+    return Figures::median(times);
+}
+
 } // namespace
 
 int main(int argc, char** argv) try {
@@ -91,9 +104,10 @@ int main(int argc, char** argv) try {
         BenchWindows::runUntil([&] { return lista.reading() == 0; }, QElapsedTimer());
         windows.core().player.clearEntries();
     }
-    const double ontoEmpty = addingMs(missingFiles("pusta"));
-    BenchWindows::runUntil([&] { return lista.reading() == 0; }, QElapsedTimer());
-    windows.core().player.clearEntries();
+    const double ontoEmpty = medianAddingMs("pusta", [&] {
+        BenchWindows::runUntil([&] { return lista.reading() == 0; }, QElapsedTimer());
+        windows.core().player.clearEntries();
+    });
 
     Dialogs::Seam seam;
     seam.fileDialog = [&](const Dialogs::FileDialogRequest&) { return std::optional(playlist); };
@@ -115,7 +129,9 @@ int main(int argc, char** argv) try {
         [&] { return lista.reading() == 0 && Form2->Label4->text() == expectedText; }, since);
     const double longestGap = answering.longestGapMs();
     const double growth = Memory::residentMb() - memoryBefore;
-    const double ontoLong = addingMs(missingFiles("potem"));
+    const double ontoLong = medianAddingMs("potem", [&] {
+        BenchWindows::runUntil([&] { return lista.reading() == 0; }, QElapsedTimer());
+    });
     Dialogs::setSeam(nullptr);
 
     Figures::report("rows and count on screen", rowsMs, "ms", "<= 1000 ms",
@@ -127,9 +143,9 @@ int main(int argc, char** argv) try {
                 answering.longestGapEndedMs(), answering.longestGapBusyMs());
     std::printf("%-44s %10.2f ms  (total %s)\n", "all lengths in, total exact", lengthsMs,
                 lengthsMs >= 0 ? "exact" : qPrintable(Form2->Label4->text()));
-    std::printf("adding %d files, GUI processor time: onto an empty list %.1f ms, onto %d "
-                "entries %.1f ms\n",
-                dropped, ontoEmpty, entries, ontoLong);
+    std::printf("adding %d files, GUI processor time, median of %d drops: onto an empty list "
+                "%.1f ms, onto %d entries %.1f ms\n",
+                dropped, timedDrops, ontoEmpty, entries, ontoLong);
     Figures::report("adding onto the long list / onto an empty one", ontoLong / ontoEmpty, "x",
                     "about 1", ontoLong / ontoEmpty <= 1.5);
     std::printf("%s\n", Figures::load().c_str());
