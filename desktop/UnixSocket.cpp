@@ -2,26 +2,8 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <utility>
-
-UnixSocket::~UnixSocket() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-UnixSocket::UnixSocket(UnixSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-UnixSocket& UnixSocket::operator=(UnixSocket&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
 
 UnixSocket UnixSocket::open(bool nonBlocking) {
     return UnixSocket(
