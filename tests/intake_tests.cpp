@@ -121,7 +121,7 @@ TEST_F(IntakeWindows, RowsAndCountAtOnceThenLengthsFillInWithTheirProgressUpToTh
 
     gate.open();
     ASSERT_TRUE(waitFor([this] { return allIn(); }));
-    EventLoop::runFor(20ms);
+    ASSERT_TRUE(EventLoop::deliverPosted());
     EXPECT_EQ(rowsWithALength(), 300);
     EXPECT_EQ(rows()->index(299, 1).data().toString(), "0:00:10");
     EXPECT_EQ(Form2->Label4->text(), "0:50:00");
@@ -141,7 +141,7 @@ TEST_F(IntakeWindows, AFileListedManyTimesIsReadOnceAndOneThatCannotBeReadSaysSo
     drop(Strings(20, "/m/a.mp3"));
     gate.open();
     ASSERT_TRUE(waitFor([this] { return allIn(); }));
-    EventLoop::runFor(20ms);
+    ASSERT_TRUE(EventLoop::deliverPosted());
 
     EXPECT_EQ(gate.readsOf("/m/a.mp3"), 1);
     EXPECT_EQ(rows()->index(20, 1).data().toString(), "nieczytelny");
@@ -161,7 +161,7 @@ TEST_F(IntakeWindows, PlayNextDoubleClickAndAnotherDropWorkWhileLengthsAreRead) 
     const QRect row5 = Form2->ListView1->visualRect(rows()->index(5, 0));
     QTest::mouseClick(Form2->ListView1->viewport(), Qt::LeftButton, {}, row5.center());
     QTest::mouseDClick(Form2->ListView1->viewport(), Qt::LeftButton, {}, row5.center());
-    EventLoop::runFor(20ms);
+    ASSERT_TRUE(EventLoop::deliverPosted());
     const Strings loaded = [] {
         Strings texts;
         for (const std::string& call : RecordingEngine::callTexts()) {
@@ -181,7 +181,7 @@ TEST_F(IntakeWindows, PlayNextDoubleClickAndAnotherDropWorkWhileLengthsAreRead) 
         [] { return progressText() == QString::fromUtf8("Odczytywanie długości: 0 z 300"); }));
     gate.open();
     ASSERT_TRUE(waitFor([this] { return allIn(); }));
-    EventLoop::runFor(20ms);
+    ASSERT_TRUE(EventLoop::deliverPosted());
     EXPECT_EQ(Form2->Label4->text(), "0:50:00");
 }
 

@@ -32,7 +32,7 @@ protected:
     std::pair<std::vector<int>, std::chrono::steady_clock::duration>
     playThrough(const std::vector<std::string>& files) {
         FileDrop::files(Form2->ListView1->viewport(), files);
-        EventLoop::runFor(50ms);
+        EXPECT_TRUE(EventLoop::deliverPosted());
         Form2->show();
         const auto started = std::chrono::steady_clock::now();
         Form2->ListView1DblClick(0);

@@ -215,7 +215,7 @@ TEST_F(Navigation, PlaybackRunsThroughTheListByItself) {
     listOf(abc, 0, Mode::Plain);
     answerPlays({}, 100);
     doubleClickRow(0);
-    EventLoop::runFor(std::chrono::milliseconds(100));
+    deliverPosted();
     EXPECT_EQ(loadedFiles(), (Strings{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/a.mp3"}));
     EXPECT_EQ(stan, 1);
     EXPECT_EQ(caption(), "Odtwarzaj");
@@ -226,7 +226,7 @@ TEST_F(Navigation, PlaybackRunsThroughTheListByItself) {
     listOf(abc, 0, Mode::Repeat);
     answerPlays({}, 7);
     doubleClickRow(0);
-    EventLoop::runFor(std::chrono::milliseconds(100));
+    deliverPosted();
     EXPECT_EQ(loadedFiles(), (Strings{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/a.mp3", "/m/b.mp3",
                                       "/m/c.mp3", "/m/a.mp3", "/m/b.mp3"}));
     EXPECT_EQ(stan, 3);
@@ -236,7 +236,7 @@ TEST_F(Navigation, AFileThatCannotBePlayedIsPassedOver) {
     listOf(abc, 0, Mode::Plain);
     answerPlays({"/m/b.mp3"}, 100);
     doubleClickRow(0);
-    EventLoop::runFor(std::chrono::milliseconds(100));
+    deliverPosted();
     EXPECT_EQ(loadedFiles(), (Strings{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/a.mp3"}));
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(stan, 1);
@@ -246,7 +246,7 @@ TEST_F(Navigation, ABrokenLastEntryChosenByDoubleClickEndsTheListNotPlaying) {
     listOf(abc, 0, Mode::Plain);
     answerPlays({"/m/c.mp3"}, 100);
     doubleClickRow(2);
-    EventLoop::runFor(std::chrono::milliseconds(100));
+    deliverPosted();
     EXPECT_EQ(loadedFiles(), (Strings{"/m/c.mp3", "/m/a.mp3"}));
     EXPECT_EQ(stan, 1);
     EXPECT_EQ(caption(), "Odtwarzaj");
@@ -257,7 +257,7 @@ TEST_F(Navigation, AListOfNothingButBrokenFilesStopsAfterOneRound) {
     listOf(abc, 0, Mode::Repeat);
     answerPlays({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}, 100);
     doubleClickRow(0);
-    EventLoop::runFor(std::chrono::milliseconds(100));
+    deliverPosted();
     EXPECT_EQ(loadedFiles(), abc);
     EXPECT_EQ(stan, 1);
     EXPECT_EQ(caption(), "Odtwarzaj");
@@ -273,7 +273,7 @@ TEST_F(Navigation, FailuresInARowAreCountedUpToTenAndOnePlayableEntryResetsThem)
     listOf(many, 0, Mode::Random);
     answerPlays(std::set<std::string>(many.begin(), many.end()), 100);
     doubleClickRow(0);
-    EventLoop::runFor(std::chrono::milliseconds(100));
+    deliverPosted();
     EXPECT_EQ(loadedFiles().size(), 10u);
     EXPECT_EQ(dialogs.boxes.size(), 1u);
 
@@ -283,7 +283,7 @@ TEST_F(Navigation, FailuresInARowAreCountedUpToTenAndOnePlayableEntryResetsThem)
     listOf(mixed, 0, Mode::Repeat);
     answerPlays({"/m/zly1.mp3", "/m/zly2.mp3"}, 12);
     doubleClickRow(0);
-    EventLoop::runFor(std::chrono::milliseconds(100));
+    deliverPosted();
     EXPECT_EQ(loadedFiles().size(), 13u); // eight failures in all, never three in a row
     EXPECT_TRUE(dialogs.boxes.empty());
 }

@@ -68,7 +68,7 @@ struct Hooks : ::testing::Test {
         return created;
     }
 
-    void deliver() { EventLoop::runFor(20ms); }
+    void deliver() { ASSERT_TRUE(EventLoop::deliverPosted()); }
 };
 
 TEST_F(Hooks, OfferedNewestFirstAndHandledStopsTheMessage) {
@@ -191,7 +191,7 @@ struct ShellDrops : ::testing::Test {
 
     void drop(const QList<QUrl>& urls) {
         FileDrop::urls(list.viewport(), urls);
-        EventLoop::runFor(20ms);
+        ASSERT_TRUE(EventLoop::deliverPosted());
     }
 
     static std::string file(HDROP hDrop, UINT index) {
@@ -229,7 +229,7 @@ TEST_F(ShellDrops, FileUrlsKeepTheExactBytesOfTheirPaths) {
                                        "file://inny-komputer/tmp/a.mp3\r\n"
                                        "http://example.invalid/b.mp3\r\n"
                                        "file:///tmp/zero%00.mp3\r\n");
-    EventLoop::runFor(20ms);
+    ASSERT_TRUE(EventLoop::deliverPosted());
     ASSERT_EQ(drops.size(), 1u);
     ASSERT_EQ(DragQueryFileA(drops[0], 0xFFFFFFFFu, nullptr, 0), 2u);
     EXPECT_EQ(file(drops[0], 0), "/tmp/bad\xFF\xFEutf8.mp3");
@@ -274,8 +274,9 @@ QStringList offeredFiles(const QString& folder, const QString& filter) {
     QObject::connect(model, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
     dialog->setDirectory(folder);
     dialog->show();
-    EventLoop::runUntil([&] { return loaded; }, 5s);
-    EventLoop::runFor(50ms);
+    // The listing reaches the model before the news that it is complete.
+    EXPECT_TRUE(EventLoop::runUntil([&] { return loaded; }, 30s));
+    EXPECT_TRUE(EventLoop::deliverPosted());
     QStringList offered;
     const QModelIndex root = model->index(folder);
     for (int row = 0; row < model->rowCount(root); ++row) {

@@ -56,7 +56,7 @@ void PlayerWindows::doubleClickRow(int row) {
 }
 
 void PlayerWindows::deliverPosted() {
-    EventLoop::runFor(std::chrono::milliseconds(20));
+    EXPECT_TRUE(EventLoop::deliverPosted()) << "messages still coming after 30 s";
 }
 
 std::vector<std::string> PlayerWindows::rows(int column) const {
