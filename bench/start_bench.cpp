@@ -28,8 +28,9 @@ constexpr double bar = 1.15;
 struct Program {
     const char* name;
     std::vector<std::string> command;
-    std::string configFolder; // XDG_CONFIG_HOME it starts with
-    std::vector<double> times;
+    std::string configFolder;   // XDG_CONFIG_HOME it starts with
+    std::vector<double> times;  // drawn and answering
+    std::vector<double> mapped; // mapped, for information
     std::vector<double> cpu;
 };
 
@@ -71,8 +72,18 @@ void startOnce(Program& program, WindowWatch& watch, const Scratch& scratch, int
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     const WindowWatch::Start measured = watch.timeToWindow(program.command);
     program.times.push_back(measured.wallMs);
+    program.mapped.push_back(measured.mappedMs);
     program.cpu.push_back(measured.cpuMs);
     fs::remove_all(runtime);
+}
+
+// Each round's own ratio, then their median: the machine's speed drifts over a run, and a
+// round's programs start within a fraction of a second of each other.
+double roundRatio(const std::vector<double>& times, const std::vector<double>& reference) {
+    std::vector<double> ratios;
+    for (size_t round = 0; round < times.size(); ++round)
+        ratios.push_back(times[round] / reference[round]);
+    return Figures::median(ratios);
 }
 
 } // namespace
@@ -85,14 +96,16 @@ int main(int argc, char** argv) try {
     const Scratch scratch;
     fs::create_directories(scratch / "first-run");
     saveAList(scratch / "with-a-list");
-    Program bare{"bare Qt window with a label", {BARE_WINDOW}, scratch / "first-run", {}, {}};
-    Program player{"Odtwarzacz main window", {PLAYER}, scratch / "first-run", {}, {}};
-    Program resuming{"Odtwarzacz resuming a saved list", {PLAYER}, scratch / "with-a-list", {}, {}};
+    Program bare{"bare Qt window with a label", {BARE_WINDOW}, scratch / "first-run", {}, {}, {}};
+    Program player{"Odtwarzacz main window", {PLAYER}, scratch / "first-run", {}, {}, {}};
+    Program resuming{
+        "Odtwarzacz resuming a saved list", {PLAYER}, scratch / "with-a-list", {}, {}, {}};
     std::printf("%s; display %s\n", Figures::load().c_str(), display.name().c_str());
     int start = 0;
     for (Program* program : {&bare, &player, &resuming}) {
         startOnce(*program, watch, scratch, start++); // warms the page cache and font caches
         program->times.clear();
+        program->mapped.clear();
         program->cpu.clear();
     }
     for (int i = 0; i < starts; ++i) {
@@ -101,16 +114,15 @@ int main(int argc, char** argv) try {
                                       : std::vector{&bare, &player, &resuming})
             startOnce(*program, watch, scratch, start++);
     }
-    std::printf("median of %d starts each:\n", starts);
+    std::printf("median of %d starts each:         drawn and answering   (mapped)\n", starts);
     for (const Program* program : {&bare, &player, &resuming})
-        std::printf("  %-34s %8.1f ms  (processor time by then %6.1f ms)\n", program->name,
-                    Figures::median(program->times), Figures::median(program->cpu));
-    // Each round's own ratio, then their median: the machine's speed drifts over a run, and a
-    // round's programs start within a fraction of a second of each other.
-    std::vector<double> ratios;
-    for (size_t round = 0; round < player.times.size(); ++round)
-        ratios.push_back(player.times[round] / bare.times[round]);
-    const double ratio = Figures::median(ratios);
+        std::printf("  %-34s %8.1f ms  (%6.1f ms)   processor time by then %6.1f ms\n",
+                    program->name, Figures::median(program->times),
+                    Figures::median(program->mapped), Figures::median(program->cpu));
+    std::printf("mapped, player / bare window: %.2f x (for information: a window mapped but not "
+                "yet drawn shows nothing)\n",
+                roundRatio(player.mapped, bare.mapped));
+    const double ratio = roundRatio(player.times, bare.times);
     Figures::report("start-up, player / bare window", ratio, "x", "<= 1.15", ratio <= bar);
     std::printf("%s\n", Figures::load().c_str());
     return 0;

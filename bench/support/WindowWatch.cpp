@@ -1,6 +1,7 @@
 #include "WindowWatch.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <csignal>
 #include <fstream>
@@ -57,6 +58,9 @@ WindowWatch::WindowWatch(const std::string& display) : display_(XOpenDisplay(dis
     // New top-level windows are mapped on the root window, and Qt answers a ping to the root
     // window's structure listeners.
     XSelectInput(display_, root_, SubstructureNotifyMask | StructureNotifyMask);
+    int damageErrors = 0;
+    if (!XDamageQueryExtension(display_, &damageEvents_, &damageErrors))
+        throw std::runtime_error("the display has no DAMAGE extension");
     XSync(display_, True);
 }
 
@@ -67,20 +71,28 @@ WindowWatch::~WindowWatch() {
 WindowWatch::Start WindowWatch::timeToWindow(const std::vector<std::string>& command,
                                              std::chrono::seconds limit) {
     XSync(display_, True); // what earlier runs left behind
+    drawn_.clear();
     const auto started = std::chrono::steady_clock::now();
+    const auto since = [&started] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    };
     const pid_t child = start(command);
+    Start measured{};
     try {
         const auto deadline = started + limit;
-        waitForPong(waitForMap(deadline), deadline);
+        const unsigned long window = waitForMap(deadline);
+        measured.mappedMs = since();
+        waitForFirstFrame(window, deadline);
+        waitForPong(window, deadline);
+        measured.wallMs = since();
     } catch (...) {
         end(child);
         throw;
     }
-    const std::chrono::duration<double, std::milli> took =
-        std::chrono::steady_clock::now() - started;
-    const double cpu = cpuMs(child);
-    end(child);
-    return {took.count(), cpu};
+    measured.cpuMs = cpuMs(child);
+    end(child); // its windows go, and their damage records with them
+    return measured;
 }
 
 unsigned long WindowWatch::waitForMap(std::chrono::steady_clock::time_point deadline) {
@@ -90,6 +102,31 @@ unsigned long WindowWatch::waitForMap(std::chrono::steady_clock::time_point dead
             return event.xmap.window;
     }
     throw std::runtime_error("no window was mapped in time");
+}
+
+void WindowWatch::waitForFirstFrame(unsigned long window,
+                                    std::chrono::steady_clock::time_point deadline) {
+    XEvent event;
+    while (!drawn_[window]) {
+        if (!nextEvent(&event, deadline))
+            throw std::runtime_error("the window was not drawn in time");
+    }
+}
+
+void WindowWatch::watchDrawing(unsigned long window) {
+    XDamageCreate(display_, window, XDamageReportNonEmpty); // goes with the window
+    XFlush(display_);
+}
+
+// What every event tells whichever wait is going on: a window made, or drawn into.
+void WindowWatch::noteEvent(const void* received) {
+    const auto* event = static_cast<const XEvent*>(received);
+    if (event->type == CreateNotify && event->xcreatewindow.parent == root_) {
+        watchDrawing(event->xcreatewindow.window);
+    } else if (event->type == damageEvents_ + XDamageNotify) {
+        const auto* damage = reinterpret_cast<const XDamageNotifyEvent*>(event);
+        drawn_[damage->drawable] = true; // reported once: the record is never emptied
+    }
 }
 
 void WindowWatch::waitForPong(unsigned long window,
@@ -125,5 +162,6 @@ bool WindowWatch::nextEvent(void* event, std::chrono::steady_clock::time_point d
         poll(&connection, 1, static_cast<int>(left.count()));
     }
     XNextEvent(display_, static_cast<XEvent*>(event));
+    noteEvent(event);
     return true;
 }

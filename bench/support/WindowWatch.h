@@ -1,14 +1,17 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
 typedef struct _XDisplay Display;
 
 // Starts programs and times how long each takes until its first window is on the screen and
-// answers: mapped, and its event loop has replied to a ping sent right after the map (so the
-// window has also had its first chance to paint). Measured from outside, as a person sees it.
+// answers: mapped, its first frame drawn into it, and its event loop has replied to a ping sent
+// after that. Measured from outside, as a person sees it. A window that is mapped but not yet
+// drawn shows nothing of its own, and a program can map its window well before it draws into it:
+// the time of the map alone is reported beside it for information.
 class WindowWatch {
 public:
     explicit WindowWatch(const std::string& display);
@@ -17,8 +20,9 @@ public:
     WindowWatch& operator=(const WindowWatch&) = delete;
 
     struct Start {
-        double wallMs; // from starting the program to its first window answering
-        double cpuMs;  // processor time the program had used by then, all its threads
+        double mappedMs; // from starting the program to its first window being mapped
+        double wallMs;   // to that window drawn and answering
+        double cpuMs;    // processor time the program had used by then, all its threads
     };
     // Starts the program, waits for its first window to answer, then kills it. Throws when no
     // window answers within the limit.
@@ -27,6 +31,10 @@ public:
 
 private:
     unsigned long waitForMap(std::chrono::steady_clock::time_point deadline);
+    void waitForFirstFrame(unsigned long window, std::chrono::steady_clock::time_point deadline);
+    // Every window made on the root is watched from its making, so no drawing comes too early.
+    void watchDrawing(unsigned long window);
+    void noteEvent(const void* event);
     void waitForPong(unsigned long window, std::chrono::steady_clock::time_point deadline);
     bool nextEvent(void* event, std::chrono::steady_clock::time_point deadline);
 
@@ -34,4 +42,6 @@ private:
     unsigned long root_;
     unsigned long protocols_;
     unsigned long ping_;
+    int damageEvents_ = 0;
+    std::map<unsigned long, bool> drawn_; // window -> drawn into since it was made
 };
