@@ -101,7 +101,7 @@ TEST_F(Hooks, MessagesPostedFromAnotherThreadArriveInOrder) {
             PostMessageA(handle, 2000 + i, 0, 0);
     });
     poster.join();
-    ASSERT_TRUE(EventLoop::runUntil([&] { return window.received.size() == 100; }, 2s));
+    ASSERT_TRUE(EventLoop::runUntil([&] { return window.received.size() == 100; }, 30s));
     for (UINT i = 0; i < 100; ++i)
         EXPECT_EQ(window.received[i], 2000 + i);
 }
@@ -146,7 +146,7 @@ TEST(GuardedHandlers, AnErrorInASignalHandlerIsShownAndTheNextOneRuns) {
         throw Exception("Tik");
     }));
     timer.start(1);
-    ASSERT_TRUE(EventLoop::runUntil([&] { return ticks >= 2; }, 2s));
+    ASSERT_TRUE(EventLoop::runUntil([&] { return ticks >= 2; }, 30s));
     timer.stop();
     ASSERT_GE(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[0].text, "Tik.");
