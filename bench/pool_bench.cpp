@@ -2,8 +2,9 @@
 // thread, by turns, each time on files not read before in the run (the engine remembers what it
 // has read). The files are the drop benchmark's MP3s, in the page cache. Beside each pair, the
 // machine's own gain from a second thread, on pure computation and on work that reads memory,
-// which bounds any pool's on a machine that other work shares.
-//   build/test/bench/pool_bench [pairs of runs, default 5]
+// which bounds any pool's on a machine that other work shares. The first intake of the process
+// also pays for what the engine sets up once: one is read before the timed ones and not counted.
+//   build/test/bench/pool_bench [pairs of runs, default 6]
 #include "support/Figures.h"
 #include "support/MediaCorpus.h"
 #include "support/ParallelCapacity.h"
@@ -61,8 +62,8 @@ void run(Mode& mode, const std::vector<std::string>& paths) {
 } // namespace
 
 int main(int argc, char** argv) try {
-    const int pairs = argc > 1 ? std::atoi(argv[1]) : 5;
-    const std::vector<MediaCorpus::File> files = MediaCorpus::files(2 * pairs * filesPerRun);
+    const int pairs = argc > 1 ? std::atoi(argv[1]) : 6;
+    const std::vector<MediaCorpus::File> files = MediaCorpus::files((2 * pairs + 1) * filesPerRun);
     MediaCorpus::warm(files);
     QCoreApplication application(argc, argv);
     std::printf("%s\n", Figures::load().c_str());
@@ -71,16 +72,22 @@ int main(int argc, char** argv) try {
     std::vector<double> computationGain;
     std::vector<double> memoryGain;
     auto next = files.begin();
+    const auto nextPaths = [&next] {
+        std::vector<std::string> paths;
+        for (int j = 0; j < filesPerRun; ++j, ++next)
+            paths.push_back(next->path);
+        return paths;
+    };
+    Mode warmUp{"warm-up", 0, {}, {}};
+    run(warmUp, nextPaths());
     for (int i = 0; i < 2 * pairs; ++i) {
+        // Before each pair, whose order alternates: pool, single; single, pool; ...
         if (i % 2 == 0) {
             const ParallelCapacity::Gains gains = ParallelCapacity::measure();
             computationGain.push_back(gains.computation);
             memoryGain.push_back(gains.memoryWork);
         }
-        std::vector<std::string> paths;
-        for (int j = 0; j < filesPerRun; ++j, ++next)
-            paths.push_back(next->path);
-        run(i % 4 == 0 || i % 4 == 3 ? pool : single, paths); // pool, single, single, pool ...
+        run(i % 4 == 0 || i % 4 == 3 ? pool : single, nextPaths());
     }
     std::printf("median of %d runs of %d files each:\n", pairs, filesPerRun);
     for (const Mode* mode : {&pool, &single})
