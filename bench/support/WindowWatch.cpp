@@ -4,6 +4,7 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <poll.h>
@@ -47,6 +48,18 @@ void end(pid_t child) {
     waitpid(child, nullptr, 0);
 }
 
+// A window can be gone by the time the request to watch it arrives (a program that was just
+// ended, one that made a window for a moment): nothing to watch then. Any other error is told,
+// where Xlib's own handler would end the benchmark.
+int ignoreVanishedWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+        return 0;
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s\n", text);
+    return 0;
+}
+
 } // namespace
 
 WindowWatch::WindowWatch(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
@@ -58,6 +71,7 @@ WindowWatch::WindowWatch(const std::string& display) : display_(XOpenDisplay(dis
     // New top-level windows are mapped on the root window, and Qt answers a ping to the root
     // window's structure listeners.
     XSelectInput(display_, root_, SubstructureNotifyMask | StructureNotifyMask);
+    XSetErrorHandler(ignoreVanishedWindows);
     int damageErrors = 0;
     if (!XDamageQueryExtension(display_, &damageEvents_, &damageErrors))
         throw std::runtime_error("the display has no DAMAGE extension");
