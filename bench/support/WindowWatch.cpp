@@ -121,7 +121,7 @@ unsigned long WindowWatch::waitForMap(std::chrono::steady_clock::time_point dead
 void WindowWatch::waitForFirstFrame(unsigned long window,
                                     std::chrono::steady_clock::time_point deadline) {
     XEvent event;
-    while (!drawn_[window]) {
+    while (drawn_.count(window) == 0) {
         if (!nextEvent(&event, deadline))
             throw std::runtime_error("the window was not drawn in time");
     }
@@ -139,7 +139,7 @@ void WindowWatch::noteEvent(const void* received) {
         watchDrawing(event->xcreatewindow.window);
     } else if (event->type == damageEvents_ + XDamageNotify) {
         const auto* damage = reinterpret_cast<const XDamageNotifyEvent*>(event);
-        drawn_[damage->drawable] = true; // reported once: the record is never emptied
+        drawn_.insert(damage->drawable); // reported once: the record is never emptied
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <chrono>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,5 +43,5 @@ private:
     unsigned long protocols_;
     unsigned long ping_;
     int damageEvents_ = 0;
-    std::map<unsigned long, bool> drawn_; // window -> drawn into since it was made
+    std::set<unsigned long> drawn_; // windows drawn into since they were made
 };
