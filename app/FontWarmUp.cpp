@@ -1,6 +1,7 @@
 #include "FontWarmUp.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 #include <fontconfig/fontconfig.h>
 #include <sys/resource.h>
