@@ -1,10 +1,16 @@
 // Lengths of 1,000 files read by the playlist's pool of workers against the same done by one
-// thread, by turns, each time on files not read before in the run (the engine remembers what it
-// has read). The files are the drop benchmark's MP3s, in the page cache. Beside each pair, the
-// machine's own gain from a second thread, on pure computation and on work that reads memory,
-// which bounds any pool's on a machine that other work shares. The first intake of the process
-// also pays for what the engine sets up once: one is read before the timed ones and not counted.
-//   build/test/bench/pool_bench [pairs of runs, default 6]
+// thread, each time on files not read before in the run (the engine remembers what it has read).
+// The files are the drop benchmark's MP3s, in the page cache.
+//
+// The cores of a virtual machine need not be equal: a neighbour on the host can slow one of them
+// by half for this work and leave the other alone. A thread the scheduler places runs on one or
+// the other, so one run of one thread times whichever core it got. Each round therefore times one
+// thread on every core in turn, and takes the mean of those times as what one thread costs; the
+// figure is the median of the rounds' own ratios, as the machine's speed also drifts over a run.
+// Beside each round, the machine's own gain from a second thread on pure computation and on work
+// that reads memory. The first intake of the process pays for what the engine sets up once: one
+// is read before the timed ones and not counted.
+//   build/test/bench/pool_bench [rounds, default 10]
 #include "support/Figures.h"
 #include "support/MediaCorpus.h"
 #include "support/ParallelCapacity.h"
@@ -15,13 +21,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 
+#include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -35,14 +44,56 @@ double cpuMs() {
 }
 
 struct Mode {
-    const char* name;
+    std::string name;
     int threads; // 0: the pool as the program sizes it
+    int core;    // -1: wherever the scheduler puts the threads
     std::vector<double> wall;
     std::vector<double> cpu;
 };
 
+// The cores this process may run on.
+std::vector<int> usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        throw std::runtime_error("cannot read the process's cores");
+    std::vector<int> cores;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &set))
+            cores.push_back(core);
+    }
+    return cores;
+}
+
+// Keeps the calling thread, and the threads it starts meanwhile, on one core.
+class PinnedToCore {
+public:
+    explicit PinnedToCore(int core) {
+        if (core < 0)
+            return;
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+        if (!pinned_)
+            throw std::runtime_error("cannot keep a thread on core " + std::to_string(core));
+    }
+    ~PinnedToCore() {
+        if (pinned_)
+            sched_setaffinity(0, sizeof before_, &before_);
+    }
+    PinnedToCore(const PinnedToCore&) = delete;
+    PinnedToCore& operator=(const PinnedToCore&) = delete;
+
+private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+};
+
 // Appends the files to a fresh playlist and waits until every length is in.
 void run(Mode& mode, const std::vector<std::string>& paths) {
+    const PinnedToCore pinned(mode.core); // the workers start on the playlist's first request
     Playlist playlist;
     LengthReader reader(playlist, LengthReader::readWithEngine, mode.threads);
     QEventLoop loop;
@@ -59,18 +110,31 @@ void run(Mode& mode, const std::vector<std::string>& paths) {
     mode.cpu.push_back(cpuMs() - cpuBefore);
 }
 
+// What one thread costs in each round: the mean of its times on every core.
+std::vector<double> oneThreadTimes(const std::vector<Mode>& onEachCore) {
+    std::vector<double> times(onEachCore.front().wall.size(), 0.0);
+    for (const Mode& mode : onEachCore) {
+        for (std::size_t round = 0; round < times.size(); ++round)
+            times[round] += mode.wall[round] / static_cast<double>(onEachCore.size());
+    }
+    return times;
+}
+
+void printMode(const Mode& mode) {
+    std::printf("  %-24s %8.1f ms  (processor time %8.1f ms)\n", mode.name.c_str(),
+                Figures::median(mode.wall), Figures::median(mode.cpu));
+}
+
 } // namespace
 
 int main(int argc, char** argv) try {
-    const int pairs = argc > 1 ? std::atoi(argv[1]) : 6;
-    const std::vector<MediaCorpus::File> files = MediaCorpus::files((2 * pairs + 1) * filesPerRun);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const std::vector<int> cores = usableCores();
+    const int runs = 1 + rounds * (1 + static_cast<int>(cores.size()));
+    const std::vector<MediaCorpus::File> files = MediaCorpus::files(runs * filesPerRun);
     MediaCorpus::warm(files);
     QCoreApplication application(argc, argv);
     std::printf("%s\n", Figures::load().c_str());
-    Mode pool{"pool", 0, {}, {}};
-    Mode single{"one thread", 1, {}, {}};
-    std::vector<double> computationGain;
-    std::vector<double> memoryGain;
     auto next = files.begin();
     const auto nextPaths = [&next] {
         std::vector<std::string> paths;
@@ -78,22 +142,40 @@ int main(int argc, char** argv) try {
             paths.push_back(next->path);
         return paths;
     };
-    Mode warmUp{"warm-up", 0, {}, {}};
+    Mode warmUp{"warm-up", 0, -1, {}, {}};
     run(warmUp, nextPaths());
-    for (int i = 0; i < 2 * pairs; ++i) {
-        // Before each pair, whose order alternates: pool, single; single, pool; ...
-        if (i % 2 == 0) {
-            const ParallelCapacity::Gains gains = ParallelCapacity::measure();
-            computationGain.push_back(gains.computation);
-            memoryGain.push_back(gains.memoryWork);
-        }
-        run(i % 4 == 0 || i % 4 == 3 ? pool : single, nextPaths());
+
+    Mode pool{"pool", 0, -1, {}, {}};
+    std::vector<Mode> single;
+    for (int core : cores)
+        single.push_back({"one thread on core " + std::to_string(core), 1, core, {}, {}});
+    std::vector<double> computationGain;
+    std::vector<double> memoryGain;
+    for (int round = 0; round < rounds; ++round) {
+        const ParallelCapacity::Gains gains = ParallelCapacity::measure();
+        computationGain.push_back(gains.computation);
+        memoryGain.push_back(gains.memoryWork);
+        // The pool first in one round, last in the next; the cores in turn the same way.
+        std::vector<Mode*> order{&pool};
+        for (Mode& mode : single)
+            order.push_back(&mode);
+        if (round % 2)
+            std::reverse(order.begin(), order.end());
+        for (Mode* mode : order)
+            run(*mode, nextPaths());
     }
-    std::printf("median of %d runs of %d files each:\n", pairs, filesPerRun);
-    for (const Mode* mode : {&pool, &single})
-        std::printf("  %-12s %8.1f ms  (processor time %8.1f ms)\n", mode->name,
-                    Figures::median(mode->wall), Figures::median(mode->cpu));
-    const double ratio = Figures::median(single.wall) / Figures::median(pool.wall);
+
+    std::printf("median of %d rounds of %d files each:\n", rounds, filesPerRun);
+    printMode(pool);
+    for (const Mode& mode : single)
+        printMode(mode);
+    const std::vector<double> oneThread = oneThreadTimes(single);
+    std::printf("  %-24s %8.1f ms\n", "one thread, mean of cores", Figures::median(oneThread));
+    std::printf("  rounds, one thread / pool:");
+    for (std::size_t i = 0; i < oneThread.size(); ++i)
+        std::printf(" %.2f", oneThread[i] / pool.wall[i]);
+    std::printf("\n");
+    const double ratio = Figures::medianRatio(oneThread, pool.wall);
     Figures::report("one thread / pool", ratio, "x", ">= 1.8", ratio >= 1.8);
     std::printf("the machine's own gain from a second thread meanwhile (2.00 when idle):\n"
                 "  on pure computation %.2f x, on work that reads memory %.2f x\n",

@@ -77,15 +77,6 @@ void startOnce(Program& program, WindowWatch& watch, const Scratch& scratch, int
     fs::remove_all(runtime);
 }
 
-// Each round's own ratio, then their median: the machine's speed drifts over a run, and a
-// round's programs start within a fraction of a second of each other.
-double roundRatio(const std::vector<double>& times, const std::vector<double>& reference) {
-    std::vector<double> ratios;
-    for (size_t round = 0; round < times.size(); ++round)
-        ratios.push_back(times[round] / reference[round]);
-    return Figures::median(ratios);
-}
-
 } // namespace
 
 int main(int argc, char** argv) try {
@@ -121,8 +112,8 @@ int main(int argc, char** argv) try {
                     Figures::median(program->mapped), Figures::median(program->cpu));
     std::printf("mapped, player / bare window: %.2f x (for information: a window mapped but not "
                 "yet drawn shows nothing)\n",
-                roundRatio(player.mapped, bare.mapped));
-    const double ratio = roundRatio(player.times, bare.times);
+                Figures::medianRatio(player.mapped, bare.mapped));
+    const double ratio = Figures::medianRatio(player.times, bare.times);
     Figures::report("start-up, player / bare window", ratio, "x", "<= 1.15", ratio <= bar);
     std::printf("%s\n", Figures::load().c_str());
     return 0;

@@ -12,6 +12,14 @@ double Figures::median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+double Figures::medianRatio(const std::vector<double>& times,
+                            const std::vector<double>& reference) {
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < std::min(times.size(), reference.size()); ++round)
+        ratios.push_back(times[round] / reference[round]);
+    return median(ratios);
+}
+
 std::string Figures::load() {
     std::ifstream in("/proc/loadavg");
     double one = 0, five = 0, fifteen = 0;
