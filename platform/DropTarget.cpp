@@ -33,28 +33,51 @@ std::optional<std::string> filePathOf(QByteArray url) {
     return path.toStdString();
 }
 
+// Hands each local file the drop carries to take(), in order, while take() asks for more.
+template <typename Take> void visitLocalFiles(const QMimeData* mime, Take take) {
+    if (!mime)
+        return;
+    static const QString uriList = QStringLiteral("text/uri-list");
+    if (mime->hasFormat(uriList)) {
+        // One URL a line, CR LF between them; lines starting with # are comments.
+        const QByteArray text = mime->data(uriList);
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype end = text.indexOf('\n', from);
+            if (end < 0)
+                end = text.size();
+            const QByteArray line = text.mid(from, end - from);
+            from = end + 1;
+            if (line.startsWith('#'))
+                continue;
+            if (std::optional<std::string> path = filePathOf(line); path && !take(std::move(*path)))
+                return;
+        }
+        return;
+    }
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile() && !take(QFile::encodeName(url.toLocalFile()).toStdString()))
+            return;
+    }
+}
+
 } // namespace
 
 std::vector<std::string> DropTarget::localFiles(const QMimeData* mime) {
     std::vector<std::string> files;
-    if (!mime)
-        return files;
-    static const QString uriList = QStringLiteral("text/uri-list");
-    if (mime->hasFormat(uriList)) {
-        // One URL a line, CR LF between them; lines starting with # are comments.
-        for (const QByteArray& line : mime->data(uriList).split('\n')) {
-            if (line.startsWith('#'))
-                continue;
-            if (const std::optional<std::string> path = filePathOf(line))
-                files.push_back(*path);
-        }
-        return files;
-    }
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile())
-            files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    }
+    visitLocalFiles(mime, [&files](std::string path) {
+        files.push_back(std::move(path));
+        return true;
+    });
     return files;
+}
+
+bool DropTarget::carriesLocalFile(const QMimeData* mime) {
+    bool found = false;
+    visitLocalFiles(mime, [&found](const std::string&) {
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
@@ -64,10 +87,14 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         if (!drag->mimeData()->hasUrls())
             return QObject::eventFilter(watched, event); // the widget's own drag
-        if (localFiles(drag->mimeData()).empty())
-            drag->ignore();
-        else
+        // What a drag carries stays the same while it moves; reading a list of thousands of
+        // files at every move of the mouse would hold the window up.
+        if (event->type() == QEvent::DragEnter)
+            dragCarriesFiles_ = carriesLocalFile(drag->mimeData());
+        if (dragCarriesFiles_)
             drag->acceptProposedAction();
+        else
+            drag->ignore();
         return true;
     }
     case QEvent::Drop: {

@@ -21,10 +21,13 @@ public:
     // each file URL's path, also where they are not UTF-8. Anything that is not a local file (a
     // web address, text) is left out.
     static std::vector<std::string> localFiles(const class QMimeData* mime);
+    // Whether the drop carries a local file at all: the answer at the first one found.
+    static bool carriesLocalFile(const class QMimeData* mime);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     HWND handle_;
+    bool dragCarriesFiles_ = false; // the answer for the drag under way, from its entry
 };

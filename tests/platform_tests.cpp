@@ -249,6 +249,61 @@ TEST_F(ShellDrops, AWithdrawnRegistrationCanBeMadeAgainBesideOtherChildren) {
     DragFinish(drops[0]);
 }
 
+// A drag as the file manager offers it across the X server: each look at its list fetches it.
+class FetchCountingDrag : public QMimeData {
+public:
+    explicit FetchCountingDrag(const QByteArray& uriList) : uriList_(uriList) {}
+    mutable int fetches = 0;
+
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        if (format != QStringLiteral("text/uri-list"))
+            return {};
+        ++fetches;
+        return uriList_;
+    }
+
+private:
+    QByteArray uriList_;
+};
+
+TEST_F(ShellDrops, ADragIsJudgedAtItsEntryNotReadAgainAtEveryMove) {
+    DragAcceptFiles(handle, 1);
+    QWidget* surface = list.viewport();
+    const auto dragOver = [surface](QMimeData& mime, int moves) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &enter);
+        bool accepted = enter.isAccepted();
+        for (int i = 0; i < moves; ++i) {
+            QDragMoveEvent move(QPoint(5, 6 + i), Qt::CopyAction, &mime, Qt::LeftButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(surface, &move);
+            accepted = accepted && move.isAccepted();
+        }
+        return accepted;
+    };
+
+    FetchCountingDrag songs("file:///muzyka/a.mp3\r\nfile:///muzyka/b.mp3\r\n");
+    EXPECT_TRUE(dragOver(songs, 50));
+    EXPECT_EQ(songs.fetches, 1);
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &songs, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(surface, &dropped);
+    EXPECT_EQ(songs.fetches, 2);
+    ASSERT_TRUE(EventLoop::deliverPosted());
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(DragQueryFileA(drops[0], 0xFFFFFFFFu, nullptr, 0), 2u);
+    DragFinish(drops[0]);
+
+    // The next drag is judged anew, and a list of web addresses is refused all along.
+    FetchCountingDrag links("https://example.invalid/a.mp3\r\n");
+    EXPECT_FALSE(dragOver(links, 3));
+    EXPECT_EQ(links.fetches, 1);
+    FetchCountingDrag again("file:///muzyka/c.mp3\r\n");
+    EXPECT_TRUE(dragOver(again, 3));
+}
+
 TEST_F(ShellDrops, NothingArrivesWithoutRegistrationOrWithoutLocalFiles) {
     drop({QUrl::fromLocalFile("/muzyka/a.mp3")});
     EXPECT_TRUE(drops.empty());
