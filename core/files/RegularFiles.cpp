@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -13,11 +14,15 @@ bool statSaysNotRegular(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
+// Names asked about in one folder, and where each is in the paths. Views into the paths: a drop of
+// thousands of files copies none of them.
+using AskedNames = std::unordered_multimap<std::string_view, std::size_t>;
+
 // The folder part ("" for the current folder) and the name of a path.
-std::pair<std::string, std::string> split(const std::string& path) {
+std::pair<std::string_view, std::string_view> split(std::string_view path) {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {std::string(), path};
+    if (slash == std::string_view::npos)
+        return {std::string_view(), path};
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
@@ -33,8 +38,7 @@ bool worthListing(const std::string& folder, std::size_t asked) {
 
 // Marks the asked names of one folder from its listing; names the listing does not settle (a
 // symbolic link, a file system that does not tell kinds) are asked for one by one.
-void markFromListing(const std::string& folder,
-                     const std::unordered_multimap<std::string, std::size_t>& asked,
+void markFromListing(const std::string& folder, const AskedNames& asked,
                      const std::vector<std::string>& paths, std::vector<bool>& marks) {
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(
         ::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
@@ -44,7 +48,7 @@ void markFromListing(const std::string& folder,
         return;
     }
     while (const dirent* entry = ::readdir(listing.get())) {
-        const auto [first, last] = asked.equal_range(entry->d_name);
+        const auto [first, last] = asked.equal_range(std::string_view(entry->d_name));
         for (auto it = first; it != last; ++it) {
             const std::size_t i = it->second;
             if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
@@ -59,12 +63,13 @@ void markFromListing(const std::string& folder,
 
 std::vector<bool> RegularFiles::notRegular(const std::vector<std::string>& paths) {
     std::vector<bool> marks(paths.size(), false);
-    std::unordered_map<std::string, std::unordered_multimap<std::string, std::size_t>> byFolder;
+    std::unordered_map<std::string_view, AskedNames> byFolder;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        auto [folder, name] = split(paths[i]);
-        byFolder[std::move(folder)].emplace(std::move(name), i);
+        const auto [folder, name] = split(paths[i]);
+        byFolder[folder].emplace(name, i);
     }
-    for (const auto& [folder, asked] : byFolder) {
+    for (const auto& [folderPart, asked] : byFolder) {
+        const std::string folder(folderPart);
         if (asked.size() >= listingFrom && worthListing(folder, asked.size())) {
             markFromListing(folder, asked, paths, marks);
         } else {
