@@ -25,9 +25,15 @@ void FileDrop::send(QWidget* target, QMimeData& mime) {
     QCoreApplication::sendEvent(target, &dropped);
 }
 
-void FileDrop::files(QWidget* target, const std::vector<std::string>& paths) {
+std::unique_ptr<QMimeData> FileDrop::filesDrag(const std::vector<std::string>& paths) {
     QList<QUrl> list;
     for (const std::string& path : paths)
         list.push_back(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
-    urls(target, list);
+    auto mime = std::make_unique<QMimeData>();
+    mime->setUrls(list);
+    return mime;
+}
+
+void FileDrop::files(QWidget* target, const std::vector<std::string>& paths) {
+    send(target, *filesDrag(paths));
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QUrl>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     // The drag's text/uri-list as the file manager writes it, byte for byte.
     static void uriList(QWidget* target, const QByteArray& text);
 
-private:
+    // What the file manager puts in a drag of the files, made beforehand; send() drops it. The
+    // making is the file manager's work, not the target's.
+    static std::unique_ptr<QMimeData> filesDrag(const std::vector<std::string>& paths);
     static void send(QWidget* target, QMimeData& mime);
 };
