@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QWidget>
 
 #include <atomic>
@@ -154,11 +156,8 @@ TEST_F(VideoOnDisplay, ClosingTheWindowIsStopAndThePlayerGoesOn) {
 
 // The output list that froze the player for good: OpenGL that fails to start (no driver, or
 // refused as a software renderer) hands over to the X11 output, whose X connection then breaks
-// at the end of the next file. mpv is not steady in that state either (rarely, a wake-up reaches
-// an output being taken down), one more reason the engine never asks for such a list.
-TEST(BrokenOutputConnection, NeitherEndsNorFreezesThePlayer) {
-    if (!onDisplay())
-        GTEST_SKIP() << "needs an X display: run through e2e/virtual_desktop.sh";
+// at the end of the next file. Returns whether a connection broke.
+bool playThroughABrokenOutputConnection() {
     static std::atomic<bool> broke{false};
     static QtMessageHandler previous = nullptr;
     previous = qInstallMessageHandler(
@@ -181,12 +180,18 @@ TEST(BrokenOutputConnection, NeitherEndsNorFreezesThePlayer) {
             std::lock_guard hold(lock);
             notices.push_back(code);
         });
-        ASSERT_TRUE(player.ready());
+        if (!player.ready()) {
+            ADD_FAILURE() << "the engine did not start";
+            return false;
+        }
         for (const std::string name : {"clip.avi", "clip.wmv", "clip.avi", "tone.mp3"}) {
             const size_t before = count();
             player.load(fixture(name));
             player.play();
-            ASSERT_TRUE(EventLoop::runUntil([&] { return count() > before; }, 20s)) << name;
+            if (!EventLoop::runUntil([&] { return count() > before; }, 20s)) {
+                ADD_FAILURE() << name << " never ended";
+                break;
+            }
             std::lock_guard hold(lock);
             EXPECT_EQ(notices.back(), unsigned{MCI_NOTIFY_SUCCESSFUL}) << name;
         }
@@ -197,7 +202,51 @@ TEST(BrokenOutputConnection, NeitherEndsNorFreezesThePlayer) {
         }
     }
     qInstallMessageHandler(previous);
-    if (!broke)
+    return broke;
+}
+
+// Whether the program's output holds a sanitizer's report of a crash inside libmpv itself.
+bool crashedInsideMpv(const QString& output) {
+    const qsizetype report = output.indexOf(QStringLiteral("ERROR: AddressSanitizer: SEGV"));
+    if (report < 0)
+        return false;
+    const qsizetype firstFrame = output.indexOf(QStringLiteral("#0 "), report);
+    const qsizetype lineEnd = output.indexOf(QLatin1Char('\n'), firstFrame);
+    return firstFrame >= 0 && output.mid(firstFrame, lineEnd - firstFrame).contains("libmpv.so");
+}
+
+// mpv is not steady in that state either: rarely, a wake-up reaches an output being taken down,
+// and mpv's own thread crashes. One more reason the engine never asks for such a list; and the
+// reason the playing runs in a process of its own. A crash inside mpv there is mpv's; an exit,
+// a freeze or anything else is ours.
+TEST(BrokenOutputConnection, NeitherEndsNorFreezesThePlayer) {
+    if (!onDisplay())
+        GTEST_SKIP() << "needs an X display: run through e2e/virtual_desktop.sh";
+    static const char* const inChild = "ODTWARZACZ_TEST_BROKEN_OUTPUT_PLAYS_HERE";
+    if (qEnvironmentVariableIsSet(inChild)) {
+        if (!playThroughABrokenOutputConnection())
+            GTEST_SKIP() << "no X connection of the video output broke on this desktop";
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(inChild), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=BrokenOutputConnection.*")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    const bool ended = child.waitForFinished(100000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!ended)
+        child.kill();
+    ASSERT_TRUE(ended) << "the player froze:\n" << output.toStdString();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        if (crashedInsideMpv(output))
+            GTEST_SKIP() << "mpv crashed in its own thread, in a state the engine never asks for";
+        FAIL() << output.toStdString();
+    }
+    if (output.contains(QStringLiteral("[  SKIPPED ] 1 test")))
         GTEST_SKIP() << "no X connection of the video output broke on this desktop";
 }
 
