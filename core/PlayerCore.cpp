@@ -22,22 +22,20 @@ int PlayerCore::appendPlaylist(const PlaylistContents& contents) {
         });
 }
 
-int PlayerCore::addMediaFiles(const std::vector<std::string>& paths) {
-    std::vector<std::string> media;
-    media.reserve(paths.size());
-    for (const std::string& path : paths) {
-        if (PathText::isMediaFile(path))
-            media.push_back(path);
-    }
+int PlayerCore::addMediaFiles(std::vector<std::string> paths) {
+    std::erase_if(paths, [](const std::string& path) { return !PathText::isMediaFile(path); });
     // A folder named like a song is no entry.
-    const std::vector<bool> noFiles = RegularFiles::notRegular(media);
-    std::vector<std::string> files;
-    files.reserve(media.size());
-    for (std::size_t i = 0; i < media.size(); ++i) {
-        if (!noFiles[i])
-            files.push_back(std::move(media[i]));
+    const std::vector<bool> noFiles = RegularFiles::notRegular(paths);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (noFiles[i])
+            continue;
+        if (kept != i)
+            paths[kept] = std::move(paths[i]);
+        ++kept;
     }
-    if (files.empty())
+    paths.resize(kept);
+    if (paths.empty())
         return -1;
-    return playlist.append(files);
+    return playlist.append(paths);
 }

@@ -18,7 +18,7 @@ public:
     // types, in any letter case, are appended; folders, devices and pipes named like them are
     // not. A path with nothing at it is kept and shows as missing, as in a playlist file. Returns
     // the position of the first one added, or -1 when none was.
-    int addMediaFiles(const std::vector<std::string>& paths);
+    int addMediaFiles(std::vector<std::string> paths);
     // The entries of a playlist file, with their titles, appended as one batch. Returns the
     // position of the first one, or -1 for none.
     int appendPlaylist(const PlaylistContents& contents);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 TForm2* Form2 = nullptr;
 
@@ -279,5 +280,5 @@ void TForm2::PrzyjmijPliki(HDROP drop) {
         paths.push_back(std::move(path));
     }
     DragFinish(drop);
-    core_.addMediaFiles(paths);
+    core_.addMediaFiles(std::move(paths));
 }
