@@ -5,11 +5,11 @@
 // The cores of a virtual machine need not be equal: a neighbour on the host can slow one of them
 // by half for this work and leave the other alone. A thread the scheduler places runs on one or
 // the other, so one run of one thread times whichever core it got. Each round therefore times one
-// thread on every core in turn, and takes the mean of those times as what one thread costs; the
-// figure is the median of the rounds' own ratios, as the machine's speed also drifts over a run.
-// Beside each round, the machine's own gain from a second thread on pure computation and on work
-// that reads memory. The first intake of the process pays for what the engine sets up once: one
-// is read before the timed ones and not counted.
+// thread on every core in turn (on four of them, taken in turn, on a machine of more), and takes
+// the mean of those times as what one thread costs; the figure is the median of the rounds' own
+// ratios, as the machine's speed also drifts over a run. Beside each round, the machine's own gain
+// from a second thread on pure computation and on work that reads memory. The first intake of the
+// process pays for what the engine sets up once: one is read before the timed ones and not counted.
 //   build/test/bench/pool_bench [rounds, default 10]
 #include "support/Figures.h"
 #include "support/MediaCorpus.h"
@@ -110,14 +110,23 @@ void run(Mode& mode, const std::vector<std::string>& paths) {
     mode.cpu.push_back(cpuMs() - cpuBefore);
 }
 
-// What one thread costs in each round: the mean of its times on every core.
-std::vector<double> oneThreadTimes(const std::vector<Mode>& onEachCore) {
-    std::vector<double> times(onEachCore.front().wall.size(), 0.0);
-    for (const Mode& mode : onEachCore) {
-        for (std::size_t round = 0; round < times.size(); ++round)
-            times[round] += mode.wall[round] / static_cast<double>(onEachCore.size());
-    }
-    return times;
+// The cores one thread is timed on in a round: every one on a machine of a few, else a few of
+// them, in turn over the rounds.
+constexpr std::size_t coresPerRound = 4;
+
+std::vector<std::size_t> coresOfRound(std::size_t cores, int round) {
+    const std::size_t count = std::min(cores, coresPerRound);
+    std::vector<std::size_t> picked;
+    for (std::size_t k = 0; k < count; ++k)
+        picked.push_back((static_cast<std::size_t>(round) * count + k) % cores);
+    return picked;
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double value : values)
+        sum += value;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }
 
 void printMode(const Mode& mode) {
@@ -130,7 +139,7 @@ void printMode(const Mode& mode) {
 int main(int argc, char** argv) try {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
     const std::vector<int> cores = usableCores();
-    const int runs = 1 + rounds * (1 + static_cast<int>(cores.size()));
+    const int runs = 1 + rounds * (1 + static_cast<int>(std::min(cores.size(), coresPerRound)));
     const std::vector<MediaCorpus::File> files = MediaCorpus::files(runs * filesPerRun);
     MediaCorpus::warm(files);
     QCoreApplication application(argc, argv);
@@ -151,25 +160,32 @@ int main(int argc, char** argv) try {
         single.push_back({"one thread on core " + std::to_string(core), 1, core, {}, {}});
     std::vector<double> computationGain;
     std::vector<double> memoryGain;
+    std::vector<double> oneThread; // each round's mean over the cores
     for (int round = 0; round < rounds; ++round) {
         const ParallelCapacity::Gains gains = ParallelCapacity::measure();
         computationGain.push_back(gains.computation);
         memoryGain.push_back(gains.memoryWork);
         // The pool first in one round, last in the next; the cores in turn the same way.
         std::vector<Mode*> order{&pool};
-        for (Mode& mode : single)
-            order.push_back(&mode);
+        for (std::size_t core : coresOfRound(single.size(), round))
+            order.push_back(&single[core]);
         if (round % 2)
             std::reverse(order.begin(), order.end());
-        for (Mode* mode : order)
+        std::vector<double> onCores;
+        for (Mode* mode : order) {
             run(*mode, nextPaths());
+            if (mode != &pool)
+                onCores.push_back(mode->wall.back());
+        }
+        oneThread.push_back(mean(onCores));
     }
 
     std::printf("median of %d rounds of %d files each:\n", rounds, filesPerRun);
     printMode(pool);
-    for (const Mode& mode : single)
-        printMode(mode);
-    const std::vector<double> oneThread = oneThreadTimes(single);
+    for (const Mode& mode : single) {
+        if (!mode.wall.empty())
+            printMode(mode);
+    }
     std::printf("  %-24s %8.1f ms\n", "one thread, mean of cores", Figures::median(oneThread));
     std::printf("  rounds, one thread / pool:");
     for (std::size_t i = 0; i < oneThread.size(); ++i)
