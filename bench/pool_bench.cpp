@@ -1,6 +1,7 @@
 // Lengths of 1,000 files read by the playlist's pool of workers against the same done by one
-// thread, each time on files not read before in the run (the engine remembers what it has read).
-// The files are the drop benchmark's MP3s, in the page cache.
+// thread. The files are the first of the drop benchmark's MP3s, in the page cache; the engine
+// keeps a file's length while the file is unchanged, so before each run they are given a new
+// modification time, and every run reads them all anew.
 //
 // The cores of a virtual machine need not be equal: a neighbour on the host can slow one of them
 // by half for this work and leave the other alone. A thread the scheduler places runs on one or
@@ -22,8 +23,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,8 +94,20 @@ private:
     bool pinned_ = false;
 };
 
+// A new modification time for each file: the engine forgets the lengths it kept, as after an edit
+// of the files' tags. Each run has a time of its own.
+void markChanged(const std::vector<std::string>& paths) {
+    static long long run = 0;
+    const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000 + ++run, 0}};
+    for (const std::string& path : paths) {
+        if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+            throw std::runtime_error("cannot change the modification time of " + path);
+    }
+}
+
 // Appends the files to a fresh playlist and waits until every length is in.
 void run(Mode& mode, const std::vector<std::string>& paths) {
+    markChanged(paths);
     const PinnedToCore pinned(mode.core); // the workers start on the playlist's first request
     Playlist playlist;
     LengthReader reader(playlist, LengthReader::readWithEngine, mode.threads);
@@ -139,20 +154,15 @@ void printMode(const Mode& mode) {
 int main(int argc, char** argv) try {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
     const std::vector<int> cores = usableCores();
-    const int runs = 1 + rounds * (1 + static_cast<int>(std::min(cores.size(), coresPerRound)));
-    const std::vector<MediaCorpus::File> files = MediaCorpus::files(runs * filesPerRun);
+    const std::vector<MediaCorpus::File> files = MediaCorpus::files(filesPerRun);
     MediaCorpus::warm(files);
+    std::vector<std::string> paths;
+    for (const MediaCorpus::File& file : files)
+        paths.push_back(file.path);
     QCoreApplication application(argc, argv);
     std::printf("%s\n", Figures::load().c_str());
-    auto next = files.begin();
-    const auto nextPaths = [&next] {
-        std::vector<std::string> paths;
-        for (int j = 0; j < filesPerRun; ++j, ++next)
-            paths.push_back(next->path);
-        return paths;
-    };
     Mode warmUp{"warm-up", 0, -1, {}, {}};
-    run(warmUp, nextPaths());
+    run(warmUp, paths);
 
     Mode pool{"pool", 0, -1, {}, {}};
     std::vector<Mode> single;
@@ -173,7 +183,7 @@ int main(int argc, char** argv) try {
             std::reverse(order.begin(), order.end());
         std::vector<double> onCores;
         for (Mode* mode : order) {
-            run(*mode, nextPaths());
+            run(*mode, paths);
             if (mode != &pool)
                 onCores.push_back(mode->wall.back());
         }
