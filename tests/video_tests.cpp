@@ -236,7 +236,7 @@ TEST(BrokenOutputConnection, NeitherEndsNorFreezesThePlayer) {
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=BrokenOutputConnection.*")});
     ASSERT_TRUE(child.waitForStarted(30000));
-    const bool ended = child.waitForFinished(100000);
+    const bool ended = child.waitForFinished(80000); // within the test run's own time limit
     const QString output = QString::fromLocal8Bit(child.readAll());
     if (!ended)
         child.kill();
