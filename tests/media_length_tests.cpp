@@ -178,6 +178,17 @@ TEST_F(LengthOfAFile, AnMp3FollowedByTwoGibibytesOfZerosIsAnsweredInBoundedMemor
     EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "KiB more at the peak";
 }
 
+TEST_F(LengthOfAFile, AHeaderStatingAHugeChunkTakesNoMemoryOfThatSize) {
+    // 1.7 KB of 8 kHz PCM whose LIST chunk says 0xFFFF001A bytes and whose title claims 1.9 GB:
+    // libavformat's RIFF reader allocated the claim before reading it (found by the fuzzer).
+    const std::string path =
+        std::string(FUZZ_CORPUS_DIR) + "/media_length_fuzz/riff-info-oversize-wav";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const long before = peakResidentKiB();
+    MediaLength::measure(path);
+    EXPECT_LT(peakResidentKiB() - before, 300 * 1024) << "KiB more at the peak";
+}
+
 TEST_F(LengthOfAFile, AFileCutShortWhileItsFramesAreWalkedIsNoCrash) {
     // Megabytes of MP3 frames without a Xing header, cut to a few kilobytes by another program
     // at various moments of the reading: the reader must live through it, whatever it answers.

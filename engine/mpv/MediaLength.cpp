@@ -1,5 +1,6 @@
 #include "MediaLength.h"
 
+#include "AllocationCeiling.h"
 #include "Deadline.h"
 #include "DemuxedFile.h"
 #include "LengthCache.h"
@@ -34,9 +35,10 @@ constexpr double otherTolerance = 2.0;
 
 LengthCache cache;
 
-void quietLibraries() {
+void setUpLibraries() {
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    AllocationCeiling::apply();
 }
 
 // The playing time of the whole, from that of a part that ran out of time: the rest plays at
@@ -107,7 +109,7 @@ double playingTime(const OpenedFile& file, DemuxedFile& demuxed, PacketPass& pac
 } // namespace
 
 int MediaLength::secondsOrUnreadable(const std::string& absolutePath) {
-    quietLibraries();
+    setUpLibraries();
     const Deadline deadline(readDeadline);
     const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
     if (!file)
@@ -126,7 +128,7 @@ int MediaLength::seconds(const std::string& absolutePath) {
 }
 
 std::optional<double> MediaLength::measure(const std::string& absolutePath) {
-    quietLibraries();
+    setUpLibraries();
     const Deadline deadline(readDeadline);
     const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
     return file ? measure(*file, absolutePath, deadline) : std::nullopt;

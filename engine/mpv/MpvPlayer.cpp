@@ -1,5 +1,6 @@
 #include "MpvPlayer.h"
 
+#include "AllocationCeiling.h"
 #include "AudioFormat.h"
 #include "MediaFormats.h"
 #include "platform/WinTypes.h"
@@ -133,6 +134,7 @@ MpvPlayer::MpvPlayer(const Options& options, Notice notice)
     // libmpv refuses to start unless numbers are formatted the C way, and a desktop
     // application's locale (Polish: decimal comma) says otherwise.
     std::setlocale(LC_NUMERIC, "C");
+    AllocationCeiling::apply();
     mpv_ = mpv_create();
     if (!mpv_)
         return;
