@@ -1,8 +1,6 @@
 #include "Startup.h"
 
-#include "Odtwarzacz.h"
 #include "StateKeeper.h"
-#include "Unit2.h"
 #include "core/PlayerCore.h"
 #include "desktop/AppIdentity.h"
 #include "desktop/FileOpening.h"
@@ -15,6 +13,8 @@
 #include "platform/ErrorBox.h"
 #include "platform/Exception.h"
 #include "platform/Guarded.h"
+#include "src/Odtwarzacz.h"
+#include "src/Unit2.h"
 
 #include <QApplication>
 #include <QDBusConnection>

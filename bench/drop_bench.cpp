@@ -2,17 +2,17 @@
 // drop made as the file manager makes it: how soon the rows and the count show, how soon every
 // length is in, whether the total is exact, and the longest the window went without answering.
 //   build/test/bench/drop_bench [files, default 10000]
-#include "support/BenchWindows.h"
-#include "support/Figures.h"
-#include "support/MediaCorpus.h"
-#include "support/Responsiveness.h"
-#include "support/SessionBus.h"
-#include "support/VirtualDisplay.h"
+#include "bench/support/BenchWindows.h"
+#include "bench/support/Figures.h"
+#include "bench/support/MediaCorpus.h"
+#include "bench/support/Responsiveness.h"
+#include "bench/support/SessionBus.h"
+#include "bench/support/VirtualDisplay.h"
 
-#include "Unit2.h"
 #include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
-#include "support/FileDrop.h"
+#include "src/Unit2.h"
+#include "tests/support/FileDrop.h"
 
 #include <QApplication>
 #include <QMimeData>

@@ -3,7 +3,7 @@
 // files added as a drop adds them, the first one started as by a double-click); with
 // --reference the bare engine does it the way the player did before it announced what follows:
 // on each end notice, Zamknij, Laduj and Play of the next file. Used by gapless_bench.sh.
-#include "Startup.h"
+#include "app/Startup.h"
 #include "core/PlayerCore.h"
 #include "core/PlayerState.h"
 #include "engine/MediaEngine.h"

@@ -3,7 +3,7 @@
 // time and in memory, against the same MP3 alone. Run after the tests have made their fixtures:
 //   build/test/bench/length_bench
 #include "engine/MediaEngine.h"
-#include "engine/mpv/MediaLength.h"
+#include "engine/length/MediaLength.h"
 
 #include <benchmark/benchmark.h>
 

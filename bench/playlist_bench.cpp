@@ -5,20 +5,20 @@
 // thread's processor time for a drop of 1,000 files, onto the empty list first and onto the long
 // one at the end, each the median of several drops.
 //   build/test/bench/playlist_bench
-#include "support/BenchWindows.h"
-#include "support/CpuClock.h"
-#include "support/Figures.h"
-#include "support/MediaCorpus.h"
-#include "support/Memory.h"
-#include "support/Responsiveness.h"
-#include "support/SessionBus.h"
-#include "support/VirtualDisplay.h"
+#include "bench/support/BenchWindows.h"
+#include "bench/support/CpuClock.h"
+#include "bench/support/Figures.h"
+#include "bench/support/MediaCorpus.h"
+#include "bench/support/Memory.h"
+#include "bench/support/Responsiveness.h"
+#include "bench/support/SessionBus.h"
+#include "bench/support/VirtualDisplay.h"
 
-#include "Unit2.h"
 #include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
 #include "platform/Dialogs.h"
-#include "support/FileDrop.h"
+#include "src/Unit2.h"
+#include "tests/support/FileDrop.h"
 
 #include <QApplication>
 

@@ -12,9 +12,9 @@
 // from a second thread on pure computation and on work that reads memory. The first intake of the
 // process pays for what the engine sets up once: one is read before the timed ones and not counted.
 //   build/test/bench/pool_bench [rounds, default 10]
-#include "support/Figures.h"
-#include "support/MediaCorpus.h"
-#include "support/ParallelCapacity.h"
+#include "bench/support/Figures.h"
+#include "bench/support/MediaCorpus.h"
+#include "bench/support/ParallelCapacity.h"
 
 #include "core/LengthReader.h"
 #include "core/Playlist.h"

@@ -4,11 +4,11 @@
 // the player with a saved list whose current entry it resumes, is timed alongside for
 // information.
 //   build/test/bench/start_bench [starts of each, default 21]
-#include "support/Figures.h"
-#include "support/MediaCorpus.h"
-#include "support/SessionBus.h"
-#include "support/VirtualDisplay.h"
-#include "support/WindowWatch.h"
+#include "bench/support/Figures.h"
+#include "bench/support/MediaCorpus.h"
+#include "bench/support/SessionBus.h"
+#include "bench/support/VirtualDisplay.h"
+#include "bench/support/WindowWatch.h"
 
 #include "core/formats/StateFile.h"
 

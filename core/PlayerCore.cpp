@@ -1,7 +1,7 @@
 #include "PlayerCore.h"
 
-#include "PathText.h"
 #include "core/files/RegularFiles.h"
+#include "text/PathText.h"
 
 PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {
     QObject::connect(

@@ -1,9 +1,9 @@
 #include "FileOpening.h"
 
-#include "FileKinds.h"
 #include "core/PlayerCore.h"
 #include "core/files/FileError.h"
 #include "core/formats/PlaylistFile.h"
+#include "text/FileKinds.h"
 
 std::vector<std::string> FileOpening::open(PlayerCore& core, const OpenRequest& request) {
     std::vector<std::string> notes;

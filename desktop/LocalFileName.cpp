@@ -1,8 +1,8 @@
 #include "LocalFileName.h"
 
-#include "FileKinds.h"
-#include "FileUri.h"
 #include "core/formats/PlaylistFile.h"
+#include "text/FileKinds.h"
+#include "text/FileUri.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

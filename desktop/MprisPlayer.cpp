@@ -1,13 +1,13 @@
 #include "MprisPlayer.h"
 
 #include "FileOpening.h"
-#include "FileUri.h"
 #include "LocalFileName.h"
-#include "core/PathText.h"
 #include "core/PlayerCore.h"
 #include "core/PlayerState.h"
 #include "engine/MediaEngine.h"
 #include "platform/Guarded.h"
+#include "text/FileUri.h"
+#include "text/PathText.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

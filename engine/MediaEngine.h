@@ -4,7 +4,7 @@
 // nothing while none is loaded. GUI thread only, except where noted.
 #pragma once
 
-#include "../platform/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,12 +1,12 @@
 #include "Odtwarzacz.h"
 
 #include "ScreenFit.h"
-#include "core/PathText.h"
 #include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/Guarded.h"
 #include "platform/WindowHandles.h"
+#include "text/PathText.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #include "PlaylistRows.h"
 
-#include "core/PathText.h"
 #include "core/Player.h"
 #include "core/Playlist.h"
 #include "engine/MediaEngine.h"
+#include "text/PathText.h"
 
 #include <QApplication>
 #include <QDataStream>

@@ -2,7 +2,6 @@
 
 #include "PlaylistRows.h"
 #include "ScreenFit.h"
-#include "core/PathText.h"
 #include "core/PlayerCore.h"
 #include "core/PlayerState.h"
 #include "core/files/FileError.h"
@@ -13,6 +12,7 @@
 #include "platform/Guarded.h"
 #include "platform/ShellDrop.h"
 #include "platform/WindowHandles.h"
+#include "text/PathText.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>

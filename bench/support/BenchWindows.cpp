@@ -1,10 +1,10 @@
 #include "BenchWindows.h"
 
-#include "Odtwarzacz.h"
-#include "Startup.h"
-#include "Unit2.h"
+#include "app/Startup.h"
 #include "engine/MediaEngine.h"
 #include "engine/loader/EngineLoader.h"
+#include "src/Odtwarzacz.h"
+#include "src/Unit2.h"
 
 #include <QEventLoop>
 #include <QTimer>

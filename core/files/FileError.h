@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ErrnoText.h"
+#include "text/ErrnoText.h"
 
 #include <stdexcept>
 #include <string>

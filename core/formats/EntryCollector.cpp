@@ -1,6 +1,6 @@
 #include "EntryCollector.h"
 
-#include "TextEncoding.h"
+#include "text/TextEncoding.h"
 
 bool EntryCollector::skipLongLine(std::string_view line) {
     if (line.size() <= EntryPath::longestLine)

@@ -1,9 +1,9 @@
 #include "EntryPath.h"
 
-#include "AsciiCase.h"
+#include "text/AsciiCase.h"
 
-#include "PercentEscapes.h"
-#include "TextEncoding.h"
+#include "text/PercentEscapes.h"
+#include "text/TextEncoding.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "M3uFormat.h"
 
-#include "AsciiCase.h"
+#include "text/AsciiCase.h"
 
 #include "LengthText.h"
-#include "TextLines.h"
-#include "core/PathText.h"
+#include "text/PathText.h"
+#include "text/TextLines.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "PlaylistFormat.h"
 
-#include "TextLines.h"
+#include "text/TextLines.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include "M3uFormat.h"
 #include "PlaylistFormat.h"
 #include "PlsFormat.h"
-#include "TextLines.h"
-#include "core/PathText.h"
+#include "text/PathText.h"
+#include "text/TextLines.h"
 
 #include <algorithm>
 

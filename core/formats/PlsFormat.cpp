@@ -1,7 +1,7 @@
 #include "PlsFormat.h"
 
 #include "LengthText.h"
-#include "TextLines.h"
+#include "text/TextLines.h"
 
 #include <algorithm>
 #include <cstdint>

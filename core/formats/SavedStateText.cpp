@@ -1,6 +1,6 @@
 #include "SavedStateText.h"
 
-#include "PercentEscapes.h"
+#include "text/PercentEscapes.h"
 
 #include <algorithm>
 #include <charconv>

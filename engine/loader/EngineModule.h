@@ -3,7 +3,7 @@
 // after start, so that the windows are on the screen before those libraries are.
 #pragma once
 
-#include "../../platform/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <functional>
 

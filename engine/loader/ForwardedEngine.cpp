@@ -8,10 +8,10 @@
 // nothing, Pozycja and NumerNosnika give 0. What the windows set meanwhile (the notice window, the
 // volume) is kept and handed over, on the GUI thread, as soon as the module is in. Laduj and the
 // lengths wait for it. Should it never come, NoEngine answers instead and the user is told once.
-#include "../MediaEngine.h"
 #include "EngineLoader.h"
 #include "LoadEnded.h"
 #include "NoEngine.h"
+#include "engine/MediaEngine.h"
 #include "platform/AfterFirstPaint.h"
 #include "platform/Dialogs.h"
 

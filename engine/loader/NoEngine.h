@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../platform/WinTypes.h"
+#include "platform/WinTypes.h"
 
 // What the engine functions do when the engine module could not be loaded: nothing can be
 // played or measured, and the player hears so the way it hears of any file it cannot play.

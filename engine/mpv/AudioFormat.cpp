@@ -1,6 +1,6 @@
 #include "AudioFormat.h"
 
-#include "MediaFormats.h"
+#include "engine/length/MediaFormats.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

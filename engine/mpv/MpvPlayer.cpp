@@ -1,8 +1,8 @@
 #include "MpvPlayer.h"
 
-#include "AllocationCeiling.h"
 #include "AudioFormat.h"
-#include "MediaFormats.h"
+#include "engine/length/AllocationCeiling.h"
+#include "engine/length/MediaFormats.h"
 #include "platform/WinTypes.h"
 
 #include <mpv/client.h>

@@ -1,10 +1,10 @@
 // The media engine's functions on libmpv (playback) and libavformat (lengths by path).
 
-#include "../MediaEngine.h"
 #include "LocalFile.h"
-#include "MediaLength.h"
 #include "MpvPlayer.h"
-#include "WholeSeconds.h"
+#include "engine/MediaEngine.h"
+#include "engine/length/MediaLength.h"
+#include "engine/length/WholeSeconds.h"
 
 #include <algorithm>
 #include <atomic>

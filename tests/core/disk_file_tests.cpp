@@ -1,13 +1,13 @@
 // Whole files on the disk: what a save does to the file it replaces, and what the user reads
 // when it cannot. The permission cases run as an ordinary user: as "nobody" in a child process
 // when the tests run as root, since root may write anything.
-#include "core/TestFolder.h"
+#include "TestFolder.h"
 #include "core/files/DiskFile.h"
-#include "core/files/ErrnoText.h"
 #include "core/files/FileError.h"
 #include "core/files/StaleTemporaries.h"
 #include "core/files/TemporaryFile.h"
 #include "core/files/TemporaryName.h"
+#include "text/ErrnoText.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -3,8 +3,8 @@
 #include "core/LengthReader.h"
 #include "core/Playlist.h"
 #include "engine/fake/RecordingEngine.h"
-#include "support/EventLoop.h"
-#include "support/ReadGate.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/ReadGate.h"
 
 #include <gtest/gtest.h>
 

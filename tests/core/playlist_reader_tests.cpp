@@ -1,7 +1,7 @@
 // Reading playlist files of ours and of other players: formats told by their contents, entries
 // as raw-string inputs against the entries expected, the limits on what is read, and the M3U8
 // export read back.
-#include "core/TestFolder.h"
+#include "TestFolder.h"
 #include "core/files/DiskFile.h"
 #include "core/files/FileError.h"
 #include "core/formats/M3uFormat.h"

@@ -1,6 +1,6 @@
 // The player's state between runs: written whole, read back the same, and a damaged, cut or
 // missing file read as an empty player without a word.
-#include "core/TestFolder.h"
+#include "TestFolder.h"
 #include "core/files/FileError.h"
 #include "core/formats/SavedStateText.h"
 #include "core/formats/StateFile.h"

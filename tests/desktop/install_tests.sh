@@ -24,7 +24,8 @@ icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 engine=$usr/$libdir/odtwarzacz/libodtwarzacz-silnik.so
 
-expected=$(printf '%s\n' "$usr/bin/odtwarzacz" "$engine" "$desktop" "$metainfo" "$icon" | sort)
+man=$usr/share/man/pl/man1/odtwarzacz.1
+expected=$(printf '%s\n' "$usr/bin/odtwarzacz" "$engine" "$desktop" "$metainfo" "$icon" "$man" | sort)
 installed=$(find "$root" -type f | sort)
 [ "$installed" = "$expected" ] || fail "installed files differ: $installed"
 [ -x "$usr/bin/odtwarzacz" ] || fail "the program is not executable"
@@ -34,6 +35,14 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused the met
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli refused the installed tree"
 xmllint --noout "$icon" || fail "the icon is not well-formed XML"
 grep -q '<svg' "$icon" || fail "the icon is no SVG"
+
+# The manual page says every option the program itself lists, and reads as one.
+for option in $("$usr/bin/odtwarzacz" --pomoc | grep -o -- '--\?[a-z-]\+' | sort -u); do
+    grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$man" || fail "the manual page lacks $option"
+done
+grep -q '^\.SH SKŁADNIA' "$man" && grep -q '^\.SH OPCJE' "$man" || fail "the manual page has no sections"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+    fail "the metainfo names no licence"
 
 key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Exec)" = "odtwarzacz %F" ] || fail "Exec is $(key Exec)"

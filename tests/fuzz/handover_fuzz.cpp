@@ -3,8 +3,8 @@
 // all absolute, whole and no longer than a path can be, and which comes back byte for byte when
 // written again. An address gives no path, or an absolute one without a zero byte that comes
 // back the same through its own address.
-#include "desktop/FileUri.h"
 #include "desktop/HandoverMessage.h"
+#include "text/FileUri.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Writes arbitrary bytes to a file and asks for its length, as the playlist does for a dropped
 // file: the whole reader (probing, libavformat through our descriptor, the decode check, the
 // frame walk) must never crash or hang, and a length it gives is a real number of seconds.
-#include "engine/mpv/MediaLength.h"
+#include "engine/length/MediaLength.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the MP3 frame walker: it must never crash or read past the data, and
 // a length it gives is a real number of seconds. Inputs run to hundreds of kilobytes, so that
 // runs of junk longer than the walker skips and tags between frames are reached too.
-#include "engine/mpv/MpegAudioFrames.h"
+#include "engine/length/MpegAudioFrames.h"
 
 #include <cmath>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "core/formats/M3uFormat.h"
 #include "core/formats/PlaylistFormat.h"
 #include "core/formats/PlaylistReader.h"
-#include "core/formats/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <climits>
 #include <cstdint>

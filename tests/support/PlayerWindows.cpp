@@ -1,9 +1,9 @@
 #include "PlayerWindows.h"
 
-#include "Startup.h"
+#include "EventLoop.h"
+#include "FileDrop.h"
+#include "app/Startup.h"
 #include "core/PlayerCore.h"
-#include "support/EventLoop.h"
-#include "support/FileDrop.h"
 
 #include <QTest>
 

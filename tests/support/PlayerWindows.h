@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Odtwarzacz.h"
-#include "Unit2.h"
+#include "DialogRecorder.h"
 #include "engine/fake/RecordingEngine.h"
-#include "support/DialogRecorder.h"
+#include "src/Odtwarzacz.h"
+#include "src/Unit2.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,346 @@
+// Lengths as the real engine reads them: frame walks that stay bounded whatever follows the
+// frames, stated lengths checked against what the file can hold, "unreadable" only for what
+// will not play, one non-blocking descriptor per file, and any number of threads at once.
+#include "engine/length/ByteWindow.h"
+#include "engine/length/Deadline.h"
+#include "engine/length/DemuxedFile.h"
+#include "engine/length/MediaLength.h"
+#include "engine/length/MpegAudioFrames.h"
+#include "engine/length/OpenedFile.h"
+#include "engine/length/PacketPass.h"
+#include "tests/support/DamagedMedia.h"
+#include "tests/support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// MPEG-1 layer III frames at 128 kbit/s and 44.1 kHz: 417 bytes, 1152 samples each.
+constexpr std::size_t frameBytes = 417;
+constexpr double frameSeconds = 1152 / 44100.0;
+
+std::string frames(int count) {
+    const std::string frame = std::string("\xFF\xFB\x90\x64", 4) + std::string(frameBytes - 4, 0);
+    std::string data;
+    for (int i = 0; i < count; ++i)
+        data += frame;
+    return data;
+}
+
+// An ID3v2 tag with a body of the given size, full of bytes that look like frame syncs.
+std::string id3Tag(std::size_t body) {
+    std::string tag = std::string("ID3\x04\x00\x00", 6);
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag += static_cast<char>((body >> shift) & 0x7F);
+    return tag + std::string(body, '\xFF');
+}
+
+// MPEG audio whose first frame header says the frame is a byte longer than it is: libavformat
+// takes it for junk and begins at the second frame, before it knows the sample rate.
+std::string firstFramePadded(std::string bytes) {
+    bytes[2] = static_cast<char>(bytes[2] | 0x02);
+    return bytes;
+}
+
+double walkedSeconds(const std::string& data) {
+    return MpegAudioFrames::seconds(data);
+}
+
+std::string writeFile(const QTemporaryDir& dir, const std::string& name, const std::string& bytes) {
+    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+long peakResidentKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(FrameWalk, JunkBetweenFramesIsSkippedOnlySoFar) {
+    const struct {
+        std::size_t junk;
+        int framesCounted;
+    } cases[] = {
+        {1000, 20},
+        {MpegAudioFrames::longestJunk, 20},
+        {MpegAudioFrames::longestJunk + 100, 10}, // the rest is taken for something else
+    };
+    for (const auto& c : cases) {
+        const std::string data = frames(10) + std::string(c.junk, '\0') + frames(10);
+        EXPECT_NEAR(walkedSeconds(data), c.framesCounted * frameSeconds, 1e-9) << c.junk;
+    }
+}
+
+TEST(FrameWalk, AnId3TagBetweenJoinedFilesIsSteppedOver) {
+    // Longer than any run of junk the walk skips, and full of false frame syncs.
+    const std::string data = frames(10) + id3Tag(200000) + frames(10);
+    EXPECT_NEAR(walkedSeconds(data), 20 * frameSeconds, 1e-9);
+}
+
+TEST(FrameWalk, ReadsAChunkAtATimeAndStopsSoonAfterTheFrames) {
+    // Ten frames, then two gibibytes of zeros, as a reader sees them.
+    const std::string head = frames(10);
+    constexpr std::uint64_t size = std::uint64_t{2} << 30;
+    std::uint64_t bytesRead = 0;
+    std::size_t largestRead = 0;
+    const ByteWindow::Reader reader = [&](std::uint64_t offset, unsigned char* into,
+                                          std::size_t wanted) {
+        const std::size_t count =
+            offset >= size
+                ? 0
+                : static_cast<std::size_t>(std::min<std::uint64_t>(wanted, size - offset));
+        for (std::size_t i = 0; i < count; ++i)
+            into[i] = offset + i < head.size() ? static_cast<unsigned char>(head[offset + i]) : 0;
+        bytesRead += count;
+        largestRead = std::max(largestRead, wanted);
+        return count;
+    };
+    const MpegAudioFrames::Walk walk = MpegAudioFrames::walk(reader, 0);
+    EXPECT_NEAR(walk.seconds, 10 * frameSeconds, 1e-9);
+    EXPECT_TRUE(walk.finished);
+    EXPECT_EQ(walk.end, head.size());
+    EXPECT_LE(largestRead, ByteWindow::chunk);
+    EXPECT_LT(bytesRead, head.size() + MpegAudioFrames::longestJunk + 3 * ByteWindow::chunk);
+}
+
+TEST(FrameWalk, TheDeadlineCutsALongWalkShort) {
+    const std::string data = frames(20000);
+    const auto reader = [&](std::uint64_t offset, unsigned char* into, std::size_t wanted) {
+        const std::size_t count =
+            offset >= data.size() ? 0 : std::min(wanted, data.size() - offset);
+        std::memcpy(into, data.data() + offset, count);
+        return count;
+    };
+    const Deadline passed(-1s);
+    const MpegAudioFrames::Walk walk = MpegAudioFrames::walk(reader, 0, &passed);
+    EXPECT_FALSE(walk.finished);
+    EXPECT_LT(walk.seconds, 20000 * frameSeconds);
+    EXPECT_LT(walk.end, data.size());
+}
+
+TEST(FrameWalk, AFileThatShrinksUnderTheWalkEndsIt) {
+    QTemporaryDir dir;
+    const std::string path = writeFile(dir, "kurczy-sie.mp3", frames(2000));
+    const std::optional<OpenedFile> file = OpenedFile::open(path);
+    ASSERT_TRUE(file);
+    bool cut = false;
+    const auto reader = [&](std::uint64_t offset, unsigned char* into, std::size_t wanted) {
+        if (!cut && offset > 0) {
+            cut = true;
+            EXPECT_EQ(::truncate(path.c_str(), 100 * frameBytes), 0);
+        }
+        return file->readAt(offset, into, wanted);
+    };
+    const MpegAudioFrames::Walk walk = MpegAudioFrames::walk(reader, 0);
+    EXPECT_TRUE(cut);
+    EXPECT_GE(walk.seconds, 100 * frameSeconds - 1e-9);
+    EXPECT_LT(walk.seconds, 2000 * frameSeconds);
+}
+
+class LengthOfAFile : public ::testing::Test {
+protected:
+    std::string write(const std::string& name, const std::string& bytes) const {
+        return writeFile(dir, name, bytes);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(LengthOfAFile, AnMp3FollowedByTwoGibibytesOfZerosIsAnsweredInBoundedMemory) {
+    // Without a Xing header, so that its frames are walked; the zeros take no disk space.
+    const std::string path = write("zera.mp3", DamagedMedia::fixtureBytes("vbr-noheader.mp3"));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) +
+                                                          (std::uintmax_t{2} << 30))),
+              0);
+    const long before = peakResidentKiB();
+    EXPECT_EQ(MediaLength::secondsOrUnreadable(path), 12);
+    EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "KiB more at the peak";
+}
+
+TEST_F(LengthOfAFile, AHeaderStatingAHugeChunkTakesNoMemoryOfThatSize) {
+    // 1.7 KB of 8 kHz PCM whose LIST chunk says 0xFFFF001A bytes and whose title claims 1.9 GB:
+    // libavformat's RIFF reader allocated the claim before reading it (found by the fuzzer).
+    const std::string path =
+        std::string(FUZZ_CORPUS_DIR) + "/media_length_fuzz/riff-info-oversize-wav";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const long before = peakResidentKiB();
+    MediaLength::measure(path);
+    EXPECT_LT(peakResidentKiB() - before, 300 * 1024) << "KiB more at the peak";
+}
+
+TEST_F(LengthOfAFile, AFileCutShortWhileItsFramesAreWalkedIsNoCrash) {
+    // Megabytes of MP3 frames without a Xing header, cut to a few kilobytes by another program
+    // at various moments of the reading: the reader must live through it, whatever it answers.
+    std::string long_;
+    const std::string part = DamagedMedia::fixtureBytes("vbr-noheader.mp3");
+    while (long_.size() < 8'000'000)
+        long_ += part;
+    const std::string path = dir.filePath("ucinany.mp3").toStdString();
+    for (int round = 0; round < 12; ++round) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << long_;
+        std::thread cutter([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * round));
+            ::truncate(path.c_str(), 4096);
+        });
+        const std::optional<double> length = MediaLength::measure(path);
+        cutter.join();
+        EXPECT_TRUE(!length || *length >= 0) << round;
+    }
+}
+
+TEST_F(LengthOfAFile, WhatIsNoRegularFileIsUnreadableAtOnceEvenWhenSwappedIn) {
+    // The name passed LocalFile's check as a regular file, then became something else: opening
+    // a FIFO without a writer would wait for ever, reading a device would never end.
+    const std::string fifo = dir.filePath("fifo.mp3").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = dir.filePath("link.mp3").toStdString();
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    const std::string folder = dir.filePath("folder.mp3").toStdString();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (const std::string& name : {fifo, link, folder, std::string("/dev/zero")}) {
+        auto answer =
+            std::async(std::launch::async, [&] { return MediaLength::secondsOrUnreadable(name); });
+        const bool answered = answer.wait_for(20s) == std::future_status::ready;
+        if (!answered) {
+            // Let a reader stuck in open() go, so that the test ends.
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_TRUE(answered) << name;
+        EXPECT_EQ(answer.get(), MediaLength::noFile) << name;
+    }
+}
+
+TEST_F(LengthOfAFile, StatedLengthsAreCheckedAgainstWhatTheFileCanHold) {
+    const struct {
+        const char* name;
+        double seconds;
+    } cases[] = {
+        {"dlugi-naglowek.avi", 2.04}, // its header: 429,496,729 s
+        {"dlugi-naglowek.mp3", 2.04}, // its Info header: two billion frames
+        {"dlugi-naglowek.wma", 2.04}, // its header: 10 hours
+        {"dlugi-naglowek.wmv", 2.05}, {"dlugi-naglowek.wav", 2.00}, // its data chunk: 4 GiB
+        {"poczatek.mp3", 0.37}, // 3,000 bytes of a 6 s file with an Info header
+        {"polowa.mp3", 1.00},   // half of a 2 s one
+        {"polowa.wmv", 1.07},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> length =
+            MediaLength::measure(write(c.name, DamagedMedia::bytesOf(c.name)));
+        ASSERT_TRUE(length) << c.name;
+        EXPECT_NEAR(*length, c.seconds, 0.1) << c.name;
+    }
+}
+
+TEST_F(LengthOfAFile, UnreadableOnlyWhenNothingInItWouldPlay) {
+    const struct {
+        const char* name;
+        int seconds;
+    } cases[] = {
+        {"naglowek.wav", MediaLength::unreadable},     // a header and no sound
+        {"pusty.mp3", MediaLength::unreadable},        // empty
+        {"szum.mp3", MediaLength::unreadable},         // noise
+        {"tone-sieczka.mp3", MediaLength::unreadable}, // too damaged for the player to take it
+        {"clip-zerowy-poczatek.avi", MediaLength::unreadable},
+        {"poczatek.mp3", 0}, // plays, for less than a second
+        {"zera-po.mp3", 12},
+        {"wav-jako.mp3", 2},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write(c.name, DamagedMedia::bytesOf(c.name));
+        EXPECT_EQ(MediaLength::secondsOrUnreadable(path), c.seconds) << c.name;
+        EXPECT_EQ(MediaLength::seconds(path), std::max(c.seconds, 0)) << c.name;
+    }
+}
+
+// libavformat times an MP3's packets only once it knows the sample rate; a frame that comes
+// before it does is handed out untimed. Counted by its packets, the file must still last from its
+// first frame, as its frame headers say.
+TEST_F(LengthOfAFile, PacketsOfAnMp3CountFromTheFirstFrame) {
+    const std::string tone = DamagedMedia::fixtureBytes("tone.mp3");
+    const std::pair<const char*, std::string> cases[] = {
+        {"tone.mp3", tone},
+        {"vbr-noheader.mp3", DamagedMedia::fixtureBytes("vbr-noheader.mp3")},
+        {"smieci-przed.mp3", std::string(3000, '\xFF') + tone},
+        {"pierwsza-ramka.mp3", firstFramePadded(DamagedMedia::fixtureBytes("layer2.mp3"))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const std::string path = write(name, bytes);
+        const std::optional<OpenedFile> file = OpenedFile::open(path);
+        ASSERT_TRUE(file) << name;
+        const Deadline deadline(30s);
+        const std::unique_ptr<DemuxedFile> demuxed = DemuxedFile::open(*file, path, deadline);
+        ASSERT_TRUE(demuxed) << name;
+        PacketPass packets(*demuxed, deadline);
+        packets.readToEnd();
+        ASSERT_TRUE(packets.whole()) << name;
+        const auto firstFrame = static_cast<std::size_t>(packets.firstPosition());
+        EXPECT_NEAR(packets.seconds(), walkedSeconds(bytes.substr(firstFrame)), 0.001) << name;
+    }
+}
+
+TEST(MediaLength, KindsWhoseLengthsComeAboutDifferently) {
+    const std::pair<const char*, double> cases[] = {
+        {"tone.m4a", 2.0}, // the header after the media
+        {"tone.aac", 2.0}, // no times in the packets: libavformat's parser gives them
+    };
+    for (const auto& [name, seconds] : cases) {
+        const std::optional<double> length = MediaLength::measure(fixture(name));
+        ASSERT_TRUE(length) << name;
+        EXPECT_NEAR(*length, seconds, 0.1) << name;
+    }
+}
+
+TEST(MediaLengthThreads, ManyThreadsAtOnceGetTheSameAnswers) {
+    const std::pair<const char*, int> files[] = {
+        {"tone.mp3", 2},
+        {"tone.wav", 2},
+        {"tone.wma", 2},
+        {"clip.avi", 2},
+        {"clip.wmv", 2},
+        {"vbr-noheader.mp3", 12},
+        {"text.mp3", MediaLength::unreadable},
+    };
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 4; ++t) {
+        pool.emplace_back([&] {
+            for (int round = 0; round < 5; ++round) {
+                for (const auto& [name, seconds] : files) {
+                    const std::optional<double> exact = MediaLength::measure(fixture(name));
+                    const int whole = exact ? static_cast<int>(*exact) : MediaLength::unreadable;
+                    if (whole != seconds ||
+                        MediaLength::secondsOrUnreadable(fixture(name)) != seconds)
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// The player under the engine, on real files with mpv's pcm and null outputs: where a seek made
+// before the file is open lands, notices that call back into it, mpv ending by itself, and a
+// medium that stands still while it plays.
+#include "engine/mpv/MpvPlayer.h"
+#include "platform/WinTypes.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/NoticeLog.h"
+#include "tests/support/PcmCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Notices = std::vector<NoticeLog::Notice>;
+
+// Waits, with a generous limit, until the condition holds.
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+TEST(PlayerSeeks, ASeekBeforeTheFileIsOpenPlaysFromThere) {
+    const std::function<void(MpvPlayer&)> starts[] = {
+        [](MpvPlayer& p) { p.seek(4, true); },
+        [](MpvPlayer& p) {
+            p.seek(4, false);
+            p.play();
+        },
+    };
+    for (const auto& start : starts) {
+        PcmCapture sound;
+        NoticeLog log;
+        {
+            MpvPlayer player(sound.options(), log.callback());
+            player.load(fixture("long.mp3"));
+            start(player);
+            ASSERT_TRUE(log.waitFor(1));
+        }
+        EXPECT_EQ(log.notices().front().first, unsigned{MCI_NOTIFY_SUCCESSFUL});
+        sound.read();
+        EXPECT_NEAR(sound.seconds(), 2, 0.1); // the last two of six seconds
+    }
+}
+
+TEST(PlayerNotices, ANoticeMayCallBackIntoThePlayer) {
+    NoticeLog log;
+    MpvPlayer* self = nullptr;
+    const auto callback = log.callback();
+    MpvPlayer player({"null", 6s, {}}, [&](unsigned code, long medium) {
+        self->position(); // takes the player's lock
+        callback(code, medium);
+    });
+    self = &player;
+    player.loadUnplayable();
+    player.play(); // the failure, on this thread
+    player.load(fixture("tone.wav"));
+    player.play(); // the end, on the engine's thread
+    ASSERT_TRUE(log.waitFor(2));
+    EXPECT_EQ(log.notices()[0].first, unsigned{MCI_NOTIFY_FAILURE});
+    EXPECT_EQ(log.notices()[1], (NoticeLog::Notice{MCI_NOTIFY_SUCCESSFUL, player.medium()}));
+}
+
+TEST(PlayerLife, WhenMpvEndsByItselfTheEngineHasEnded) {
+    NoticeLog log;
+    // With idle=once mpv shuts down once its playlist has played.
+    MpvPlayer player({"null", 6s, {{"idle", "once"}}}, log.callback());
+    ASSERT_TRUE(player.load(fixture("tone.wav")));
+    player.play();
+    ASSERT_TRUE(log.waitFor(1));
+    ASSERT_TRUE(eventually([&] { return !player.ready(); }));
+
+    // Every call is harmless, and a medium asked to play fails instead of waiting for ever.
+    EXPECT_FALSE(player.load(fixture("tone.wav")));
+    const long refused = player.medium();
+    player.setSuccessor(fixture("tone-660.wav"));
+    player.seek(1, false);
+    player.setVolume(50);
+    EXPECT_EQ(player.position(), 0);
+    player.play();
+    ASSERT_TRUE(log.waitFor(2));
+    EXPECT_EQ(log.notices(),
+              (Notices{{MCI_NOTIFY_SUCCESSFUL, refused - 1}, {MCI_NOTIFY_FAILURE, refused}}));
+    player.close();
+}
+
+TEST(PlayerStalls, AMediumStandingStillWhilePlayingFails) {
+    NoticeLog log;
+    // An output that takes no sound: the position cannot move.
+    MpvPlayer player({"null", 1s, {{"ao-null-speed", "0"}}}, log.callback());
+    player.load(fixture("long.mp3"));
+    player.play();
+    ASSERT_TRUE(log.waitFor(1));
+    EXPECT_EQ(log.notices(), (Notices{{MCI_NOTIFY_FAILURE, player.medium()}}));
+    EXPECT_EQ(player.position(), 0);
+    player.play(); // a failed medium fails again rather than stand still again
+    ASSERT_TRUE(log.waitFor(2));
+    EXPECT_EQ(log.notices()[1].first, unsigned{MCI_NOTIFY_FAILURE});
+}
+
+TEST(PlayerStalls, AMediumStandingStillWhilePausedDoesNotFail) {
+    NoticeLog log;
+    MpvPlayer player({"null", 1s, {{"ao-null-speed", "0"}}}, log.callback());
+    player.load(fixture("long.mp3"));
+    player.play();
+    player.pause();
+    EXPECT_FALSE(log.waitFor(1, 3s));
+    player.seek(2, false); // a paused seek does not start the clock either
+    EXPECT_FALSE(log.waitFor(1, 3s));
+}
+
+} // namespace

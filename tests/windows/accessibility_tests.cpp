@@ -1,0 +1,87 @@
+// Both windows for someone who uses a screen reader or only the keyboard: every control has a
+// name to be read out, and Tab reaches every one of them.
+#include "tests/support/PlayerWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+class KeyboardAndScreenReader : public PlayerWindows {
+protected:
+    // The widgets of the window a person works with: buttons, check boxes, bars and lists,
+    // without the parts that belong to another control (a list's header and scroll bars).
+    static bool isControl(QWidget* widget) {
+        return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget) ||
+               qobject_cast<QAbstractItemView*>(widget);
+    }
+    static std::vector<QWidget*> controls(QWidget* window) {
+        std::vector<QWidget*> found;
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (!isControl(widget) || !widget->isVisibleTo(window))
+                continue;
+            bool partOfAnother = false;
+            for (QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget())
+                partOfAnother = partOfAnother || isControl(up);
+            if (!partOfAnother)
+                found.push_back(widget);
+        }
+        return found;
+    }
+
+    static QString spokenName(QWidget* widget) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    }
+};
+
+TEST_F(KeyboardAndScreenReader, EveryControlOfBothWindowsHasANameToBeReadOut) {
+    for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2)}) {
+        const std::vector<QWidget*> found = controls(window);
+        EXPECT_GE(found.size(), window == Form1 ? 10u : 3u);
+        for (QWidget* control : found)
+            EXPECT_FALSE(spokenName(control).trimmed().isEmpty())
+                << control->metaObject()->className() << " in "
+                << window->windowTitle().toStdString();
+    }
+    // The signs on the buttons say nothing when read out.
+    EXPECT_EQ(spokenName(Form1->Button4), QString::fromUtf8("Następny"));
+    EXPECT_EQ(spokenName(Form1->Button5), QStringLiteral("Poprzedni"));
+    EXPECT_EQ(spokenName(Form1->TrackBar1), QStringLiteral("Pozycja odtwarzania"));
+    EXPECT_EQ(spokenName(Form1->TrackBar2), QString::fromUtf8("Głośność"));
+    EXPECT_EQ(spokenName(Form2->ListView1), QStringLiteral("Lista odtwarzania"));
+    // A caption that changes is read as it changes.
+    EXPECT_EQ(spokenName(Form1->Button2), QStringLiteral("Odtwarzaj"));
+}
+
+TEST_F(KeyboardAndScreenReader, TabReachesEveryControlOfBothWindows) {
+    for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2)}) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->windowTitle().toStdString();
+        const std::vector<QWidget*> expected = controls(window);
+        expected.front()->setFocus(Qt::TabFocusReason);
+        std::set<QWidget*> reached;
+        for (size_t i = 0; i < 2 * expected.size(); ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            reached.insert(focused);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        for (QWidget* control : expected)
+            EXPECT_TRUE(reached.count(control)) << spokenName(control).toStdString() << " in "
+                                                << window->windowTitle().toStdString();
+        window->hide();
+    }
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// The playlist window: drops, double-click playback, the count and total, its layout.
+#include "platform/WindowHandles.h"
+#include "tests/support/PlayerWindows.h"
+#include "text/PathText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using Strings = std::vector<std::string>;
+
+namespace {
+
+using PlaylistWindow = PlayerWindows;
+
+const std::string longPath =
+    "/home/ania/" + std::string(150, 'k') + "/" + std::string(150, 'p') + "/piosenka.mp3";
+
+TEST_F(PlaylistWindow, ADropAddsTheMediaFilesInAnyLetterCaseAndNothingElse) {
+    RecordingEngine::setLength("/m/a.mp3", 61);
+    RecordingEngine::setLength("/m/C.WAV", 3600);
+    RecordingEngine::setLength(longPath, 5);
+    drop({"/m/a.mp3", "/m/b.txt", "/m/C.WAV", "/m/x.mp3/plik", "/m/bez-rozszerzenia", longPath,
+          "/m/Film.Avi", "/m/Klip.wMv", "/m/utwor.WMA"});
+    EXPECT_EQ(rows(0),
+              (Strings{"a.mp3", "C.WAV", "piosenka.mp3", "Film.Avi", "Klip.wMv", "utwor.WMA"}));
+    EXPECT_EQ(rows(1), (Strings{"0:01:01", "1:00:00", "0:00:05", "0:00:00", "0:00:00", "0:00:00"}));
+    EXPECT_EQ(Form1->lista.at(2), longPath); // whole, however long
+    EXPECT_EQ(Form1->lista.size(), 6);
+    EXPECT_EQ(Form2->Label2->text(), "6");
+    EXPECT_EQ(Form2->Label4->text(), "1:01:06");
+    EXPECT_EQ(Form1->czas_calkowity, 3666);
+}
+
+TEST_F(PlaylistWindow, ADropTakesFilesButNotFoldersOrPipesNamedLikeThem) {
+    QTemporaryDir folder;
+    const std::string base = folder.path().toStdString();
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder.mp3"));
+    ASSERT_EQ(::mkfifo((base + "/potok.wav").c_str(), 0600), 0);
+    QFile song(folder.filePath("piosenka.mp3"));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    song.close();
+    drop({base + "/folder.mp3", base + "/potok.wav", base + "/piosenka.mp3"});
+    EXPECT_EQ(rows(0), Strings{"piosenka.mp3"});
+}
+
+TEST_F(PlaylistWindow, ADropChangesNeitherThePlayStateNorWhatPlays) {
+    drop({"/m/a.mp3"});
+    EXPECT_EQ(stan, 0);
+    EXPECT_EQ(caption(), "Odtwarzaj");
+    open("/m/b.mp3", 10);
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton); // paused
+    RecordingEngine::clearCalls();
+    drop({"/m/c.mp3", "/m/d.txt"});
+    drop({"/m/e.txt"});
+    EXPECT_EQ(stan, 2);
+    EXPECT_EQ(caption(), "Odtwarzaj");
+    EXPECT_EQ(indeks, 1);
+    EXPECT_TRUE(calls().empty()); // lengths of rows are read apart from what plays
+}
+
+TEST_F(PlaylistWindow, ADoubleClickPlaysTheEntryAndMakesItCurrent) {
+    RecordingEngine::setLength("/m/b.mp3", 240);
+    drop({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
+    Form2->show();
+    RecordingEngine::clearCalls();
+    doubleClickRow(1);
+    EXPECT_EQ(calls(), (Strings{"Zamknij()", "Laduj(/m/b.mp3)", "Play()", "Dlugosc(/m/b.mp3)"}));
+    EXPECT_EQ(indeks, 1);
+    EXPECT_EQ(stan, 3);
+    EXPECT_EQ(caption(), "Pauza");
+    EXPECT_EQ(Form1->TrackBar1->maximum(), 240);
+    EXPECT_EQ(Form1->TrackBar1->value(), 0);
+    EXPECT_EQ(Form1->TrackBar1->tickInterval(), 2);
+}
+
+TEST_F(PlaylistWindow, ADoubleClickedShorterFileIsNotSeekedToItsEnd) {
+    RecordingEngine::setLength("/m/dlugi.mp3", 600);
+    RecordingEngine::setLength("/m/krotki.mp3", 20);
+    open("/m/dlugi.mp3", 600);
+    drop({"/m/krotki.mp3"});
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    RecordingEngine::setPosition(300);
+    Form1->Timer1Timer();
+    Form2->show();
+    RecordingEngine::clearCalls();
+    doubleClickRow(1);
+    EXPECT_EQ(calls(),
+              (Strings{"Zamknij()", "Laduj(/m/krotki.mp3)", "Play()", "Dlugosc(/m/krotki.mp3)"}));
+    EXPECT_EQ(Form1->TrackBar1->value(), 0);
+}
+
+TEST_F(PlaylistWindow, ADoubleClickOnNoRowDoesNothing) {
+    drop({"/m/a.mp3"});
+    Form2->show();
+    RecordingEngine::clearCalls();
+    const QPoint belowTheRows(20, Form2->ListView1->viewport()->height() - 5);
+    QTest::mouseClick(Form2->ListView1->viewport(), Qt::LeftButton, {}, belowTheRows);
+    QTest::mouseDClick(Form2->ListView1->viewport(), Qt::LeftButton, {}, belowTheRows);
+    deliverPosted();
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(stan, 0);
+}
+
+TEST_F(PlaylistWindow, ThePlayingStateMessageFromAnyWindowShowsPlaying) {
+    PostMessageA(WindowHandles::handleOf(Form2), WM_USER + 1, 12, 34);
+    deliverPosted();
+    EXPECT_EQ(stan, 3);
+    EXPECT_EQ(caption(), "Pauza");
+}
+
+TEST_F(PlaylistWindow, EditingARowsCaptionLeavesTheEntryAlone) {
+    drop({"/m/a.mp3"});
+    QAbstractItemModel* model = Form2->ListView1->model();
+    EXPECT_TRUE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->setData(model->index(0, 0), QStringLiteral("inna nazwa")));
+    EXPECT_EQ(rows(0), std::vector<std::string>{"inna nazwa"});
+    EXPECT_EQ(Form1->lista.at(0), "/m/a.mp3");
+}
+
+// The next control that Tab moves to.
+QWidget* nextTabStop(QWidget* widget) {
+    QWidget* next = widget->nextInFocusChain();
+    while (next != widget && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    return next;
+}
+
+TEST_F(PlaylistWindow, LayoutAndHowControlsFollowTheWindowsEdges) {
+    EXPECT_EQ(Form2->windowTitle(), "Lista odtwarzania");
+    const QAbstractItemModel* model = Form2->ListView1->model();
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal), "Nazwa");
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal), QString::fromUtf8("Długosc:"));
+    EXPECT_EQ(Form2->Label1->text(), QString::fromUtf8("Ilosc elementów:"));
+    EXPECT_EQ(Form2->Label2->text(), "0");
+    EXPECT_EQ(Form2->Label3->text(), "Czas trwania:");
+    EXPECT_EQ(Form2->Label4->text(), "0:0:0");
+    EXPECT_EQ(Form2->Label1->font().pixelSize(), 13);
+    EXPECT_EQ(Form2->Button1->text(), "Zapisz Playliste");
+    EXPECT_EQ(Form2->Button2->text(), QString::fromUtf8("Otwórz Playliste"));
+    EXPECT_EQ(nextTabStop(Form2->Button1), Form2->Button2);
+    EXPECT_EQ(nextTabStop(Form2->Button2), Form2->ListView1);
+    EXPECT_EQ(nextTabStop(Form2->ListView1), Form2->Button1);
+    EXPECT_FALSE(Form2->ListView1->tabKeyNavigation()); // Tab leaves the list, not the cell
+    EXPECT_EQ(Form2->ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+    Form2->show();
+    deliverPosted();
+    EXPECT_GE(Form2->ListView1->columnWidth(0), 350);
+    const QRect list = Form2->ListView1->geometry();
+    const QRect save = Form2->Button1->geometry();
+    const QRect load = Form2->Button2->geometry();
+    Form2->resize(Form2->width() + 100, Form2->height() + 50);
+    EXPECT_EQ(Form2->ListView1->geometry(), list.adjusted(0, 0, 100, 50));
+    EXPECT_EQ(Form2->Button1->geometry(), save.translated(0, 50));
+    EXPECT_EQ(Form2->Button2->geometry(), load.translated(100, 50));
+}
+
+TEST(PathText, FileNamesAndExtensions) {
+    const std::tuple<const char*, const char*, const char*, bool> cases[] = {
+        {"/m/a.mp3", "a.mp3", ".mp3", true},
+        {"/m/SONG.MP3", "SONG.MP3", ".MP3", true},
+        {"/m/x.mp3/plik", "plik", "", false},
+        {"/m/x.mp3/", "", "", false},
+        {"/m/archiwum.mp3.txt", "archiwum.mp3.txt", ".txt", false},
+        {"/m/.wav", ".wav", ".wav", true},
+        {"bez/ukosnika.wma", "ukosnika.wma", ".wma", true},
+        {"plik", "plik", "", false},
+        {"C:\\muzyka\\a.mp3", "C:\\muzyka\\a.mp3", ".mp3", true},
+    };
+    for (const auto& [path, name, extension, media] : cases) {
+        EXPECT_EQ(PathText::fileName(path), name) << path;
+        EXPECT_EQ(PathText::extension(path), extension) << path;
+        EXPECT_EQ(PathText::isMediaFile(path), media) << path;
+    }
+}
+
+} // namespace
