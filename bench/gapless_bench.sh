@@ -12,7 +12,7 @@
 # KEEP=1 keeps the recordings and logs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/test}
+build=${1:-build/asan}
 player=$build/bench/gapless_player
 report=$build/bench/gapless_report
 [[ -x $player && -x $report ]] || { echo "build $player and $report first" >&2; exit 2; }
