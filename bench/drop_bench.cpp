@@ -2,12 +2,11 @@
 // drop made as the file manager makes it: how soon the rows and the count show, how soon every
 // length is in, whether the total is exact, and the longest the window went without answering.
 //   build/test/bench/drop_bench [files, default 10000]
+#include "bench/support/BenchDisplay.h"
 #include "bench/support/BenchWindows.h"
 #include "bench/support/Figures.h"
 #include "bench/support/MediaCorpus.h"
 #include "bench/support/Responsiveness.h"
-#include "bench/support/SessionBus.h"
-#include "bench/support/VirtualDisplay.h"
 
 #include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
@@ -23,8 +22,7 @@
 
 int main(int argc, char** argv) try {
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
-    VirtualDisplay display;
-    SessionBus bus;
+    BenchDisplay::name();
     const std::vector<MediaCorpus::File> files = MediaCorpus::files(count);
     MediaCorpus::warm(files);
     std::vector<std::string> paths;

@@ -5,14 +5,13 @@
 // thread's processor time for a drop of 1,000 files, onto the empty list first and onto the long
 // one at the end, each the median of several drops.
 //   build/test/bench/playlist_bench
+#include "bench/support/BenchDisplay.h"
 #include "bench/support/BenchWindows.h"
 #include "bench/support/CpuClock.h"
 #include "bench/support/Figures.h"
 #include "bench/support/MediaCorpus.h"
 #include "bench/support/Memory.h"
 #include "bench/support/Responsiveness.h"
-#include "bench/support/SessionBus.h"
-#include "bench/support/VirtualDisplay.h"
 
 #include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
@@ -82,8 +81,7 @@ double medianAddingMs(const std::string& stem, const std::function<void()>& afte
 } // namespace
 
 int main(int argc, char** argv) try {
-    VirtualDisplay display;
-    SessionBus bus;
+    BenchDisplay::name();
     const std::vector<MediaCorpus::File> files = MediaCorpus::files(distinct);
     MediaCorpus::warm(files);
     const std::string playlist = playlistFile(files);

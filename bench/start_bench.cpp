@@ -4,10 +4,9 @@
 // the player with a saved list whose current entry it resumes, is timed alongside for
 // information.
 //   build/test/bench/start_bench [starts of each, default 21]
+#include "bench/support/BenchDisplay.h"
 #include "bench/support/Figures.h"
 #include "bench/support/MediaCorpus.h"
-#include "bench/support/SessionBus.h"
-#include "bench/support/VirtualDisplay.h"
 #include "bench/support/WindowWatch.h"
 
 #include "core/formats/StateFile.h"
@@ -81,9 +80,8 @@ void startOnce(Program& program, WindowWatch& watch, const Scratch& scratch, int
 
 int main(int argc, char** argv) try {
     const int starts = argc > 1 ? std::atoi(argv[1]) : 21;
-    VirtualDisplay display;
-    SessionBus bus;
-    WindowWatch watch(display.name());
+    const std::string display = BenchDisplay::name();
+    WindowWatch watch(display);
     const Scratch scratch;
     fs::create_directories(scratch / "first-run");
     saveAList(scratch / "with-a-list");
@@ -91,7 +89,7 @@ int main(int argc, char** argv) try {
     Program player{"Odtwarzacz main window", {PLAYER}, scratch / "first-run", {}, {}, {}};
     Program resuming{
         "Odtwarzacz resuming a saved list", {PLAYER}, scratch / "with-a-list", {}, {}, {}};
-    std::printf("%s; display %s\n", Figures::load().c_str(), display.name().c_str());
+    std::printf("%s; display %s\n", Figures::load().c_str(), display.c_str());
     int start = 0;
     for (Program* program : {&bare, &player, &resuming}) {
         startOnce(*program, watch, scratch, start++); // warms the page cache and font caches

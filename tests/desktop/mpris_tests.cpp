@@ -8,7 +8,6 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PlayerWindows.h"
-#include "tests/support/PrivateBus.h"
 #include "text/FileUri.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +21,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,19 +39,22 @@ const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString path = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
 
-// The bus the player takes as its session bus, for the whole test program.
+// The bus the player takes as its session bus: one of the test program's own, which
+// tests/support/private_bus.sh starts around it.
 class BusForTheProgram : public ::testing::Environment {
 public:
     void SetUp() override {
-        bus = std::make_unique<PrivateBus>();
-        ASSERT_FALSE(bus->address().isEmpty()) << "dbus-daemon did not start";
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
+        address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+        if (address.isEmpty()) {
+            // A failed set-up would only skip every test.
+            std::fputs("no session bus: run through tests/support/private_bus.sh\n", stderr);
+            std::exit(1);
+        }
     }
     void TearDown() override {
         QDBusConnection::disconnectFromBus(QStringLiteral("mpris-test-client"));
-        bus.reset();
     }
-    static inline std::unique_ptr<PrivateBus> bus;
+    static inline QString address;
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new BusForTheProgram);
 
@@ -116,7 +120,7 @@ protected:
     // Another connection to the bus than the player's, as a desktop widget would have.
     static QDBusConnection client() {
         static const QDBusConnection connection = QDBusConnection::connectToBus(
-            BusForTheProgram::bus->address(), QStringLiteral("mpris-test-client"));
+            BusForTheProgram::address, QStringLiteral("mpris-test-client"));
         return connection;
     }
 
@@ -466,7 +470,7 @@ TEST_F(MprisOnTheBus, PropertiesChangedCarriesOnlyWhatChanged) {
 
 TEST_F(MprisOnTheBus, ASecondPlayerOnTheSameBusTakesANameOfItsOwn) {
     Mpris other(Startup::playerCore(), {},
-                QDBusConnection::connectToBus(BusForTheProgram::bus->address(), "other"));
+                QDBusConnection::connectToBus(BusForTheProgram::address, "other"));
     EXPECT_TRUE(other.active());
     EXPECT_TRUE(other.service().startsWith(service + ".instance"));
     EXPECT_TRUE(client().interface()->isServiceRegistered(other.service()));

@@ -8,10 +8,9 @@ program=${1:?program}
 
 work=$(mktemp -d)
 players=()
-bus_pid=
 monitor_pid=
 cleanup() {
-    for pid in "${players[@]}" $monitor_pid $bus_pid; do
+    for pid in "${players[@]}" $monitor_pid; do
         { kill -9 "$pid" && wait "$pid"; } 2>/dev/null || true
     done
     rm -rf "$work"
@@ -47,9 +46,7 @@ done
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 export QT_QPA_PLATFORM=offscreen
-dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$work/bus"
-export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$work/bus")
-bus_pid=$(sed -n 2p "$work/bus")
+: "${DBUS_SESSION_BUS_ADDRESS:?run through tests/support/private_bus.sh}"
 
 name=org.mpris.MediaPlayer2.odtwarzacz
 call() { gdbus call --session -d $name -o /org/mpris/MediaPlayer2 -m "$@"; }

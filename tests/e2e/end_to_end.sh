@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# Starts the real program on a virtual display and uses it as a person would: both windows with
-# their captions, a file opened through Ctrl+O and played, the playlist window shown and hidden
-# with "Lista", a screenshot of each window, and Ctrl+Q to end it.
+# Starts the real program on a virtual display (run it through tests/support/virtual_display.sh)
+# and uses it as a person would: both windows with their captions, a file opened through Ctrl+O
+# and played, the playlist window shown and hidden with "Lista", a screenshot of each window, and
+# Ctrl+Q to end it.
 set -euo pipefail
 program=${1:?program}
 screenshots=${2:?folder for screenshots}
 fixtures=${3:?fixture folder}
 
-if [ -z "${ODTWARZACZ_E2E_DISPLAY:-}" ]; then
-    exec env ODTWARZACZ_E2E_DISPLAY=1 xvfb-run -a -s "-screen 0 1400x900x24" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
+: "${DISPLAY:?run through tests/support/virtual_display.sh}"
 mkdir -p "$screenshots"
 # A fresh configuration folder: the player starts empty and never touches the user's own state.
 # A runtime folder of its own, so that the player started here is the first of its user and

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays videos on the real engine on a virtual desktop (run it through virtual_desktop.sh) and
+# Plays videos on the real engine on a virtual desktop (run it through tests/support/virtual_display.sh) and
 # checks, as a person watching would, that each video shows in its own window titled with the
 # file's name, that sound files show none, and that every window keeps answering. The player is
 # tests/e2e/video_harness.cpp, driven by keys; its title says what it does.
@@ -13,7 +13,7 @@ harness=${1:?harness program}
 fixtures=${2:?fixture folder}
 screenshots=${3:?folder for screenshots}
 scenario=${4:?scenario: sequence, close or quit}
-: "${DISPLAY:?run through virtual_desktop.sh}"
+: "${DISPLAY:?run through tests/support/virtual_display.sh}"
 
 name=$scenario
 mkdir -p "$screenshots"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real program with videos on a virtual desktop (run it through virtual_desktop.sh), used as
+# The real program with videos on a virtual desktop (run it through tests/support/virtual_display.sh), used as
 # a person would: four files opened with Ctrl+O, the first played by a double-click on the
 # playlist, the next by Next and the rest on their own (AVI, WMV, AVI, MP3); then the video window
 # closed while playing and the next entry played; then Ctrl+Q while a video plays. The main
@@ -8,7 +8,7 @@ set -euo pipefail
 program=${1:?program}
 fixtures=${2:?fixture folder}
 screenshots=${3:?folder for screenshots}
-: "${DISPLAY:?run through virtual_desktop.sh}"
+: "${DISPLAY:?run through tests/support/virtual_display.sh}"
 
 name=program
 mkdir -p "$screenshots"

@@ -1,7 +1,7 @@
-// The engine's pictures. On a real X display (through e2e/virtual_desktop.sh, with and without
-// OpenGL): each video in a window of its own and none for sound, closing that window is Stop,
-// and an X connection of mpv's that breaks neither ends nor freezes the player. Headless: videos
-// play unseen, with no window at all.
+// The engine's pictures. On a real X display (through tests/support/virtual_display.sh, with and
+// without OpenGL): each video in a window of its own and none for sound, closing that window is
+// Stop, and an X connection of mpv's that breaks neither ends nor freezes the player. Headless:
+// videos play unseen, with no window at all.
 #include "engine/MediaEngine.h"
 #include "engine/mpv/MpvPlayer.h"
 #include "tests/support/EventLoop.h"
@@ -76,7 +76,7 @@ class VideoOnDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!onDisplay())
-            GTEST_SKIP() << "needs an X display: run through e2e/virtual_desktop.sh";
+            GTEST_SKIP() << "needs an X display: run through tests/support/virtual_display.sh";
         uchwyt(window.handle());
     }
     void TearDown() override { Zamknij(); }
@@ -221,7 +221,7 @@ bool crashedInsideMpv(const QString& output) {
 // a freeze or anything else is ours.
 TEST(BrokenOutputConnection, NeitherEndsNorFreezesThePlayer) {
     if (!onDisplay())
-        GTEST_SKIP() << "needs an X display: run through e2e/virtual_desktop.sh";
+        GTEST_SKIP() << "needs an X display: run through tests/support/virtual_display.sh";
     static const char* const inChild = "ODTWARZACZ_TEST_BROKEN_OUTPUT_PLAYS_HERE";
     if (qEnvironmentVariableIsSet(inChild)) {
         if (!playThroughABrokenOutputConnection())

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Runs a command on a virtual X display of its own, with a window manager, as one of two kinds
-# of desktop:
-#   nogl    no OpenGL at all: no GLX on the server, no OpenGL driver for EGL (a virtual machine
-#           or a remote display without one)
+# Runs a command on a virtual X display of its own (Xvfb), named in DISPLAY: the one way the
+# tests and the benchmarks get a display. It is one of these kinds of desktop:
+#   plain   a bare X server as xvfb-run starts it, 1400x900, no window manager: for the
+#           end-to-end test and the benchmarks, whose timings a window manager would only blur
+#   nogl    a window manager, no OpenGL at all: no GLX on the server, no OpenGL driver for EGL
+#           (a virtual machine or a remote display without one)
 #   noglx   no GLX on the server, but Mesa's software OpenGL through EGL (where the player used
 #           to freeze on the second video)
 #   softgl  Mesa's software OpenGL, also through GLX
 # Exits with the command's status; 77 (skipped) when that kind of desktop cannot be had here.
 # The command learns the kind from ODTWARZACZ_DESKTOP.
 set -uo pipefail
-kind=${1:?kind of desktop: nogl or softgl}
+kind=${1:?kind of desktop: plain, nogl, noglx or softgl}
 shift
 
 server=(-screen 0 1280x800x24 -nolisten tcp -noreset)
 case $kind in
+plain) server=(-screen 0 1400x900x24 -nolisten tcp -noreset) ;;
 nogl) server+=(-extension GLX) ;;
 noglx | softgl)
     [ "$kind" = noglx ] && server+=(-extension GLX)
@@ -48,12 +51,14 @@ done
 [ -s "$dir/display" ] || { echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$(head -n 1 "$dir/display")
 
-HOME=$dir openbox >"$dir/wm.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
+if [ "$kind" != plain ]; then
+    HOME=$dir openbox >"$dir/wm.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
+fi
 
 case $kind in
 nogl) export LIBGL_DRIVERS_PATH=/nonexistent __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent ;;
