@@ -79,8 +79,8 @@ StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow, Timing timing)
     for (QTimer* timer : {&quiet_, &latest_, &whilePlaying_})
         connect(timer, &QTimer::timeout, this, &StateKeeper::saveInBackground);
     const auto onChange = [this] { changed(); };
-    connect(&core_.playlist, &Playlist::entriesInserted, this, &StateKeeper::listChanged);
-    connect(&core_.playlist, &Playlist::entriesReset, this, &StateKeeper::listChanged);
+    connect(&core_.playlist, &Playlist::entriesInserted, this, onChange);
+    connect(&core_.playlist, &Playlist::entriesReset, this, onChange);
     connect(&core_.player, &Player::playingEntryChanged, this, onChange);
     connect(&core_.player, &Player::stateChanged, this, onChange);
     connect(&core_.player, &Player::stateChanged, this, &StateKeeper::followPlayback);
@@ -132,12 +132,6 @@ void StateKeeper::changed() {
         latest_.start(); // a deadline: later changes do not move it
 }
 
-void StateKeeper::listChanged() {
-    if (!restoring_)
-        untouchedList_.reset();
-    changed();
-}
-
 void StateKeeper::followPlayback() {
     if (stan != StanOdtwarzanie)
         whilePlaying_.stop();
@@ -162,10 +156,10 @@ SavedState StateKeeper::current() const {
         state.playlistWindow = playlistPlace_;
         state.playlistShown = playlistShown_;
     }
-    if (untouchedList_) {
-        state.playlist = untouchedList_->playlist;
-        state.current = untouchedList_->current;
-        state.positionMs = untouchedList_->positionMs;
+    if (savedList_) {
+        state.playlist = savedList_->playlist;
+        state.current = savedList_->current;
+        state.positionMs = savedList_->positionMs;
     }
     return state;
 }
@@ -196,7 +190,7 @@ void StateKeeper::restore(Restoring what) {
     core_.player.setRepeat(state.repeat);
     core_.player.setRandom(state.random);
     if (what == Restoring::AllButTheList)
-        untouchedList_ = state;
+        savedList_ = state;
     else if (!state.playlist.empty()) {
         core_.playlist.append(state.playlist);
         if (state.current >= 0 && state.current < core_.playlist.size())

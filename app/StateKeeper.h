@@ -41,7 +41,8 @@ public:
 
     enum class Restoring {
         Everything,
-        // A start asked for an empty list: the saved list stays as it is until a new one is made.
+        // A start asked for an empty list: the saved list, its current entry and position stay
+        // saved as they are for the whole run, whatever list is made meanwhile.
         AllButTheList,
     };
 
@@ -70,7 +71,6 @@ private:
 
     SavedState current() const;
     void changed();
-    void listChanged();
     void followPlayback();
     void saveInBackground();
     void restorePlaylistWindow();
@@ -85,8 +85,8 @@ private:
     bool playlistShown_ = false;
     bool ending_ = false;
     // The saved list, current entry and position, kept as they are after a start with an empty
-    // list until the list changes.
-    std::optional<SavedState> untouchedList_;
+    // list.
+    std::optional<SavedState> savedList_;
     QTimer quiet_{this};
     QTimer latest_{this};
     QTimer whilePlaying_{this};

@@ -252,7 +252,7 @@ TEST_F(ProgramState, ThePlaylistWindowIsShownAgainWhenItWasShownAtTheEnd) {
     EXPECT_TRUE(shownAtStart);
 }
 
-TEST_F(ProgramState, AStartWithAnEmptyListKeepsAllElseAndTheSavedListUntilANewOneIsMade) {
+TEST_F(ProgramState, AStartWithAnEmptyListKeepsAllElseAndLeavesTheSavedListAsItIs) {
     SavedState saved;
     saved.playlist = {"/m/a.mp3", "/m/b.mp3"};
     saved.current = 1;
@@ -287,9 +287,15 @@ TEST_F(ProgramState, AStartWithAnEmptyListKeepsAllElseAndTheSavedListUntilANewOn
     EXPECT_EQ(kept.current, 1);
     EXPECT_EQ(kept.positionMs, 42'000);
 
-    runAndClose([] { Startup::openFiles({{"/m/c.mp3"}, true}); }, emptyList);
-    EXPECT_EQ(StateFile::load().playlist, Strings{"/m/c.mp3"});
-    EXPECT_EQ(StateFile::load().volume, 300);
+    // What is changed meanwhile is saved, the list made in that run excepted.
+    runAndClose(
+        [] {
+            Startup::openFiles({{"/m/c.mp3"}, true});
+            Startup::playerCore().player.setVolume(200);
+        },
+        emptyList);
+    EXPECT_EQ(StateFile::load().playlist, saved.playlist);
+    EXPECT_EQ(StateFile::load().volume, 200);
 }
 
 // The real program, ended from outside as a logout, Ctrl+C or a closed terminal end it, right
