@@ -75,11 +75,10 @@ int Startup::run(const Options& options) {
             QObject startScope;
             AfterFirstPaint::run([&] { guarded([&] { finishStart(options); }); }, &startScope);
             createPlayerWindow();
-            // An empty list asked for on the command line leaves the saved state as it is.
-            if (!options.emptyList) {
-                keeper.emplace(*core, *Form1);
-                keeper->restore();
-            }
+            keeper.emplace(*core, *Form1);
+            // An empty list asked for on the command line leaves the saved list as it is.
+            keeper->restore(options.emptyList ? StateKeeper::Restoring::AllButTheList
+                                              : StateKeeper::Restoring::Everything);
             // Files from the command line and later starts go after the restored list.
             listenForLaterStarts(options);
             openFiles(options.files);

@@ -6,10 +6,12 @@
 #include "core/formats/StateFile.h"
 #include "engine/MediaEngine.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -60,19 +62,35 @@ std::optional<WindowGeometry> geometryOf(const QWidget& window) {
 } // namespace
 
 StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow)
-    : core_(core), playerWindow_(playerWindow), writer_(std::make_shared<Writer>()) {
+    : StateKeeper(core, playerWindow, Timing{}) {}
+
+StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow, Timing timing)
+    : core_(core), playerWindow_(playerWindow), lock_(StateFile::claim()),
+      writer_(std::make_shared<Writer>()) {
+    if (!lock_)
+        std::fputs("odtwarzacz: stan zapisuje inny działający odtwarzacz; zmian z tego okna nie "
+                   "zapamiętam.\n",
+                   stderr);
     quiet_.setSingleShot(true);
-    quiet_.setInterval(quietMs);
-    connect(&quiet_, &QTimer::timeout, this, &StateKeeper::saveInBackground);
+    quiet_.setInterval(timing.quiet);
+    latest_.setSingleShot(true);
+    latest_.setInterval(timing.latest);
+    whilePlaying_.setInterval(timing.whilePlaying);
+    for (QTimer* timer : {&quiet_, &latest_, &whilePlaying_})
+        connect(timer, &QTimer::timeout, this, &StateKeeper::saveInBackground);
     const auto onChange = [this] { changed(); };
     connect(&core_.playlist, &Playlist::entriesInserted, this, onChange);
     connect(&core_.playlist, &Playlist::entriesReset, this, onChange);
     connect(&core_.player, &Player::playingEntryChanged, this, onChange);
     connect(&core_.player, &Player::stateChanged, this, onChange);
+    connect(&core_.player, &Player::stateChanged, this, &StateKeeper::followPlayback);
     connect(&core_.player, &Player::modeChanged, this, onChange);
     connect(&core_.player, &Player::volumeChanged, this, onChange);
     connect(&core_.player, &Player::seeked, this, onChange);
-    playerWindow_.installEventFilter(this);
+    // The windows' moves and the application's Quit: asked to end, Qt closes every window before
+    // the loop returns, so the playlist window's visibility is taken before that.
+    QCoreApplication::instance()->installEventFilter(this);
+    followPlayback();
     writer_->thread = std::thread([writer = writer_] { writer->run(); });
 }
 
@@ -87,11 +105,18 @@ StateKeeper::~StateKeeper() {
 
 bool StateKeeper::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::Quit:
+        if (watched == QCoreApplication::instance() && playlistWindow_ && !ending_) {
+            playlistShown_ = playlistWindow_->isVisible();
+            ending_ = true;
+        }
+        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-        changed();
+        if (watched == &playerWindow_ || watched == playlistWindow_)
+            changed();
         break;
     default:
         break;
@@ -100,8 +125,18 @@ bool StateKeeper::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StateKeeper::changed() {
-    if (!restoring_)
-        quiet_.start();
+    if (restoring_)
+        return;
+    quiet_.start();
+    if (!latest_.isActive())
+        latest_.start(); // a deadline: later changes do not move it
+}
+
+void StateKeeper::followPlayback() {
+    if (stan != StanOdtwarzanie)
+        whilePlaying_.stop();
+    else if (!whilePlaying_.isActive())
+        whilePlaying_.start();
 }
 
 SavedState StateKeeper::current() const {
@@ -116,15 +151,24 @@ SavedState StateKeeper::current() const {
     state.playerWindow = geometryOf(playerWindow_);
     if (playlistWindow_) {
         state.playlistWindow = geometryOf(*playlistWindow_);
-        state.playlistShown = playlistWindow_->isVisible();
+        state.playlistShown = ending_ ? playlistShown_ : playlistWindow_->isVisible();
     } else {
         state.playlistWindow = playlistPlace_;
         state.playlistShown = playlistShown_;
+    }
+    if (savedList_) {
+        state.playlist = savedList_->playlist;
+        state.current = savedList_->current;
+        state.positionMs = savedList_->positionMs;
     }
     return state;
 }
 
 void StateKeeper::saveInBackground() {
+    quiet_.stop();
+    latest_.stop();
+    if (!lock_)
+        return;
     {
         std::lock_guard guard(writer_->lock);
         writer_->waiting = current();
@@ -133,19 +177,21 @@ void StateKeeper::saveInBackground() {
 }
 
 void StateKeeper::saveNow() {
-    quiet_.stop();
     saveInBackground();
     std::unique_lock guard(writer_->lock);
     writer_->wake.wait(guard, [&] { return !writer_->waiting && !writer_->writing; });
 }
 
-void StateKeeper::restore() {
-    const SavedState state = StateFile::load();
+void StateKeeper::restore(Restoring what) {
+    // A second player leaves the file as it is, damaged or not, to the one that keeps it.
+    const SavedState state = lock_ ? StateFile::take() : StateFile::load();
     restoring_ = true;
     core_.player.setVolume(state.volume);
     core_.player.setRepeat(state.repeat);
     core_.player.setRandom(state.random);
-    if (!state.playlist.empty()) {
+    if (what == Restoring::AllButTheList)
+        savedList_ = state;
+    else if (!state.playlist.empty()) {
         core_.playlist.append(state.playlist);
         if (state.current >= 0 && state.current < core_.playlist.size())
             core_.player.resumeAt(state.current, state.positionMs);
@@ -160,7 +206,6 @@ void StateKeeper::restore() {
 
 void StateKeeper::followPlaylistWindow(QWidget& window) {
     playlistWindow_ = &window;
-    window.installEventFilter(this);
     // Before a restore there is no saved place to take: nothing happens.
     restoring_ = true;
     restorePlaylistWindow();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/files/FileLock.h"
 #include "core/formats/SavedState.h"
 
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -13,28 +15,53 @@ class QWidget;
 
 // Keeps the player as the user left it: the playlist, the current entry and where it stood,
 // the volume, the modes, both windows' places and whether the list was shown. Restored at start;
-// saved shortly after each change, on a thread of its own so that a long list never holds the
-// window, and once more, whole, at the end. The playlist window may come later than the rest: it
-// takes its saved place when it does, and until then the saved place is what is kept.
+// saved shortly after each change, and every little while during playback for the position, on
+// a thread of its own so that a long list never holds the window, and once more, whole, at the
+// end. The playlist window may come later than the rest: it takes its saved place when it does,
+// and until then the saved place is what is kept.
+//
+// One player keeps the state file at a time (StateFile::claim): a second one, started beside
+// the first under another runtime folder or when the first did not answer, restores the state
+// but keeps its own changes in memory only, so that the last to end does not wipe out the
+// other's.
 class StateKeeper : public QObject {
     Q_OBJECT
 
 public:
+    // When the state is written. A save answers every change, however many follow it.
+    struct Timing {
+        // After a change, once things have been quiet this long,
+        std::chrono::milliseconds quiet{2000};
+        // but never later than this after the first change not yet saved: entries of a second
+        // each, played one after another, are changes without a pause.
+        std::chrono::milliseconds latest{5000};
+        // While something plays, this often, for the position; nothing runs while nothing plays.
+        std::chrono::milliseconds whilePlaying{30000};
+    };
+
+    enum class Restoring {
+        Everything,
+        // A start asked for an empty list: the saved list, its current entry and position stay
+        // saved as they are for the whole run, whatever list is made meanwhile.
+        AllButTheList,
+    };
+
     StateKeeper(PlayerCore& core, QWidget& playerWindow);
+    StateKeeper(PlayerCore& core, QWidget& playerWindow, Timing timing);
     ~StateKeeper() override;
     StateKeeper(const StateKeeper&) = delete;
     StateKeeper& operator=(const StateKeeper&) = delete;
 
-    // Puts the saved state in place; a missing or damaged state file leaves an empty player.
-    void restore();
+    // Puts the saved state in place; a missing state file leaves an empty player, a damaged one
+    // what could be read of it.
+    void restore(Restoring what = Restoring::Everything);
     // Writes the state now and waits for it: at the end of the program.
     void saveNow();
     // The playlist window from now on, put where it was saved, and shown if it was, when the
     // state has been restored already.
     void followPlaylistWindow(QWidget& window);
-
-    // After a change, the state is written once things have been quiet this long.
-    static constexpr int quietMs = 2000;
+    // False for a player that keeps its changes in memory only, as another one keeps the file.
+    bool keepsTheFile() const { return lock_.has_value(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +71,7 @@ private:
 
     SavedState current() const;
     void changed();
+    void followPlayback();
     void saveInBackground();
     void restorePlaylistWindow();
 
@@ -52,8 +80,17 @@ private:
     QWidget* playlistWindow_ = nullptr;
     // Where the playlist window was, as restored, until it is followed.
     std::optional<WindowGeometry> playlistPlace_;
+    // Whether the playlist window is shown: as restored until it is followed, and as it was when
+    // the program was asked to end, after which Qt closes every window.
     bool playlistShown_ = false;
-    QTimer quiet_;
+    bool ending_ = false;
+    // The saved list, current entry and position, kept as they are after a start with an empty
+    // list.
+    std::optional<SavedState> savedList_;
+    QTimer quiet_{this};
+    QTimer latest_{this};
+    QTimer whilePlaying_{this};
+    std::optional<FileLock> lock_;
     std::shared_ptr<Writer> writer_;
     bool restoring_ = false;
 };

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "FontWarmUp.h"
+#include "QuitSignals.h"
 #include "Startup.h"
 #include "desktop/RuntimeFolder.h"
 #include "desktop/SingleInstance.h"
@@ -40,11 +41,15 @@ int main(int argc, char** argv) {
                    stderr);
     }
 
+    // From here on there is a player whose state is worth saving.
+    QuitSignals::catchThem();
     FontWarmUp fonts;
     // Qt is given no arguments: all of them are the player's, a file named "-style" too.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     fonts.applicationMade();
+    // Ended from outside, the player ends as when its window is closed.
+    const QuitSignals quitSignals([] { Startup::windowActions().quit(); });
     const int exitCode =
         Startup::run({command.request, command.emptyList,
                       role == SingleInstance::Role::First ? &instance : nullptr, true});

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::string_view header = "odtwarzacz-state 1\n";
 constexpr std::string_view endKey = "end ";
 
 std::string checksum(std::string_view bytes) {
@@ -178,6 +177,22 @@ std::optional<std::string_view> checkedBody(std::string_view text) {
     return body;
 }
 
+// Hands each "key value" line of the text to the reader. Stops at the first line that does not
+// read and answers false, unless told to pass over such lines.
+bool readItems(std::string_view text, Reader& reader, bool passOverBadLines) {
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view item = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const size_t space = item.find(' ');
+        const bool read = space != std::string_view::npos &&
+                          reader.take(item.substr(0, space), item.substr(space + 1));
+        if (!read && !passOverBadLines)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string SavedStateText::format(const SavedState& state) {
@@ -203,16 +218,17 @@ std::optional<SavedState> SavedStateText::parse(std::string_view text) {
     if (!body || !body->starts_with(header))
         return std::nullopt;
     Reader reader;
-    std::string_view rest = body->substr(header.size());
-    while (!rest.empty()) {
-        const size_t end = rest.find('\n');
-        const std::string_view item = rest.substr(0, end);
-        rest.remove_prefix(end + 1);
-        const size_t space = item.find(' ');
-        if (space == std::string_view::npos)
-            return std::nullopt;
-        if (!reader.take(item.substr(0, space), item.substr(space + 1)))
-            return std::nullopt;
-    }
+    if (!readItems(body->substr(header.size()), reader, false))
+        return std::nullopt;
+    return reader.finish();
+}
+
+SavedState SavedStateText::recover(std::string_view text) {
+    if (!text.starts_with(header))
+        return {};
+    // A line cut short at the end may be a path cut short: it is left out.
+    text = text.substr(0, text.rfind('\n') + 1);
+    Reader reader;
+    readItems(text.substr(header.size()), reader, true);
     return reader.finish();
 }

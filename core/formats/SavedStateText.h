@@ -28,8 +28,16 @@
 // later version may add items.
 class SavedStateText {
 public:
+    // The first line of every state file of this version.
+    static constexpr std::string_view header = "odtwarzacz-state 1\n";
+
     static std::string format(const SavedState& state);
     // The state, or nothing for text that is not a whole state file of this version. Values out
     // of their range are brought into it (an index past the list means no current entry).
     static std::optional<SavedState> parse(std::string_view text);
+    // What can still be read of a state file that parse refused, as when a byte was changed or
+    // the file was cut short: every line after the header that reads as an item, in order; a line
+    // cut short at the end is left out. Nothing at all when the header itself is not there, as
+    // then the text is not known to be a state file.
+    static SavedState recover(std::string_view text);
 };

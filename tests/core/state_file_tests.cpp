@@ -1,14 +1,18 @@
-// The player's state between runs: written whole, read back the same, and a damaged, cut or
-// missing file read as an empty player without a word.
+// The player's state between runs: written whole, read back the same; a missing file read as an
+// empty player without a word, a damaged or cut one kept aside with what can still be read of it
+// taken back, and a file that is not ours never written over.
 #include "TestFolder.h"
 #include "core/files/FileError.h"
 #include "core/formats/SavedStateText.h"
 #include "core/formats/StateFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -50,6 +54,40 @@ TEST(SavedStateText, AFileCutAtAnyByteOrWithAnyByteChangedIsNoState) {
     }
     EXPECT_EQ(SavedStateText::parse(text + "\n"), std::nullopt);
     EXPECT_EQ(SavedStateText::parse(text + text), std::nullopt);
+}
+
+bool startsWith(const std::vector<std::string>& whole, const std::vector<std::string>& part) {
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+TEST(SavedStateText, WhatACutFileStillHoldsIsRecoveredEntryByEntry) {
+    const SavedState full = fullState();
+    const std::string text = SavedStateText::format(full);
+    const size_t afterLastEntry = text.rfind("end ");
+    for (size_t length = 0; length < text.size(); ++length) {
+        const SavedState recovered = SavedStateText::recover(text.substr(0, length));
+        // Never a path cut short: only whole entries, in their order.
+        EXPECT_TRUE(startsWith(full.playlist, recovered.playlist)) << length;
+        if (length >= afterLastEntry) {
+            EXPECT_EQ(recovered, full) << length;
+        }
+    }
+}
+
+TEST(SavedStateText, AChangedByteCostsAtMostTheEntryItFellIn) {
+    const SavedState full = fullState();
+    const std::string text = SavedStateText::format(full);
+    for (size_t at = SavedStateText::header.size(); at < text.size(); ++at) {
+        for (const unsigned char flip : {0x01, 0x20, 0x80}) {
+            std::string damaged = text;
+            damaged[at] = static_cast<char>(damaged[at] ^ flip);
+            const SavedState recovered = SavedStateText::recover(damaged);
+            EXPECT_GE(recovered.playlist.size() + 1, full.playlist.size()) << at;
+            EXPECT_LE(recovered.playlist.size(), full.playlist.size()) << at;
+        }
+    }
+    // Without the first line the text is not known to be ours: nothing is taken from it.
+    EXPECT_EQ(SavedStateText::recover("volume 3\nentry /etc/passwd\n"), SavedState{});
 }
 
 // Text with a right checksum, as a hand edit or a later version could leave it.
@@ -163,6 +201,82 @@ TEST_F(StateFiles, AMissingDamagedOrUnreadableFileIsAnEmptyPlayer) {
     }
     ::mkdir(folder.path("folder").c_str(), 0700);
     EXPECT_EQ(StateFile::load(folder.path("folder")), SavedState{});
+}
+
+TEST_F(StateFiles, ADamagedFileIsKeptAsideNeverOverAnEarlierOneAndItsEntriesComeBack) {
+    const std::string file = folder.path("state");
+    const std::string whole = SavedStateText::format(fullState());
+    const std::string cut = whole.substr(0, whole.rfind("entry "));
+    std::string flipped = whole;
+    flipped[whole.find("volume 7")] = 'V';
+    folder.write("state", cut);
+    const SavedState fromCut = StateFile::take(file);
+    std::vector<std::string> allButTheLast = fullState().playlist;
+    allButTheLast.pop_back();
+    EXPECT_EQ(fromCut.playlist, allButTheLast);
+    EXPECT_EQ(fromCut.volume, 700);
+    StateFile::save(fromCut, file); // what the next save does: it leaves the damaged file be
+    folder.write("state", flipped);
+    const SavedState fromFlipped = StateFile::take(file);
+    EXPECT_EQ(fromFlipped.playlist, fullState().playlist);
+    EXPECT_EQ(fromFlipped.volume, SavedState{}.volume);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"state.uszkodzony", "state.uszkodzony.2"}));
+    EXPECT_EQ(folder.read("state.uszkodzony"), cut);
+    EXPECT_EQ(folder.read("state.uszkodzony.2"), flipped);
+    // A whole file is read where it is.
+    StateFile::save(fullState(), file);
+    EXPECT_EQ(StateFile::take(file), fullState());
+    EXPECT_EQ(folder.read("state"), whole);
+}
+
+// A link at the state's path to a file of other content, as anyone able to write the folder
+// could leave it: the file it points to is neither read as a state nor written over.
+TEST_F(StateFiles, ALinkToAFileThatIsNoStateIsSetAsideAndWhatItLeadsToIsLeftAlone) {
+    const std::string other = "tajne: nie do nadpisania\n";
+    folder.write("inny", other);
+    ::chmod(folder.path("inny").c_str(), 0640);
+    const std::string file = folder.path("state");
+    for (const bool startFirst : {true, false}) {
+        ASSERT_EQ(::symlink("inny", file.c_str()), 0);
+        if (startFirst) {
+            EXPECT_EQ(StateFile::take(file), SavedState{});
+        }
+        StateFile::save(fullState(), file);
+        EXPECT_EQ(folder.read("inny"), other);
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.path("inny").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+        ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(StateFile::load(file), fullState());
+        ::unlink(file.c_str());
+    }
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{"inny", "state.uszkodzony", "state.uszkodzony.2"}));
+}
+
+// As dotfile managers keep the state among the user's other settings.
+TEST_F(StateFiles, ALinkToAStateFileIsReadAndWrittenThroughAndStays) {
+    ::mkdir(folder.path("kropki").c_str(), 0700);
+    StateFile::save(SavedState{}, folder.path("kropki/state"));
+    const std::string file = folder.path("state");
+    ASSERT_EQ(::symlink("kropki/state", file.c_str()), 0);
+    EXPECT_EQ(StateFile::take(file), SavedState{});
+    StateFile::save(fullState(), file);
+    struct stat info {};
+    ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(StateFile::load(folder.path("kropki/state")), fullState());
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"kropki", "state"}));
+}
+
+TEST_F(StateFiles, OnePlayerAtATimeHoldsTheStateUntilItEnds) {
+    const std::string file = folder.path("config/odtwarzacz/state");
+    std::optional<FileLock> first = StateFile::claim(file);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(StateFile::claim(file));
+    first.reset();
+    EXPECT_TRUE(StateFile::claim(file));
 }
 
 TEST_F(StateFiles, ASaveThatCannotBeMadeSaysWhyInPolish) {

@@ -3,14 +3,23 @@
 #include "app/StateKeeper.h"
 #include "core/PlayerCore.h"
 #include "core/formats/StateFile.h"
+#include "desktop/SingleInstance.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PlayerWindows.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
+using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -25,8 +34,8 @@ protected:
         keeper.reset();
         PlayerWindows::TearDown();
     }
-    void keep() {
-        keeper = std::make_unique<StateKeeper>(Startup::playerCore(), *Form1);
+    void keep(StateKeeper::Timing timing = {}) {
+        keeper = std::make_unique<StateKeeper>(Startup::playerCore(), *Form1, timing);
         keeper->followPlaylistWindow(*Form2);
     }
     // The program ends and starts again, on files of the given lengths.
@@ -44,6 +53,11 @@ protected:
     static bool called(const std::string& call) {
         const Strings all = RecordingEngine::callTexts();
         return std::find(all.begin(), all.end(), call) != all.end();
+    }
+
+    bool noTimerRuns() const {
+        const QList<QTimer*> timers = keeper->findChildren<QTimer*>();
+        return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); });
     }
 
     std::unique_ptr<StateKeeper> keeper;
@@ -157,6 +171,162 @@ TEST_F(StateKeeping, AChangeIsSavedShortlyAfterWithoutWaitingForTheEnd) {
     Form2->Wyczylist1->trigger();
     EXPECT_TRUE(EventLoop::runUntil([] { return StateFile::load().playlist.empty(); },
                                     std::chrono::seconds(30)));
+}
+
+// Killed while playing an untouched file, the player still starts near where it was.
+TEST_F(StateKeeping, WhilePlayingThePositionIsSavedWithoutAnyChangeAndNothingRunsWhenIdle) {
+    keep({.whilePlaying = 300ms});
+    RecordingEngine::setLength("/m/a.mp3", 300);
+    drop({"/m/a.mp3"});
+    doubleClickRow(0);
+    ASSERT_TRUE(EventLoop::runUntil([] { return StateFile::load().current == 0; }, 30s));
+    RecordingEngine::setPosition(42);
+    EXPECT_TRUE(EventLoop::runUntil([] { return StateFile::load().positionMs == 42'000; }, 30s));
+
+    // Paused or stopped, the player wakes for nothing.
+    for (QPushButton* pauseOrStop : {Form1->Button2, Form1->Button3}) {
+        if (stan != StanOdtwarzanie)
+            QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+        ASSERT_EQ(stan, StanOdtwarzanie);
+        QTest::mouseClick(pauseOrStop, Qt::LeftButton);
+        ASSERT_NE(stan, StanOdtwarzanie);
+        EXPECT_TRUE(EventLoop::runUntil([&] { return noTimerRuns(); }, 30s));
+    }
+}
+
+// Entries of a second each, played one after another, change the state without a pause.
+TEST_F(StateKeeping, ChangesWithoutAPauseAreSavedAllTheSameWithinTheLatestTime) {
+    keep();
+    drop({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
+    Startup::playerCore().player.setRepeat(true);
+    doubleClickRow(0);
+    QTimer nextEntry;
+    QObject::connect(&nextEntry, &QTimer::timeout,
+                     [] { RecordingEngine::postNotice(MCI_NOTIFY_SUCCESSFUL); });
+    nextEntry.start(StateKeeper::Timing{}.quiet / 4);
+    EXPECT_TRUE(EventLoop::runUntil([] { return StateFile::load().playlist.size() == 3; }, 60s));
+}
+
+// A second player, started beside the first under another runtime folder or when the first did
+// not answer, must not wipe out the first one's state when it ends last.
+TEST_F(StateKeeping, ASecondPlayerKeepsItsChangesInMemoryAndLeavesTheFilesStateAlone) {
+    keep();
+    drop({"/m/a.mp3"});
+    keeper->saveNow();
+    StateKeeper second(Startup::playerCore(), *Form1);
+    EXPECT_TRUE(keeper->keepsTheFile());
+    EXPECT_FALSE(second.keepsTheFile());
+    Form2->Wyczylist1->trigger();
+    second.saveNow();
+    EXPECT_EQ(StateFile::load().playlist, Strings{"/m/a.mp3"});
+}
+
+// The program's whole life, from Startup::run to its end, on the recording engine.
+struct ProgramState : ::testing::Test {
+    void SetUp() override {
+        RecordingEngine::reset();
+        std::filesystem::remove(StateFile::path());
+    }
+    void TearDown() override { std::filesystem::remove(StateFile::path()); }
+    // Runs the program, does what is given once the playlist window is made, and ends it as the
+    // user does, by closing the main window.
+    static void runAndClose(const std::function<void()>& beforeTheEnd,
+                            const Startup::Options& options = {}) {
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(EventLoop::runUntil([] { return Form2 != nullptr; }, 30s));
+            beforeTheEnd();
+            Form1->close();
+        });
+        EXPECT_EQ(Startup::run(options), 0);
+    }
+};
+
+// Asked to quit, Qt closes every window before the loop returns.
+TEST_F(ProgramState, ThePlaylistWindowIsShownAgainWhenItWasShownAtTheEnd) {
+    for (const bool shown : {true, false, true}) {
+        runAndClose([&] { Form2->setVisible(shown); });
+        EXPECT_EQ(StateFile::load().playlistShown, shown);
+    }
+    bool shownAtStart = false;
+    runAndClose([&] { shownAtStart = Form2->isVisible(); });
+    EXPECT_TRUE(shownAtStart);
+}
+
+TEST_F(ProgramState, AStartWithAnEmptyListKeepsAllElseAndLeavesTheSavedListAsItIs) {
+    SavedState saved;
+    saved.playlist = {"/m/a.mp3", "/m/b.mp3"};
+    saved.current = 1;
+    saved.positionMs = 42'000;
+    saved.volume = 300;
+    saved.repeat = true;
+    saved.random = true;
+    saved.playerWindow = WindowGeometry{40, 50, 1, 1};
+    StateFile::save(saved);
+    Startup::Options emptyList;
+    emptyList.emptyList = true;
+    SavedState atStart;
+    int rowsAtStart = -1;
+    QPoint placeAtStart;
+    runAndClose(
+        [&] {
+            const PlayerCore& core = Startup::playerCore();
+            rowsAtStart = core.playlist.size();
+            atStart.volume = core.player.volume();
+            atStart.repeat = core.player.repeat();
+            atStart.random = core.player.random();
+            placeAtStart = Form1->pos();
+        },
+        emptyList);
+    EXPECT_EQ(rowsAtStart, 0);
+    EXPECT_EQ(atStart.volume, 300);
+    EXPECT_TRUE(atStart.repeat);
+    EXPECT_TRUE(atStart.random);
+    EXPECT_EQ(placeAtStart, QPoint(40, 50));
+    const SavedState kept = StateFile::load();
+    EXPECT_EQ(kept.playlist, saved.playlist);
+    EXPECT_EQ(kept.current, 1);
+    EXPECT_EQ(kept.positionMs, 42'000);
+
+    // What is changed meanwhile is saved, the list made in that run excepted.
+    runAndClose(
+        [] {
+            Startup::openFiles({{"/m/c.mp3"}, true});
+            Startup::playerCore().player.setVolume(200);
+        },
+        emptyList);
+    EXPECT_EQ(StateFile::load().playlist, saved.playlist);
+    EXPECT_EQ(StateFile::load().volume, 200);
+}
+
+// The real program, ended from outside as a logout, Ctrl+C or a closed terminal end it, right
+// after a change that the quiet time would not have saved yet.
+TEST(EndedBySignal, ThePlayerSavesWhatChangedAndEndsNormally) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        QTemporaryDir runtime;
+        QTemporaryDir configuration;
+        const std::string media = configuration.path().toStdString() + "/piosenka.mp3";
+        std::ofstream(media) << "";
+        QProcess player;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configuration.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        player.setProcessEnvironment(environment);
+        player.start(QStringLiteral(ODTWARZACZ_PROGRAM),
+                     {QStringLiteral("--dodaj"), QString::fromStdString(media)});
+        // The socket is there once the player is up to taking files.
+        const std::string socket = SingleInstance(runtime.path().toStdString()).socketPath();
+        ASSERT_TRUE(EventLoop::runUntil([&] { return std::filesystem::exists(socket); }, 60s));
+        ::kill(static_cast<pid_t>(player.processId()), signal);
+        ASSERT_TRUE(
+            EventLoop::runUntil([&] { return player.state() == QProcess::NotRunning; }, 60s));
+        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(player.exitCode(), 0) << signal;
+        const SavedState saved =
+            StateFile::load(configuration.path().toStdString() + "/odtwarzacz/state");
+        EXPECT_EQ(saved.playlist, Strings{media}) << signal;
+    }
 }
 
 } // namespace
