@@ -8,6 +8,7 @@
 #include "desktop/PolishTranslations.h"
 #include "desktop/SingleInstance.h"
 #include "engine/MediaEngine.h"
+#include "messages/Messages.h"
 #include "platform/AfterFirstPaint.h"
 #include "platform/DeferredIconStyle.h"
 #include "platform/ErrorBox.h"
@@ -145,8 +146,8 @@ void Startup::closeDesktopChannels() {
 }
 
 void Startup::openFiles(const OpenRequest& request) {
-    for (const std::string& failure : FileOpening::open(*core, request))
-        std::fprintf(stderr, "odtwarzacz: %s\n", failure.c_str());
+    for (const PlaylistReport& report : FileOpening::open(*core, request))
+        std::fputs(Messages::terminalLine(Messages::playlistReport(report)).c_str(), stderr);
 }
 
 void Startup::raiseMainWindow() {

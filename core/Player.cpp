@@ -10,9 +10,6 @@
 
 namespace {
 
-const char* const listGaveUp = "Nie udało się odtworzyć plików z listy: brakuje ich albo nie są "
-                               "plikami dźwiękowymi ani filmami.";
-
 bool playable(const Playlist::File& file) {
     return file.state != LengthState::Unreadable && file.state != LengthState::Missing;
 }
@@ -340,7 +337,7 @@ void Player::afterFailure() {
     if (failuresInARow_ >= std::min(playlist_.size(), mostFailuresInARow)) {
         resetFailures();
         setStan(StanZaladowany);
-        emit messageForUser(QString::fromUtf8(listGaveUp));
+        emit gaveUpOnList();
         announceNext();
         return;
     }

@@ -4,7 +4,6 @@
 #include "Playlist.h"
 
 #include <QObject>
-#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -73,7 +72,9 @@ signals:
     void currentSelected(int entry); // the current entry is to be selected in the list
     void playingEntryChanged(int entry);
     void playbackStarting(); // a medium the user chose is about to play
-    void messageForUser(const QString& text);
+    // No entry of the list would play, one after another, and playback stopped; the user is
+    // to be told.
+    void gaveUpOnList();
     void modeChanged();
     void volumeChanged(int volume);
     void seeked(std::int64_t seconds);

@@ -1,8 +1,8 @@
 #include "PlaylistLoader.h"
 
-#include "core/files/FileError.h"
 #include "core/formats/PlaylistFile.h"
 
+#include <cerrno>
 #include <mutex>
 #include <thread>
 
@@ -27,18 +27,19 @@ void PlaylistLoader::load(const std::string& path) {
     // and the mailbox, and posts to the loader only while the loader lives.
     std::thread([mailbox = mailbox_, path] {
         auto contents = std::make_shared<PlaylistContents>();
-        QString reason;
+        std::optional<FileError> failure;
         try {
             *contents = PlaylistFile::load(path);
         } catch (const FileError& error) {
-            reason = QString::fromUtf8(error.what());
+            failure = error;
         } catch (const std::bad_alloc&) {
-            reason = QString::fromUtf8("za mało pamięci");
+            failure = FileError::fromErrno(ENOMEM);
         }
         std::lock_guard lock(mailbox->lock);
         if (PlaylistLoader* owner = mailbox->owner) {
             QMetaObject::invokeMethod(
-                owner, [owner, path, contents, reason] { owner->deliver(path, contents, reason); },
+                owner,
+                [owner, path, contents, failure] { owner->deliver(path, contents, failure); },
                 Qt::QueuedConnection);
         }
     }).detach();
@@ -46,10 +47,10 @@ void PlaylistLoader::load(const std::string& path) {
 
 void PlaylistLoader::deliver(const std::string& path,
                              const std::shared_ptr<PlaylistContents>& contents,
-                             const QString& reason) {
+                             const std::optional<FileError>& failure) {
     --pending_;
-    if (reason.isEmpty())
-        emit loaded(path, *contents);
+    if (failure)
+        emit failed(path, *failure);
     else
-        emit failed(path, reason);
+        emit loaded(path, *contents);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/files/FileError.h"
 #include "core/formats/PlaylistContents.h"
 
 #include <QObject>
-#include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // Reads playlist files on a thread of their own, so that a big or slow one never holds the
@@ -25,14 +26,14 @@ public:
 
 signals:
     void loaded(const std::string& path, const PlaylistContents& contents);
-    // The file could not be read; the reason is Polish, for the user.
-    void failed(const std::string& path, const QString& reason);
+    // The file could not be read, for this reason.
+    void failed(const std::string& path, const FileError& error);
 
 private:
     struct Mailbox;
 
     void deliver(const std::string& path, const std::shared_ptr<PlaylistContents>& contents,
-                 const QString& reason);
+                 const std::optional<FileError>& failure);
 
     std::shared_ptr<Mailbox> mailbox_;
     int pending_ = 0;

@@ -5,16 +5,16 @@
 #include "core/formats/PlaylistFile.h"
 #include "text/FileKinds.h"
 
-std::vector<std::string> FileOpening::open(PlayerCore& core, const OpenRequest& request) {
-    std::vector<std::string> notes;
-    const int first = append(core, request.paths, notes);
+std::vector<PlaylistReport> FileOpening::open(PlayerCore& core, const OpenRequest& request) {
+    std::vector<PlaylistReport> reports;
+    const int first = append(core, request.paths, reports);
     if (first >= 0 && !request.enqueue)
         core.player.playEntry(first);
-    return notes;
+    return reports;
 }
 
 int FileOpening::append(PlayerCore& core, const std::vector<std::string>& paths,
-                        std::vector<std::string>& notes) {
+                        std::vector<PlaylistReport>& reports) {
     int first = -1;
     const auto added = [&first](int position) {
         if (first < 0)
@@ -34,10 +34,9 @@ int FileOpening::append(PlayerCore& core, const std::vector<std::string>& paths,
         }
         addMedia();
         try {
-            added(appendPlaylist(core, path, notes));
+            added(appendPlaylist(core, path, reports));
         } catch (const FileError& error) {
-            notes.push_back("Nie udało się wczytać playlisty „" + path + "”: " + error.what() +
-                            ".");
+            reports.push_back(PlaylistReport::of(path, error));
         }
     }
     addMedia();
@@ -45,16 +44,10 @@ int FileOpening::append(PlayerCore& core, const std::vector<std::string>& paths,
 }
 
 int FileOpening::appendPlaylist(PlayerCore& core, const std::string& path,
-                                std::vector<std::string>& notes) {
+                                std::vector<PlaylistReport>& reports) {
     const PlaylistContents contents = PlaylistFile::load(path);
-    std::string skipped;
-    if (contents.skippedUrls > 0)
-        skipped += std::to_string(contents.skippedUrls) +
-                   " z adresem, który nie jest plikiem na tym komputerze (np. adres internetowy)";
-    if (contents.skippedLongLines > 0)
-        skipped += (skipped.empty() ? "" : "; ") + std::to_string(contents.skippedLongLines) +
-                   " z wierszem dłuższym, niż może być ścieżka pliku";
-    if (!skipped.empty())
-        notes.push_back("Z playlisty „" + path + "” pominięto pozycje: " + skipped + ".");
+    const PlaylistReport report = PlaylistReport::of(path, contents);
+    if (report.worthTelling())
+        reports.push_back(report);
     return core.appendPlaylist(contents);
 }

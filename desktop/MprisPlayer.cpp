@@ -5,6 +5,7 @@
 #include "core/PlayerCore.h"
 #include "core/PlayerState.h"
 #include "engine/MediaEngine.h"
+#include "messages/Messages.h"
 #include "platform/Guarded.h"
 #include "text/FileUri.h"
 #include "text/PathText.h"
@@ -179,10 +180,10 @@ void MprisPlayer::OpenUri(const QString& uri) {
         refuse(QString::fromUtf8("„%1”: %2.").arg(uri, QString::fromStdString(resolved.complaint)));
         return;
     }
-    std::vector<std::string> failures;
-    guarded([&] { failures = FileOpening::open(core_, OpenRequest{{resolved.path}, false}); });
-    if (!failures.empty())
-        refuse(QString::fromStdString(failures.front()));
+    std::vector<PlaylistReport> reports;
+    guarded([&] { reports = FileOpening::open(core_, OpenRequest{{resolved.path}, false}); });
+    if (!reports.empty())
+        refuse(Messages::playlistReport(reports.front()));
 }
 
 void MprisPlayer::refuse(const QString& text) {

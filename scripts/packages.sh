@@ -18,5 +18,7 @@ ensure_packages() {
 }
 
 # What building the player takes.
-build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libegl-dev libx11-dev
-                libfontconfig-dev libmpv-dev libavformat-dev libavcodec-dev libavutil-dev)
+# qt6-tools-dev and qt6-l10n-tools: lrelease and its CMake package, for the plural forms.
+build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools
+                libgl-dev libegl-dev libx11-dev libfontconfig-dev libmpv-dev libavformat-dev
+                libavcodec-dev libavutil-dev)

@@ -3,6 +3,7 @@
 #include "ScreenFit.h"
 #include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
+#include "messages/Messages.h"
 #include "platform/Dialogs.h"
 #include "platform/Guarded.h"
 #include "platform/WindowHandles.h"
@@ -81,8 +82,8 @@ void TForm1::followPlayer() {
             guardedSlot([this] { rememberPlayingName(player_.playingEntry()); }));
     connect(&player_, &Player::playbackStarting, this,
             [this] { PostMessageA(handle_, WM_USER + 1, 12, 34); });
-    connect(&player_, &Player::messageForUser, this,
-            guardedSlot([](const QString& text) { Dialogs::messageBox(text); }));
+    connect(&player_, &Player::gaveUpOnList, this,
+            guardedSlot([] { Dialogs::messageBox(Messages::listGaveUp()); }));
     connect(&player_, &Player::volumeChanged, this, [this](int volume) {
         // The bar shows a volume set elsewhere (a restart, the desktop) in its steps of 100,
         // without sending its own step back to the engine.

@@ -8,6 +8,7 @@
 #include "core/formats/PlaylistFile.h"
 #include "core/formats/PlaylistFormat.h"
 #include "engine/MediaEngine.h"
+#include "messages/Messages.h"
 #include "platform/Dialogs.h"
 #include "platform/Guarded.h"
 #include "platform/ShellDrop.h"
@@ -24,14 +25,6 @@
 TForm2* Form2 = nullptr;
 
 namespace {
-
-// A path as a message shows it: quoted, with any line break made visible.
-QString quoted(const std::string& path) {
-    QString shown = QString::fromUtf8(path);
-    shown.replace(QLatin1Char('\r'), QStringLiteral("↵"))
-        .replace(QLatin1Char('\n'), QStringLiteral("↵"));
-    return QString::fromUtf8("„") + shown + QString::fromUtf8("”");
-}
 
 const char* const saveFilter = "Playlista (*.pls);;Playlista M3U8 (*.m3u8)";
 const char* const loadFilter = "Pliki Playlisty (*.pls *.m3u *.m3u8);;Wszystkie pliki (*)";
@@ -78,8 +71,8 @@ void TForm2::followCore() {
                 PokazWczytanie(path, contents);
             }));
     connect(&core_.playlistFiles, &PlaylistLoader::failed, this,
-            guardedSlot([this](const std::string& path, const QString& reason) {
-                PokazBladWczytania(path, reason);
+            guardedSlot([this](const std::string& path, const FileError& error) {
+                PokazBladWczytania(path, error);
             }));
 }
 
@@ -173,10 +166,7 @@ void TForm2::Button1Click() {
         return;
     }
     if (const auto unwritable = PlaylistFormat::firstUnwritable(paths)) {
-        Dialogs::messageBox(QString::fromUtf8("Nie można zapisać playlisty: ścieżka %1 zawiera "
-                                              "znak końca wiersza, a w pliku playlisty każdy "
-                                              "wiersz to jedna ścieżka.")
-                                .arg(quoted(paths[*unwritable])));
+        Dialogs::messageBox(Messages::playlistPathUnsavable(paths[*unwritable]));
         return;
     }
     QString chosenFilter;
@@ -190,8 +180,7 @@ void TForm2::Button1Click() {
         else
             PlaylistFile::saveOwn(*chosen, paths);
     } catch (const FileError& error) {
-        Dialogs::messageBox(QString::fromUtf8("Nie udało się zapisać playlisty %1: %2.")
-                                .arg(quoted(*chosen), QString::fromUtf8(error.what())));
+        Dialogs::messageBox(Messages::playlistNotSaved(*chosen, error));
     }
 }
 
@@ -221,12 +210,7 @@ void TForm2::Button2Click() {
         Dialogs::openFile(this, QString::fromUtf8(loadFilter));
     if (!chosen)
         return;
-    if (looksTooBig(*chosen) &&
-        !Dialogs::question(
-            QString::fromUtf8("Plik %1 jest większy niż jakakolwiek playlista (ponad "
-                              "%2 MB) i pewnie nią nie jest. Wczytać go mimo to?")
-                .arg(quoted(*chosen))
-                .arg(PlaylistFile::largestExpected >> 20)))
+    if (looksTooBig(*chosen) && !Dialogs::question(Messages::readTooBigPlaylist(*chosen)))
         return;
     core_.playlistFiles.load(*chosen);
 }
@@ -240,22 +224,13 @@ bool TForm2::looksTooBig(const std::string& path) {
 }
 
 void TForm2::PokazWczytanie(const std::string& path, const PlaylistContents& contents) {
-    QStringList skipped;
-    if (contents.skippedUrls > 0)
-        skipped << QString::fromUtf8("%1 z adresem, który nie jest plikiem na tym komputerze "
-                                     "(np. adres internetowy)")
-                       .arg(contents.skippedUrls);
-    if (contents.skippedLongLines > 0)
-        skipped << QString::fromUtf8("%1 z wierszem dłuższym, niż może być ścieżka pliku")
-                       .arg(contents.skippedLongLines);
-    if (!skipped.isEmpty())
-        Dialogs::messageBox(QString::fromUtf8("Z playlisty %1 pominięto pozycje: %2.")
-                                .arg(quoted(path), skipped.join(QStringLiteral("; "))));
+    const PlaylistReport report = PlaylistReport::of(path, contents);
+    if (report.worthTelling())
+        Dialogs::messageBox(Messages::playlistReport(report));
 }
 
-void TForm2::PokazBladWczytania(const std::string& path, const QString& reason) {
-    Dialogs::messageBox(
-        QString::fromUtf8("Nie udało się wczytać playlisty %1: %2.").arg(quoted(path), reason));
+void TForm2::PokazBladWczytania(const std::string& path, const FileError& error) {
+    Dialogs::messageBox(Messages::playlistReport(PlaylistReport::of(path, error)));
 }
 
 void TForm2::ListView1DblClick(int row) {

@@ -2,6 +2,7 @@
 
 #include "Unit2Layout.h"
 
+#include "core/files/FileError.h"
 #include "core/formats/PlaylistContents.h"
 
 #include <string>
@@ -32,7 +33,7 @@ public:
     void ApplicationEvents1Message(MSG& msg, bool& handled);
     // What a playlist file gave: one message for the entries left out; or why it failed.
     void PokazWczytanie(const std::string& path, const PlaylistContents& contents);
-    void PokazBladWczytania(const std::string& path, const QString& reason);
+    void PokazBladWczytania(const std::string& path, const FileError& error);
     void Usu1Click();       // the selected entries leave the list
     void Wyczylist1Click(); // every entry leaves, after a question when there are many
 

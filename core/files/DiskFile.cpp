@@ -21,7 +21,7 @@ namespace {
 }
 
 [[noreturn]] void notRegular() {
-    throw FileError("to nie jest zwykły plik");
+    throw FileError(FileError::Reason::NotRegularFile);
 }
 
 void requireRegular(const struct stat& info) {
@@ -39,8 +39,8 @@ void requireWritable(int folder, const std::string& name, const struct stat& inf
     if (errno != EACCES)
         fail(errno);
     if (info.st_uid == ::geteuid() && !(info.st_mode & S_IWUSR))
-        throw FileError("plik jest tylko do odczytu", EACCES);
-    throw FileError("brak uprawnień do zapisu tego pliku", EACCES);
+        throw FileError(FileError::Reason::ReadOnlyFile, EACCES);
+    throw FileError(FileError::Reason::NotWritable, EACCES);
 }
 
 // The file the save will replace, or nothing when it is to be created.

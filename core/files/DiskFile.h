@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// Whole files on the local disk. Each throws FileError, whose text says why in Polish.
+// Whole files on the local disk. Each throws FileError, which says why.
 // Safe to call from any thread.
 class DiskFile {
 public:

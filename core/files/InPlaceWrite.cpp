@@ -18,10 +18,7 @@ namespace {
         DescriptorIo::finish(file, length);
     } catch (const FileError&) {
         backup.keep();
-        throw FileError(std::string(failure.what()) +
-                            "; poprzednia zawartość pliku została zachowana w pliku „" +
-                            backup.name() + "” obok niego",
-                        failure.code());
+        throw failure.withKeptCopy(backup.name());
     }
     throw failure;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 // Playlist files on the disk, for the playlist window: ask, read, save. Each throws FileError,
-// whose text says why in Polish. Safe to call from any thread.
+// which says why. Safe to call from any thread.
 class PlaylistFile {
 public:
     // Bigger than this, a file is almost surely not a playlist (a media file or a log chosen by

@@ -7,6 +7,7 @@
 #include "core/files/StaleTemporaries.h"
 #include "core/files/TemporaryFile.h"
 #include "core/files/TemporaryName.h"
+#include "messages/Messages.h"
 #include "text/ErrnoText.h"
 
 #include <fcntl.h>
@@ -52,7 +53,7 @@ std::string outcome(const std::function<void()>& action) {
         action();
         return "";
     } catch (const FileError& error) {
-        return error.what();
+        return Messages::fileError(error).toStdString();
     }
 }
 
@@ -113,7 +114,7 @@ TEST(ErrnoText, AFailedSaveOfATooLongNameSaysSoInPolish) {
         DiskFile::replace("/tmp/" + std::string(300, 'x') + ".pls", "x");
         FAIL() << "saved";
     } catch (const FileError& error) {
-        EXPECT_STREQ(error.what(), "nazwa pliku jest za długa");
+        EXPECT_EQ(Messages::fileError(error), QString::fromUtf8("nazwa pliku jest za długa"));
         EXPECT_EQ(error.code(), ENAMETOOLONG);
     }
 }

@@ -130,13 +130,12 @@ TEST_F(PlayerOverEngine, ANoticeForAMediumThatWasLeftIsDropped) {
 
 TEST_F(PlayerOverEngine, FailuresInARowStopTheListAfterOneRoundWithOneMessage) {
     at(0, PlayMode::Repeat);
-    QStringList messages;
-    QObject::connect(&player, &Player::messageForUser,
-                     [&](const QString& text) { messages << text; });
+    int messages = 0;
+    QObject::connect(&player, &Player::gaveUpOnList, [&] { ++messages; });
     player.playEntry(0);
     for (int i = 0; i < 3; ++i)
         player.onNotice(MCI_NOTIFY_FAILURE, RecordingEngine::medium());
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages, 1);
     EXPECT_EQ(stan, StanZaladowany);
 }
 

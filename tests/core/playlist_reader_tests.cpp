@@ -8,6 +8,7 @@
 #include "core/formats/PlaylistFile.h"
 #include "core/formats/PlaylistFormat.h"
 #include "core/formats/PlaylistReader.h"
+#include "messages/Messages.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -375,7 +376,7 @@ TEST_F(Files, AFileFarBiggerThanAPlaylistIsToldBeforeItIsRead) {
         try {
             PlaylistFile::looksTooBig(path);
         } catch (const FileError& error) {
-            return std::string(error.what());
+            return Messages::fileError(error).toStdString();
         }
         return std::string("no error");
     };

@@ -5,6 +5,7 @@
 #include "core/files/FileError.h"
 #include "core/formats/SavedStateText.h"
 #include "core/formats/StateFile.h"
+#include "messages/Messages.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,7 +286,7 @@ TEST_F(StateFiles, ASaveThatCannotBeMadeSaysWhyInPolish) {
         StateFile::save(fullState(), folder.path("plik/odtwarzacz/state"));
         FAIL() << "saved";
     } catch (const FileError& error) {
-        EXPECT_STREQ(error.what(), "część ścieżki nie jest folderem");
+        EXPECT_EQ(Messages::fileError(error), QString::fromUtf8("część ścieżki nie jest folderem"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "desktop/FileOpening.h"
 #include "desktop/LocalFileName.h"
 #include "engine/fake/RecordingEngine.h"
+#include "messages/Messages.h"
 #include "text/FileUri.h"
 
 #include <gtest/gtest.h>
@@ -200,9 +201,13 @@ protected:
         ::mkdir(path("folder.pls").c_str(), 0700);
     }
 
-    std::vector<std::string> open(const Strings& names) {
-        const CommandLine::Result result = parse(names);
-        return FileOpening::open(core, result.request);
+    // What the user is told of the playlists among the files, one sentence each.
+    Strings open(const Strings& names) { return open(parse(names).request); }
+    Strings open(const OpenRequest& request) {
+        Strings told;
+        for (const PlaylistReport& report : FileOpening::open(core, request))
+            told.push_back(Messages::playlistReport(report).toStdString());
+        return told;
     }
 
     PlayerCore core;
@@ -233,8 +238,7 @@ TEST_F(OpeningTheFiles, EnqueuedFilesAreOnlyAdded) {
 }
 
 TEST_F(OpeningTheFiles, APlaylistThatCannotBeReadIsReportedAndTheOthersStillGoIn) {
-    const std::vector<std::string> failures =
-        FileOpening::open(core, OpenRequest{{path("folder.pls"), path("a.mp3")}, false});
+    const Strings failures = open(OpenRequest{{path("folder.pls"), path("a.mp3")}, false});
     EXPECT_EQ(failures, Strings{"Nie udało się wczytać playlisty „" + path("folder.pls") +
                                 "”: to jest folder, nie plik."});
     EXPECT_EQ(core.playlist.paths(), Strings{path("a.mp3")});
@@ -244,9 +248,9 @@ TEST_F(OpeningTheFiles, APlaylistThatCannotBeReadIsReportedAndTheOthersStillGoIn
 TEST_F(OpeningTheFiles, AnM3uKeepsItsTitlesAndWhatNamesNoLocalFileIsReported) {
     std::ofstream(path("web.m3u8")) << "#EXTM3U\n#EXTINF:5,Pierwsza\n"
                                     << path("a.mp3") << "\nhttp://example.com/radio.mp3\n";
-    const std::vector<std::string> notes = open({"web.m3u8"});
+    const Strings notes = open({"web.m3u8"});
     EXPECT_EQ(notes, Strings{"Z playlisty „" + path("web.m3u8") +
-                             "” pominięto pozycje: 1 z adresem, który nie jest plikiem na tym "
+                             "” pominięto 1 pozycję z adresem, który nie jest plikiem na tym "
                              "komputerze (np. adres internetowy)."});
     EXPECT_EQ(core.playlist.paths(), Strings{path("a.mp3")});
     EXPECT_EQ(core.playlist.file(0).title, "Pierwsza");

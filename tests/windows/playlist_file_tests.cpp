@@ -5,6 +5,7 @@
 #include "core/files/FileError.h"
 #include "core/formats/PlaylistFile.h"
 #include "core/formats/PlaylistFormat.h"
+#include "messages/Messages.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PlayerWindows.h"
 
@@ -118,7 +119,7 @@ TEST_F(DiskFiles, AFailedWriteLeavesTheOldFileAsItWasAndNoTemporaryFile) {
     try {
         DiskFile::replace(target, std::string(1000, 'x'));
     } catch (const FileError& error) {
-        message = error.what();
+        message = Messages::fileError(error).toStdString();
     }
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
@@ -133,7 +134,7 @@ TEST_F(DiskFiles, ErrorsSayWhyInPolish) {
         try {
             action();
         } catch (const FileError& error) {
-            return std::string(error.what());
+            return Messages::fileError(error).toStdString();
         }
         return std::string("no error");
     };
@@ -261,7 +262,7 @@ TEST_F(PlaylistButtons, PlaylistsOfOtherPlayersLoadWithTheirTitlesAndSkipWhatIsN
     EXPECT_EQ(Form1->lista.paths(), (Strings{file("muzyka/pierwszy.mp3"), "/tmp/drugi utwór.wav"}));
     EXPECT_EQ(rows(0), (Strings{"Wykonawca - Utwór", "drugi utwór.wav"}));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromUtf8("pominięto pozycje: 1 z adresem")))
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QString::fromUtf8("pominięto 1 pozycję z adresem")))
         << dialogs.boxes[0].text.toStdString();
 }
 

@@ -1,0 +1,97 @@
+#include "Messages.h"
+
+#include "PolishPlurals.h"
+#include "core/formats/PlaylistFile.h"
+#include "text/ErrnoText.h"
+
+#include <QStringList>
+#include <QtGlobal>
+
+namespace {
+
+const char* const skippedUrls = QT_TRANSLATE_N_NOOP(
+    "Messages", "%n pozycję(-e/-i) z adresem, który nie jest plikiem na tym komputerze (np. adres "
+                "internetowy)");
+const char* const skippedLongLines = QT_TRANSLATE_N_NOOP(
+    "Messages", "%n pozycję(-e/-i) z wierszem dłuższym, niż może być ścieżka pliku");
+
+QString reasonOf(const FileError& error) {
+    switch (error.reason()) {
+    case FileError::Reason::System:
+        break;
+    case FileError::Reason::NotRegularFile:
+        return QString::fromUtf8("to nie jest zwykły plik");
+    case FileError::Reason::ReadOnlyFile:
+        return QString::fromUtf8("plik jest tylko do odczytu");
+    case FileError::Reason::NotWritable:
+        return QString::fromUtf8("brak uprawnień do zapisu tego pliku");
+    }
+    return QString::fromStdString(ErrnoText::polish(error.code()));
+}
+
+} // namespace
+
+QString Messages::quoted(const std::string& path) {
+    QString shown = QString::fromStdString(path);
+    shown.replace(QLatin1Char('\r'), QStringLiteral("↵"))
+        .replace(QLatin1Char('\n'), QStringLiteral("↵"));
+    return QString::fromUtf8("„") + shown + QString::fromUtf8("”");
+}
+
+QString Messages::fileError(const FileError& error) {
+    QString text = reasonOf(error);
+    if (!error.keptCopy().empty())
+        text += QString::fromUtf8("; poprzednia zawartość pliku została zachowana w pliku %1 "
+                                  "obok niego")
+                    .arg(quoted(error.keptCopy()));
+    return text;
+}
+
+QString Messages::playlistReport(const PlaylistReport& report) {
+    if (report.failure)
+        return QString::fromUtf8("Nie udało się wczytać playlisty %1: %2.")
+            .arg(quoted(report.path), fileError(*report.failure));
+    return QString::fromUtf8("Z playlisty %1 pominięto %2.")
+        .arg(quoted(report.path), skippedEntries(report));
+}
+
+QString Messages::skippedEntries(const PlaylistReport& report) {
+    QStringList parts;
+    if (report.skippedUrls > 0)
+        parts << PolishPlurals::counted(skippedUrls, static_cast<long long>(report.skippedUrls));
+    if (report.skippedLongLines > 0)
+        parts << PolishPlurals::counted(skippedLongLines,
+                                        static_cast<long long>(report.skippedLongLines));
+    return parts.join(QStringLiteral("; "));
+}
+
+QString Messages::playlistNotSaved(const std::string& path, const FileError& error) {
+    return QString::fromUtf8("Nie udało się zapisać playlisty %1: %2.")
+        .arg(quoted(path), fileError(error));
+}
+
+QString Messages::playlistPathUnsavable(const std::string& entryPath) {
+    return QString::fromUtf8("Nie można zapisać playlisty: ścieżka %1 zawiera znak końca wiersza, "
+                             "a w pliku playlisty każdy wiersz to jedna ścieżka.")
+        .arg(quoted(entryPath));
+}
+
+QString Messages::tooBigForPlaylist() {
+    return QString::fromUtf8("jest większy niż jakakolwiek playlista (ponad %1 MB) i pewnie nią "
+                             "nie jest")
+        .arg(PlaylistFile::largestExpected >> 20);
+}
+
+QString Messages::readTooBigPlaylist(const std::string& path) {
+    return QString::fromUtf8("Plik %1 %2. Wczytać go mimo to?")
+        .arg(quoted(path), tooBigForPlaylist());
+}
+
+QString Messages::listGaveUp() {
+    return QString::fromUtf8("Nie udało się odtworzyć plików z listy: brakuje ich albo nie są "
+                             "plikami dźwiękowymi ani filmami.");
+}
+
+std::string Messages::terminalLine(const QString& text) {
+    return "odtwarzacz: " + text.toStdString() + "\n";
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/files/FileError.h"
+#include "core/formats/PlaylistReport.h"
+
+#include <QString>
+
+#include <string>
+
+// The Polish sentences the user reads about what the core did or could not do. The core says
+// what happened (a FileError, a PlaylistReport, a signal); the windows, the terminal and the
+// desktop's channels all word it here, so that each says it the same way.
+class Messages {
+public:
+    // A path as a message shows it: in Polish quotes, with any line break made visible.
+    static QString quoted(const std::string& path);
+
+    // Why a file could not be read or written, as the end of a sentence ("nie ma takiego
+    // pliku"), with where the old contents were kept when a save left a copy.
+    static QString fileError(const FileError& error);
+
+    // That a playlist file could not be read, or which of its entries were left out. Only for
+    // a report worth telling.
+    static QString playlistReport(const PlaylistReport& report);
+
+    // A playlist could not be saved to the path.
+    static QString playlistNotSaved(const std::string& path, const FileError& error);
+
+    // A playlist cannot be saved at all: the path of one of its entries has a line break.
+    static QString playlistPathUnsavable(const std::string& entryPath);
+
+    // Why a file is taken for no playlist by its size, as the end of a sentence.
+    static QString tooBigForPlaylist();
+
+    // The question asked before reading a file that is too big for a playlist.
+    static QString readTooBigPlaylist(const std::string& path);
+
+    // No entry of the list would play, one after another.
+    static QString listGaveUp();
+
+    // A line for the terminal: the program's name before the text, in UTF-8.
+    static std::string terminalLine(const QString& text);
+
+private:
+    static QString skippedEntries(const PlaylistReport& report);
+};
