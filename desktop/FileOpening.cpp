@@ -2,8 +2,7 @@
 
 #include "core/PlayerCore.h"
 #include "core/files/FileError.h"
-#include "core/formats/PlaylistFile.h"
-#include "text/FileKinds.h"
+#include "text/MediaKinds.h"
 
 std::vector<std::string> FileOpening::open(PlayerCore& core, const OpenRequest& request) {
     std::vector<std::string> notes;
@@ -28,7 +27,7 @@ int FileOpening::append(PlayerCore& core, const std::vector<std::string>& paths,
         media.clear();
     };
     for (const std::string& path : paths) {
-        if (!FileKinds::isPlaylist(path)) {
+        if (!MediaKinds::isPlaylist(path)) {
             media.push_back(path);
             continue;
         }
@@ -46,7 +45,7 @@ int FileOpening::append(PlayerCore& core, const std::vector<std::string>& paths,
 
 int FileOpening::appendPlaylist(PlayerCore& core, const std::string& path,
                                 std::vector<std::string>& notes) {
-    const PlaylistContents contents = PlaylistFile::load(path);
+    const PlaylistContents contents = PlaylistLoader::readNow(path);
     std::string skipped;
     if (contents.skippedUrls > 0)
         skipped += std::to_string(contents.skippedUrls) +
