@@ -1,7 +1,7 @@
 #include "PlayerCore.h"
 
 #include "core/files/RegularFiles.h"
-#include "text/PathText.h"
+#include "text/MediaKinds.h"
 
 PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {
     QObject::connect(
@@ -23,7 +23,7 @@ int PlayerCore::appendPlaylist(const PlaylistContents& contents) {
 }
 
 int PlayerCore::addMediaFiles(std::vector<std::string> paths) {
-    std::erase_if(paths, [](const std::string& path) { return !PathText::isMediaFile(path); });
+    std::erase_if(paths, [](const std::string& path) { return !MediaKinds::isMedia(path); });
     // A folder named like a song is no entry.
     const std::vector<bool> noFiles = RegularFiles::notRegular(paths);
     std::size_t kept = 0;

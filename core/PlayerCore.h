@@ -14,10 +14,10 @@ class PlayerCore {
 public:
     explicit PlayerCore(LengthReader::Read read = LengthReader::readWithEngine);
 
-    // Media files from a drop, the command line or a second start: files of the five media
-    // types, in any letter case, are appended; folders, devices and pipes named like them are
-    // not. A path with nothing at it is kept and shows as missing, as in a playlist file. Returns
-    // the position of the first one added, or -1 when none was.
+    // Media files from a drop, the command line or a second start: files of the media kinds
+    // (MediaKinds), in any letter case, are appended; folders, devices and pipes named like them
+    // are not. A path with nothing at it is kept and shows as missing, as in a playlist file.
+    // Returns the position of the first one added, or -1 when none was.
     int addMediaFiles(std::vector<std::string> paths);
     // The entries of a playlist file, with their titles, appended as one batch. Returns the
     // position of the first one, or -1 for none.

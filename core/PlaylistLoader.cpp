@@ -29,7 +29,7 @@ void PlaylistLoader::load(const std::string& path) {
         auto contents = std::make_shared<PlaylistContents>();
         std::optional<FileError> failure;
         try {
-            *contents = PlaylistFile::load(path);
+            *contents = readNow(path);
         } catch (const FileError& error) {
             failure = error;
         } catch (const std::bad_alloc&) {
@@ -43,6 +43,10 @@ void PlaylistLoader::load(const std::string& path) {
                 Qt::QueuedConnection);
         }
     }).detach();
+}
+
+PlaylistContents PlaylistLoader::readNow(const std::string& path) {
+    return PlaylistFile::load(path);
 }
 
 void PlaylistLoader::deliver(const std::string& path,

@@ -22,6 +22,9 @@ public:
     PlaylistLoader& operator=(const PlaylistLoader&) = delete;
 
     void load(const std::string& path);
+    // The entries of the playlist file, read at once on the calling thread, for the files
+    // given together with others whose order must hold around them. Throws FileError.
+    static PlaylistContents readNow(const std::string& path);
     bool busy() const { return pending_ > 0; }
 
 signals:

@@ -2,8 +2,7 @@
 
 #include "core/PlayerCore.h"
 #include "core/files/FileError.h"
-#include "core/formats/PlaylistFile.h"
-#include "text/FileKinds.h"
+#include "text/MediaKinds.h"
 
 std::vector<PlaylistReport> FileOpening::open(PlayerCore& core, const OpenRequest& request) {
     std::vector<PlaylistReport> reports;
@@ -28,7 +27,7 @@ int FileOpening::append(PlayerCore& core, const std::vector<std::string>& paths,
         media.clear();
     };
     for (const std::string& path : paths) {
-        if (!FileKinds::isPlaylist(path)) {
+        if (!MediaKinds::isPlaylist(path)) {
             media.push_back(path);
             continue;
         }
@@ -45,7 +44,7 @@ int FileOpening::append(PlayerCore& core, const std::vector<std::string>& paths,
 
 int FileOpening::appendPlaylist(PlayerCore& core, const std::string& path,
                                 std::vector<PlaylistReport>& reports) {
-    const PlaylistContents contents = PlaylistFile::load(path);
+    const PlaylistContents contents = PlaylistLoader::readNow(path);
     const PlaylistReport report = PlaylistReport::of(path, contents);
     if (report.worthTelling())
         reports.push_back(report);

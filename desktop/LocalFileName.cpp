@@ -1,35 +1,14 @@
 #include "LocalFileName.h"
 
-#include "core/formats/PlaylistFile.h"
-#include "text/FileKinds.h"
+#include "text/ErrnoText.h"
 #include "text/FileUri.h"
+#include "text/MediaKinds.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-
-namespace {
-
-std::string whyNotFound(int error) {
-    switch (error) {
-    case ENOENT:
-        return "nie ma takiego pliku";
-    case EACCES:
-        return "brak dostępu do folderu, w którym leży";
-    case ENOTDIR:
-        return "część ścieżki nie jest folderem";
-    case ENAMETOOLONG:
-        return "nazwa jest za długa";
-    case ELOOP:
-        return "dowiązania symboliczne tworzą pętlę";
-    default:
-        return "nie można sprawdzić pliku";
-    }
-}
-
-} // namespace
 
 LocalFileName::Resolved LocalFileName::resolve(std::string_view name, const std::string& folder) {
     if (name.empty())
@@ -81,18 +60,18 @@ std::string LocalFileName::absolute(std::string_view name, const std::string& fo
 std::string LocalFileName::complaintAbout(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
-        return whyNotFound(errno);
+        return ErrnoText::whyNotFound(errno);
     if (S_ISDIR(info.st_mode))
         return "to folder, a nie plik";
     if (!S_ISREG(info.st_mode))
         return "to nie jest zwykły plik";
-    if (!FileKinds::opens(path))
+    if (!MediaKinds::opens(path))
         return "to nie jest plik MP3, WAV, WMA, AVI ani WMV, ani playlista";
     // "Otwórz Playliste" asks first about such a file; here no one can be asked.
-    if (FileKinds::isPlaylist(path) &&
-        static_cast<std::uint64_t>(info.st_size) > PlaylistFile::largestExpected)
+    if (MediaKinds::isPlaylist(path) &&
+        static_cast<std::uint64_t>(info.st_size) > MediaKinds::largestPlaylist)
         return "jest większy niż jakakolwiek playlista (ponad " +
-               std::to_string(PlaylistFile::largestExpected >> 20) + " MB) i pewnie nią nie jest";
+               std::to_string(MediaKinds::largestPlaylist >> 20) + " MB) i pewnie nią nie jest";
     if (::access(path.c_str(), R_OK) != 0)
         return "brak uprawnień do odczytu pliku";
     return {};

@@ -166,22 +166,33 @@ void MprisPlayer::SetPosition(const QDBusObjectPath& track, qlonglong position) 
     guarded([&] { core_.player.seek(position / microsecondsPerSecond); });
 }
 
-void MprisPlayer::OpenUri(const QString& uri) {
+std::optional<std::string> MprisPlayer::fileToOpen(const QString& uri, QString& refusal) {
     const QByteArray bytes = uri.toUtf8();
-    if (!FileUri::isFileUri(std::string_view(bytes.constData(), bytes.size()))) {
-        refuse(QString::fromUtf8("Odtwarzacz otwiera tylko pliki z tego komputera (adresy "
-                                 "file://), a nie „%1”.")
-                   .arg(uri));
-        return;
+    const std::string_view address(bytes.constData(), bytes.size());
+    if (!FileUri::isFileUri(address)) {
+        refusal = QString::fromUtf8("Odtwarzacz otwiera tylko pliki z tego komputera (adresy "
+                                    "file://), a nie „%1”.")
+                      .arg(uri);
+        return std::nullopt;
     }
-    const LocalFileName::Resolved resolved =
-        LocalFileName::resolve(std::string_view(bytes.constData(), bytes.size()), "/");
+    LocalFileName::Resolved resolved = LocalFileName::resolve(address, "/");
     if (!resolved.ok()) {
-        refuse(QString::fromUtf8("„%1”: %2.").arg(uri, QString::fromStdString(resolved.complaint)));
+        refusal =
+            QString::fromUtf8("„%1”: %2.").arg(uri, QString::fromStdString(resolved.complaint));
+        return std::nullopt;
+    }
+    return std::move(resolved.path);
+}
+
+void MprisPlayer::OpenUri(const QString& uri) {
+    QString refusal;
+    const std::optional<std::string> path = fileToOpen(uri, refusal);
+    if (!path) {
+        refuse(refusal);
         return;
     }
     std::vector<PlaylistReport> reports;
-    guarded([&] { reports = FileOpening::open(core_, OpenRequest{{resolved.path}, false}); });
+    guarded([&] { reports = FileOpening::open(core_, OpenRequest{{*path}, false}); });
     if (!reports.empty())
         refuse(Messages::playlistReport(reports.front()));
 }

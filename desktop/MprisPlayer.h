@@ -5,6 +5,8 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class PlayerCore;
 
@@ -56,6 +58,11 @@ public:
     // The track id of an entry, and of no entry.
     static QDBusObjectPath trackId(int entry);
     static QDBusObjectPath noTrack();
+
+    // The local file that OpenUri opens for an address: a file address, decoded as every other
+    // way in decodes it, of a file the player takes. Nothing for any other, with the refusal
+    // for the caller in refusal.
+    static std::optional<std::string> fileToOpen(const QString& uri, QString& refusal);
 
 public slots:
     void Next();

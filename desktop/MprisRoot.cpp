@@ -1,6 +1,7 @@
 #include "MprisRoot.h"
 
 #include "AppIdentity.h"
+#include "text/MediaKinds.h"
 
 MprisRoot::MprisRoot(QObject* object, WindowActions actions)
     : QDBusAbstractAdaptor(object), actions_(std::move(actions)) {}
@@ -15,8 +16,8 @@ QString MprisRoot::desktopEntry() const {
 
 QStringList MprisRoot::supportedMimeTypes() const {
     QStringList types;
-    for (const char* type : AppIdentity::mimeTypes)
-        types << QString::fromLatin1(type);
+    for (const std::string_view type : MediaKinds::mimeTypes())
+        types << QString::fromLatin1(type.data(), static_cast<qsizetype>(type.size()));
     return types;
 }
 

@@ -1,8 +1,8 @@
 #include "Messages.h"
 
 #include "PolishPlurals.h"
-#include "core/formats/PlaylistFile.h"
 #include "text/ErrnoText.h"
+#include "text/MediaKinds.h"
 
 #include <QStringList>
 #include <QtGlobal>
@@ -79,7 +79,7 @@ QString Messages::playlistPathUnsavable(const std::string& entryPath) {
 QString Messages::tooBigForPlaylist() {
     return QString::fromUtf8("jest większy niż jakakolwiek playlista (ponad %1 MB) i pewnie nią "
                              "nie jest")
-        .arg(PlaylistFile::largestExpected >> 20);
+        .arg(MediaKinds::largestPlaylist >> 20);
 }
 
 QString Messages::readTooBigPlaylist(const std::string& path) {

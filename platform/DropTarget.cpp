@@ -2,62 +2,29 @@
 
 #include "DropHandles.h"
 
+#include "text/FileUri.h"
+
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
-#include <QUrl>
 #include <QWidget>
 
-#include <optional>
+#include <functional>
 
 DropTarget::DropTarget(QWidget* widget, HWND handle) : QObject(widget), handle_(handle) {}
 
 namespace {
 
-// The path of a file URL as bytes: "file:///a/b%FF.mp3" or "file://localhost/a/b.mp3" gives
-// "/a/b\xFF.mp3". Going through QUrl would read the bytes as UTF-8 and put replacement
-// characters in place of any that are not, naming a file that does not exist.
-std::optional<std::string> filePathOf(QByteArray url) {
-    url = url.trimmed();
-    static const QByteArray scheme = "file://";
-    if (!url.startsWith(scheme))
-        return std::nullopt;
-    QByteArray rest = url.mid(scheme.size());
-    if (rest.startsWith("localhost/"))
-        rest = rest.mid(9);
-    if (!rest.startsWith('/') || rest.contains('?') || rest.contains('#'))
-        return std::nullopt; // another host's file, or not a plain path
-    const QByteArray path = QByteArray::fromPercentEncoding(rest);
-    if (path.contains('\0'))
-        return std::nullopt;
-    return path.toStdString();
-}
-
-// Hands each local file the drop carries to take(), in order, while take() asks for more.
-template <typename Take> void visitLocalFiles(const QMimeData* mime, Take take) {
-    if (!mime)
-        return;
+// Hands each local file the drop carries to take(), in order, while take() asks for more. The
+// list is read as the bytes the file manager sent, by the decoder every way in shares: going
+// through QUrl would read a path's bytes as UTF-8 and put replacement characters in place of any
+// that are not, naming a file that does not exist. A drop made of QUrls carries the same list,
+// which Qt writes out of them.
+void visitLocalFiles(const QMimeData* mime, const std::function<bool(std::string)>& take) {
     static const QString uriList = QStringLiteral("text/uri-list");
-    if (mime->hasFormat(uriList)) {
-        // One URL a line, CR LF between them; lines starting with # are comments.
-        const QByteArray text = mime->data(uriList);
-        for (qsizetype from = 0; from < text.size();) {
-            qsizetype end = text.indexOf('\n', from);
-            if (end < 0)
-                end = text.size();
-            const QByteArray line = text.mid(from, end - from);
-            from = end + 1;
-            if (line.startsWith('#'))
-                continue;
-            if (std::optional<std::string> path = filePathOf(line); path && !take(std::move(*path)))
-                return;
-        }
+    if (!mime || !mime->hasFormat(uriList))
         return;
-    }
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile() && !take(QFile::encodeName(url.toLocalFile()).toStdString()))
-            return;
-    }
+    const QByteArray text = mime->data(uriList);
+    FileUri::forEachLocalPath(std::string_view(text.constData(), text.size()), take);
 }
 
 } // namespace

@@ -17,9 +17,9 @@ class DropTarget : public QObject {
 public:
     DropTarget(QWidget* widget, HWND handle);
 
-    // The local files a drop carries, as the file system spells their paths: the exact bytes of
-    // each file URL's path, also where they are not UTF-8. Anything that is not a local file (a
-    // web address, text) is left out.
+    // The local files a drop carries, as the file system spells their paths: each address of its
+    // text/uri-list decoded by FileUri::toLocalPath, the exact bytes also where they are not
+    // UTF-8. Anything that is not a local file (a web address, text) is left out.
     static std::vector<std::string> localFiles(const class QMimeData* mime);
     // Whether the drop carries a local file at all: the answer at the first one found.
     static bool carriesLocalFile(const class QMimeData* mime);

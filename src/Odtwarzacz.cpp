@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Guarded.h"
 #include "platform/WindowHandles.h"
+#include "text/MediaKinds.h"
 #include "text/PathText.h"
 
 #include <QCoreApplication>
@@ -17,9 +18,16 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-const char* const mediaFilter = "Obsługiwane pliki (*.mp3 *.wav *.wma *.avi *.wmv);;"
-                                "Pliki wideo (*.avi *.wmv);;"
-                                "Pliki muzyczne (*.mp3 *.wav *.wma)";
+// The open dialog's filters, each with the names of its kinds: "Pliki wideo (*.avi *.wmv)".
+QString mediaFilter() {
+    const auto filter = [](const char* label, MediaKinds::Group group) {
+        return QString::fromUtf8(label) + QStringLiteral(" (") +
+               QString::fromUtf8(MediaKinds::namePatterns(group)) + QLatin1Char(')');
+    };
+    return filter("Obsługiwane pliki", MediaKinds::Group::Media) + QStringLiteral(";;") +
+           filter("Pliki wideo", MediaKinds::Group::Video) + QStringLiteral(";;") +
+           filter("Pliki muzyczne", MediaKinds::Group::Audio);
+}
 
 // The program, not the user, moves the seek bar while one of these lives.
 class ProgramMovesSeekBar {
@@ -141,8 +149,7 @@ void TForm1::UstawSuwak(int dlugosc) {
 }
 
 void TForm1::OtworzPlik() {
-    const std::optional<std::string> chosen =
-        Dialogs::openFile(this, QString::fromUtf8(mediaFilter));
+    const std::optional<std::string> chosen = Dialogs::openFile(this, mediaFilter());
     if (chosen)
         player_.openFile(*chosen);
 }

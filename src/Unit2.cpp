@@ -13,7 +13,8 @@
 #include "platform/Guarded.h"
 #include "platform/ShellDrop.h"
 #include "platform/WindowHandles.h"
-#include "text/PathText.h"
+#include "text/AsciiCase.h"
+#include "text/MediaKinds.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -27,7 +28,10 @@ TForm2* Form2 = nullptr;
 namespace {
 
 const char* const saveFilter = "Playlista (*.pls);;Playlista M3U8 (*.m3u8)";
-const char* const loadFilter = "Pliki Playlisty (*.pls *.m3u *.m3u8);;Wszystkie pliki (*)";
+QString loadFilter() {
+    return QString::fromUtf8("Pliki Playlisty (%1);;Wszystkie pliki (*)")
+        .arg(QString::fromUtf8(MediaKinds::namePatterns(MediaKinds::Group::Playlists)));
+}
 
 } // namespace
 
@@ -185,9 +189,8 @@ void TForm2::Button1Click() {
 }
 
 bool TForm2::savesAsM3u8(const std::string& path, const QString& chosenFilter) {
-    const QString name = QString::fromUtf8(PathText::fileName(path)).toLower();
-    return chosenFilter.contains(QStringLiteral("m3u8")) ||
-           name.endsWith(QStringLiteral(".m3u8")) || name.endsWith(QStringLiteral(".m3u"));
+    return chosenFilter.contains(QStringLiteral("m3u8")) || AsciiCase::endsWith(path, ".m3u8") ||
+           AsciiCase::endsWith(path, ".m3u");
 }
 
 std::vector<PlaylistEntry> TForm2::entriesToExport() const {
@@ -206,8 +209,7 @@ std::vector<PlaylistEntry> TForm2::entriesToExport() const {
 }
 
 void TForm2::Button2Click() {
-    const std::optional<std::string> chosen =
-        Dialogs::openFile(this, QString::fromUtf8(loadFilter));
+    const std::optional<std::string> chosen = Dialogs::openFile(this, loadFilter());
     if (!chosen)
         return;
     if (looksTooBig(*chosen) && !Dialogs::question(Messages::readTooBigPlaylist(*chosen)))

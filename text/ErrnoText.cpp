@@ -151,3 +151,14 @@ std::string ErrnoText::polish(int error) {
         return found->second;
     return "błąd systemu nr " + std::to_string(error);
 }
+
+std::string ErrnoText::whyNotFound(int error) {
+    switch (error) {
+    case ENOENT:
+        return "nie ma takiego pliku";
+    case EACCES:
+        return "brak dostępu do folderu, w którym leży";
+    default:
+        return polish(error);
+    }
+}

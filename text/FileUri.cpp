@@ -2,48 +2,67 @@
 
 #include "AsciiCase.h"
 #include "PercentEscapes.h"
-
-#include <cctype>
+#include "TextLines.h"
 
 namespace {
 
+constexpr std::string_view fileScheme = "file:";
+
 bool isSchemeChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    return AsciiCase::isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-bool isUnreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+bool isUnreserved(char c) {
+    return AsciiCase::isLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+           c == '~';
+}
+
+// Whether the text starts with a scheme of two or more characters and "://".
+bool hasNetworkScheme(std::string_view text) {
+    const size_t end = text.find("://");
+    if (end == std::string_view::npos || end < 2 || !AsciiCase::isLetter(text.front()))
+        return false;
+    for (size_t i = 1; i < end; ++i)
+        if (!isSchemeChar(text[i]))
+            return false;
+    return true;
+}
+
+// The bytes the escapes stand for. A zero byte ends a path early, and an escaped slash would
+// split a name in two: either makes the address name no file.
+std::optional<std::string> unescapedPath(std::string_view escaped) {
+    std::string path;
+    path.reserve(escaped.size());
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\0')
+            return std::nullopt;
+        if (escaped[i] != '%') {
+            path.push_back(escaped[i]);
+            continue;
+        }
+        const std::optional<char> byte = PercentEscapes::byteAt(escaped, i);
+        if (!byte || *byte == '\0' || *byte == '/')
+            return std::nullopt;
+        path.push_back(*byte);
+        i += 2;
+    }
+    return path;
 }
 
 } // namespace
 
-std::string_view FileUri::scheme(std::string_view text) {
-    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])))
-        return {};
-    size_t end = 1;
-    while (end < text.size() && isSchemeChar(text[end]))
-        ++end;
-    if (end >= text.size() || text[end] != ':')
-        return {};
-    return text.substr(0, end);
-}
-
 bool FileUri::isUri(std::string_view text) {
-    const std::string_view found = scheme(text);
-    if (found.empty())
-        return false;
-    const std::string_view rest = text.substr(found.size() + 1);
-    return rest.starts_with("//") || (AsciiCase::equal(found, "file") && rest.starts_with('/'));
+    return isFileUri(text) || hasNetworkScheme(text);
 }
 
 bool FileUri::isFileUri(std::string_view text) {
-    return isUri(text) && AsciiCase::equal(scheme(text), "file");
+    return AsciiCase::startsWith(text, fileScheme);
 }
 
 std::optional<std::string> FileUri::toLocalPath(std::string_view uri) {
     if (!isFileUri(uri))
         return std::nullopt;
-    std::string_view rest = uri.substr(scheme(uri).size() + 1);
+    std::string_view rest = uri.substr(fileScheme.size());
     if (rest.find_first_of("?#") != std::string_view::npos)
         return std::nullopt; // a query or fragment names no file
     if (rest.starts_with("//")) {
@@ -57,44 +76,31 @@ std::optional<std::string> FileUri::toLocalPath(std::string_view uri) {
             return std::nullopt;
         rest.remove_prefix(slash);
     }
-    return decode(rest);
-}
-
-std::optional<std::string> FileUri::decode(std::string_view escaped) {
-    std::string path;
-    path.reserve(escaped.size());
-    for (size_t i = 0; i < escaped.size(); ++i) {
-        if (escaped[i] == '\0')
-            return std::nullopt;
-        if (escaped[i] != '%') {
-            path.push_back(escaped[i]);
-            continue;
-        }
-        const std::optional<char> byte = PercentEscapes::byteAt(escaped, i);
-        // A zero byte ends a path early, and an escaped slash would split a name in two.
-        if (!byte || *byte == '\0' || *byte == '/')
-            return std::nullopt;
-        path.push_back(*byte);
-        i += 2;
-    }
-    if (!path.starts_with('/'))
+    if (!rest.starts_with('/'))
         return std::nullopt;
-    return path;
+    return unescapedPath(rest);
 }
 
-std::string FileUri::fromLocalPath(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
+std::string FileUri::fromLocalPath(std::string_view path) {
     std::string uri = "file://";
     uri.reserve(uri.size() + path.size() * 3);
     for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte) || c == '/') {
+        if (isUnreserved(c) || c == '/')
             uri.push_back(c);
-        } else {
-            uri.push_back('%');
-            uri.push_back(hex[byte >> 4]);
-            uri.push_back(hex[byte & 0xF]);
-        }
+        else
+            PercentEscapes::append(uri, c);
     }
     return uri;
+}
+
+void FileUri::forEachLocalPath(std::string_view uriList,
+                               const std::function<bool(std::string)>& take) {
+    TextLines lines(uriList, TextLines::Breaks::Any);
+    while (const std::optional<std::string_view> line = lines.next()) {
+        const std::string_view address = TextLines::trimmed(*line);
+        if (address.starts_with('#'))
+            continue;
+        if (std::optional<std::string> path = toLocalPath(address); path && !take(std::move(*path)))
+            return;
+    }
 }

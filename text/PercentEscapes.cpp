@@ -19,3 +19,11 @@ std::optional<char> PercentEscapes::byteAt(std::string_view text, std::size_t at
         return std::nullopt;
     return static_cast<char>(high * 16 + low);
 }
+
+void PercentEscapes::append(std::string& text, char byte) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const auto value = static_cast<unsigned char>(byte);
+    text += '%';
+    text += digits[value >> 4];
+    text += digits[value & 0xF];
+}

@@ -11,10 +11,11 @@
 // tested without the files.
 //
 // The rules, in order:
-// - a file URL ("file:///a%20b.mp3", "file://localhost/…", "file:/…") gives its path, with
-//   every %XX turned back into the exact byte; a file URL of another computer names no local file;
-// - any other URL ("http://…", "rtsp://…": a scheme of two or more letters and "://") names no
-//   local file, and is skipped and counted;
+// - a file URL gives its path as FileUri::toLocalPath reads it, the same as from a drop, the
+//   command line or MPRIS: every %XX turned back into the exact byte; one that names no file on
+//   this computer (another host, a query, an escaped slash...) is skipped and counted;
+// - any other URL ("http://…", "rtsp://…": see FileUri::isUri) names no local file, and is
+//   skipped and counted;
 // - where the rules of the format say so, a relative path is taken from the playlist's folder,
 //   and backslashes written on Windows may stand for slashes;
 // - a name that is not UTF-8 is tried as its bytes stand first, then read as Windows-1250, then

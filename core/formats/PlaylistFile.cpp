@@ -4,6 +4,7 @@
 #include "PlaylistFormat.h"
 #include "PlaylistReader.h"
 #include "core/files/DiskFile.h"
+#include "text/MediaKinds.h"
 
 #include <sys/stat.h>
 
@@ -22,7 +23,7 @@ std::string absolute(const std::string& path) {
 } // namespace
 
 bool PlaylistFile::looksTooBig(const std::string& path) {
-    return DiskFile::size(path) > largestExpected;
+    return DiskFile::size(path) > MediaKinds::largestPlaylist;
 }
 
 PlaylistContents PlaylistFile::load(const std::string& path) {

@@ -2,7 +2,6 @@
 
 #include "PlaylistContents.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,16 +9,8 @@
 // which says why. Safe to call from any thread.
 class PlaylistFile {
 public:
-    // Bigger than this, a file is almost surely not a playlist (a media file or a log chosen by
-    // mistake), and the user is asked before it is read. A list of 100,000 entries, more than
-    // a large music collection, takes 5 to 15 MB in any of the formats (paths of about 100
-    // bytes; M3U titles and lengths add some 50 per entry), so 16 MiB leaves room for the
-    // biggest real lists, while already a file this size of very short lines makes millions
-    // of entries.
-    static constexpr std::uint64_t largestExpected = 16u << 20;
-
-    // Whether the file at the path is bigger than any playlist is expected to be; asked before
-    // load without reading the file.
+    // Whether the file at the path is bigger than any playlist is expected to be
+    // (MediaKinds::largestPlaylist); asked before load without reading the file.
     static bool looksTooBig(const std::string& path);
 
     // The entries of the playlist file at the path, in whichever format it is (see

@@ -4,10 +4,9 @@
 #include "M3uFormat.h"
 #include "PlaylistFormat.h"
 #include "PlsFormat.h"
+#include "text/AsciiCase.h"
 #include "text/PathText.h"
 #include "text/TextLines.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -17,14 +16,6 @@ std::string_view withoutByteOrderMark(std::string_view bytes) {
     if (bytes.starts_with(byteOrderMark))
         bytes.remove_prefix(byteOrderMark.size());
     return bytes;
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return lower;
 }
 
 std::string_view firstNonBlankLine(std::string_view text) {
@@ -49,12 +40,12 @@ void readOwn(std::string_view text, EntryCollector& collector) {
 
 PlaylistKind PlaylistReader::kindOf(std::string_view bytes, const std::string& playlistPath) {
     const std::string first =
-        lowerCase(firstNonBlankLine(withoutByteOrderMark(bytes)).substr(0, 16));
+        AsciiCase::lowered(firstNonBlankLine(withoutByteOrderMark(bytes)).substr(0, 16));
     if (first.starts_with("#extm3u"))
         return PlaylistKind::M3u;
     if (first == "[playlist]")
         return PlaylistKind::Pls;
-    const std::string ending = lowerCase(PathText::extension(playlistPath));
+    const std::string ending = AsciiCase::lowered(PathText::extension(playlistPath));
     if (ending == ".m3u" || ending == ".m3u8")
         return PlaylistKind::M3u;
     return PlaylistKind::Own;

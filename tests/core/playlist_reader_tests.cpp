@@ -9,6 +9,7 @@
 #include "core/formats/PlaylistFormat.h"
 #include "core/formats/PlaylistReader.h"
 #include "messages/Messages.h"
+#include "text/MediaKinds.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,14 +195,16 @@ TEST(M3uPlaylists, ReadingRules) {
             {header + "\n   \n\t\n/a b.mp3 \n", plain({"/a b.mp3 "})},
             // File URLs give their paths, byte for byte.
             {header + "file:///muzyka/a%20b.mp3\nfile://localhost/x.mp3\nFILE:///x%C5%BC.mp3\n"
-                      "file:/y.mp3\nfile:///z%2.mp3\nfile:///bad%FF%FEutf8.mp3\n",
-             plain({"/muzyka/a b.mp3", "/x.mp3", "/xż.mp3", "/y.mp3", "/z%2.mp3",
-                    "/bad\xFF\xFEutf8.mp3"})},
+                      "file:/y.mp3\nfile:///bad%FF%FEutf8.mp3\n",
+             plain({"/muzyka/a b.mp3", "/x.mp3", "/xż.mp3", "/y.mp3", "/bad\xFF\xFEutf8.mp3"})},
             // What names no local file is skipped and counted.
             {header + "#EXTINF:-1,Radio\nhttp://radio.example/strumien\n/a.mp3\n"
                       "HTTPS://x.example/b.mp3\nrtsp://kamera/1\nmms://x/y\nsmb://serwer/c.mp3\n"
-                      "file://serwer/udzial/d.mp3\nfile:///a%00b.mp3\nfile:wzgledny.mp3\n",
-             plain({"/a.mp3"}), 8},
+                      "file://serwer/udzial/d.mp3\nfile:///a%00b.mp3\nfile:wzgledny.mp3\n"
+                      // Read as a drop, the command line and MPRIS read them: a bad escape, an
+                      // escaped slash, a query or a fragment make no file's address.
+                      "file:///z%2.mp3\nfile:///a%2Fb.mp3\nfile:///a.mp3?x\nfile:///a.mp3#t\n",
+             plain({"/a.mp3"}), 12},
             // Windows paths that name nothing here are kept as they stand, not joined.
             {header + "C:\\Muzyka\\a.mp3\n\\\\serwer\\b.mp3\n",
              plain({"C:\\Muzyka\\a.mp3", "\\\\serwer\\b.mp3"})},
@@ -365,11 +368,11 @@ TEST_F(Files, APlaylistOnTheDiskFindsItsFilesAndIsSavedInEitherFormat) {
 TEST_F(Files, AFileFarBiggerThanAPlaylistIsToldBeforeItIsRead) {
     const std::string big = folder.path("duza.m3u");
     folder.write("duza.m3u", "");
-    ASSERT_EQ(::truncate(big.c_str(), PlaylistFile::largestExpected), 0);
+    ASSERT_EQ(::truncate(big.c_str(), MediaKinds::largestPlaylist), 0);
     EXPECT_FALSE(PlaylistFile::looksTooBig(big));
-    ASSERT_EQ(::truncate(big.c_str(), PlaylistFile::largestExpected + 1), 0);
+    ASSERT_EQ(::truncate(big.c_str(), MediaKinds::largestPlaylist + 1), 0);
     EXPECT_TRUE(PlaylistFile::looksTooBig(big));
-    EXPECT_EQ(DiskFile::size(big), PlaylistFile::largestExpected + 1);
+    EXPECT_EQ(DiskFile::size(big), MediaKinds::largestPlaylist + 1);
 
     ::mkfifo(folder.path("fifo").c_str(), 0600);
     const auto failure = [](const std::string& path) {

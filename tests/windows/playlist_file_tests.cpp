@@ -8,6 +8,7 @@
 #include "messages/Messages.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PlayerWindows.h"
+#include "text/MediaKinds.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -269,7 +270,7 @@ TEST_F(PlaylistButtons, PlaylistsOfOtherPlayersLoadWithTheirTitlesAndSkipWhatIsN
 TEST_F(PlaylistButtons, AFileFarBiggerThanAnyPlaylistIsReadOnlyWhenTheUserSaysSo) {
     {
         std::ofstream big(file("ogromny.pls"), std::ios::binary);
-        big << std::string(PlaylistFile::largestExpected, '\n') << "/m/a.mp3\r\n";
+        big << std::string(MediaKinds::largestPlaylist, '\n') << "/m/a.mp3\r\n";
     }
     dialogs.questionAnswers = {false, true};
     load(file("ogromny.pls"));

@@ -1,6 +1,7 @@
 // The playlist window: drops, double-click playback, the count and total, its layout.
 #include "platform/WindowHandles.h"
 #include "tests/support/PlayerWindows.h"
+#include "text/MediaKinds.h"
 #include "text/PathText.h"
 
 #include <QDir>
@@ -176,7 +177,7 @@ TEST(PathText, FileNamesAndExtensions) {
     for (const auto& [path, name, extension, media] : cases) {
         EXPECT_EQ(PathText::fileName(path), name) << path;
         EXPECT_EQ(PathText::extension(path), extension) << path;
-        EXPECT_EQ(PathText::isMediaFile(path), media) << path;
+        EXPECT_EQ(MediaKinds::isMedia(path), media) << path;
     }
 }
 

@@ -1,0 +1,176 @@
+// The text library's rules where a slip would be easy to make and hard to see: what counts as an
+// address, which addresses name a local file, a dropped list's lines, the table of the kinds the
+// player takes, letter case on bytes that are not ASCII.
+#include "text/AsciiCase.h"
+#include "text/ErrnoText.h"
+#include "text/FileUri.h"
+#include "text/MediaKinds.h"
+#include "text/PercentEscapes.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(FileUri, AnAddressIsASchemeOfTwoOrMoreCharactersAndTwoSlashesOrFileAndAColon) {
+    const std::pair<const char*, bool> cases[] = {
+        {"file:///a.mp3", true},
+        {"FILE:/a.mp3", true},
+        {"file:a.mp3", true},
+        {"http://x/a.mp3", true},
+        {"h+t-t.p2://x", true},
+        {"ab://x", true},
+        {"C://Muzyka/a.mp3", false}, // a drive letter, not a scheme
+        {"C:\\Muzyka\\a.mp3", false},
+        {"nagranie:1.mp3", false},
+        {"spotify:track:1", false},
+        {"http:/x", false},
+        {"1ab://x", false},
+        {"a b://x", false},
+        {"://x", false},
+        {"/a.mp3", false},
+        {"", false},
+    };
+    for (const auto& [text, address] : cases)
+        EXPECT_EQ(FileUri::isUri(text), address) << text;
+}
+
+TEST(FileUri, OnlyAPlainAbsolutePathOnThisComputerIsALocalPath) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"file:///a.mp3", "/a.mp3"},
+        {"FiLe:///a.mp3", "/a.mp3"},
+        {"file:/a.mp3", "/a.mp3"},
+        {"file://localhost/a.mp3", "/a.mp3"},
+        {"file://LocalHost/a.mp3", "/a.mp3"},
+        {"file:///a%20b%3F%23%25.mp3", "/a b?#%.mp3"},
+        {"file:///%C5%81%c5%82.mp3", "/Łł.mp3"},
+        {"file:///%FF.mp3", "/\xFF.mp3"},
+        {"file:///a%2Fb.mp3", std::nullopt},
+        {"file:///a%2fb.mp3", std::nullopt},
+        {"file:///a%00.mp3", std::nullopt},
+        {std::string("file:///a\0.mp3", 14), std::nullopt},
+        {"file:///a%2.mp3", std::nullopt},
+        {"file:///a%G1.mp3", std::nullopt},
+        {"file:///a.mp3%", std::nullopt},
+        {"file:///a.mp3?x", std::nullopt},
+        {"file:///a.mp3#t", std::nullopt},
+        {"file://localhost", std::nullopt},
+        {"file://localhost.example/a.mp3", std::nullopt},
+        {"file://otherhost/a.mp3", std::nullopt},
+        {"file:a.mp3", std::nullopt},
+        {"file:", std::nullopt},
+        {"http://localhost/a.mp3", std::nullopt},
+        {"/a.mp3", std::nullopt},
+    };
+    for (const auto& [uri, path] : cases)
+        EXPECT_EQ(FileUri::toLocalPath(uri), path) << uri;
+}
+
+TEST(FileUri, AUriListGivesTheLocalPathsOfItsAddressLinesInOrder) {
+    const std::string list = "# from a file manager\r\n"
+                             "file:///a.mp3\r\n"
+                             "  file:///b%20c.mp3 \t\r\n"
+                             "http://example.invalid/x.mp3\r\n"
+                             "\r\n"
+                             "/bare/path.mp3\r\n"
+                             "file:///d.mp3\n"
+                             "file:///e.mp3";
+    Strings all;
+    FileUri::forEachLocalPath(list, [&](std::string path) {
+        all.push_back(std::move(path));
+        return true;
+    });
+    EXPECT_EQ(all, (Strings{"/a.mp3", "/b c.mp3", "/d.mp3", "/e.mp3"}));
+    Strings first;
+    FileUri::forEachLocalPath(list, [&](std::string path) {
+        first.push_back(std::move(path));
+        return false;
+    });
+    EXPECT_EQ(first, Strings{"/a.mp3"});
+}
+
+TEST(MediaKinds, TheDialogsPatternsAndTheMimeTypesFollowTheTable) {
+    EXPECT_EQ(MediaKinds::namePatterns(MediaKinds::Group::Media), "*.mp3 *.wav *.wma *.avi *.wmv");
+    EXPECT_EQ(MediaKinds::namePatterns(MediaKinds::Group::Audio), "*.mp3 *.wav *.wma");
+    EXPECT_EQ(MediaKinds::namePatterns(MediaKinds::Group::Video), "*.avi *.wmv");
+    EXPECT_EQ(MediaKinds::namePatterns(MediaKinds::Group::Playlists), "*.pls *.m3u *.m3u8");
+    const std::vector<std::string_view> types = MediaKinds::mimeTypes();
+    EXPECT_EQ(
+        Strings(types.begin(), types.end()),
+        (Strings{"audio/mpeg", "audio/x-wav", "audio/wav", "audio/x-ms-wma", "video/x-msvideo",
+                 "video/x-ms-wmv", "audio/x-scpls", "audio/x-mpegurl", "audio/mpegurl"}));
+}
+
+// A later row must keep to what the lookups rely on: lower case with the dot, and each
+// extension of one kind only, or a file would be taken as media and as a playlist at once.
+TEST(MediaKinds, EveryExtensionIsLowerCaseWithItsDotAndOfOneKindOnly) {
+    std::set<std::string_view> seen;
+    for (const auto* kinds : {&MediaKinds::media(), &MediaKinds::playlists()}) {
+        for (const MediaKinds::Kind& kind : *kinds) {
+            EXPECT_FALSE(kind.extensions.empty());
+            EXPECT_FALSE(kind.mimeTypes.empty());
+            for (const std::string_view extension : kind.extensions) {
+                EXPECT_TRUE(extension.size() > 1 && extension.front() == '.') << extension;
+                EXPECT_EQ(AsciiCase::lowered(extension), extension);
+                EXPECT_TRUE(seen.insert(extension).second) << extension << " twice";
+            }
+        }
+    }
+}
+
+TEST(MediaKinds, AKindIsToldByTheExtensionOfTheFileNameInAnyLetterCase) {
+    struct Case {
+        const char* path;
+        bool media;
+        bool playlist;
+    };
+    const Case cases[] = {
+        {"/m/a.mp3", true, false},        {"/m/A.Mp3", true, false},
+        {"/m/clip.WMV", true, false},     {"/m/lista.M3U8", false, true},
+        {"lista.pls", false, true},       {"/m/a.mp3.txt", false, false},
+        {"/m/x.mp3/plik", false, false},  {"/m/mp3", false, false},
+        {"/m/a.mp", false, false},        {"/m/a.mp33", false, false},
+        {"/m/\xC4\x84.WAV", true, false}, // a UTF-8 name, an ASCII extension
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MediaKinds::isMedia(c.path), c.media) << c.path;
+        EXPECT_EQ(MediaKinds::isPlaylist(c.path), c.playlist) << c.path;
+        EXPECT_EQ(MediaKinds::opens(c.path), c.media || c.playlist) << c.path;
+    }
+}
+
+TEST(AsciiCase, OnlyAToZChangeAndBytesBeyondAsciiStayAsTheyAre) {
+    EXPECT_EQ(AsciiCase::lowered("ŁÓDŹ.MP3 [AZ@`{]"), "ŁÓdŹ.mp3 [az@`{]");
+    EXPECT_TRUE(AsciiCase::equal("LocalHost", "localhost"));
+    EXPECT_FALSE(AsciiCase::equal("Ł", "ł"));
+    EXPECT_TRUE(AsciiCase::endsWith("/m/LISTA.M3U8", ".m3u8"));
+    EXPECT_FALSE(AsciiCase::endsWith("u8", ".m3u8"));
+    EXPECT_TRUE(AsciiCase::startsWith("#EXTINF:1,x", "#extinf:"));
+}
+
+TEST(PercentEscapes, EveryByteSurvivesItsEscape) {
+    for (int value = 0; value < 256; ++value) {
+        std::string text = "x";
+        PercentEscapes::append(text, static_cast<char>(value));
+        ASSERT_EQ(text.size(), 4u);
+        EXPECT_EQ(PercentEscapes::byteAt(text, 1), static_cast<char>(value)) << text;
+    }
+    EXPECT_EQ(PercentEscapes::byteAt("%4", 0), std::nullopt);
+    EXPECT_EQ(PercentEscapes::byteAt("%4g", 0), std::nullopt);
+}
+
+TEST(ErrnoText, LookingAtANamedFileSaysMoreOnlyWhereItKnowsMore) {
+    EXPECT_EQ(ErrnoText::whyNotFound(ENOENT), "nie ma takiego pliku");
+    EXPECT_EQ(ErrnoText::whyNotFound(EACCES), "brak dostępu do folderu, w którym leży");
+    for (const int error : {ENOTDIR, ENAMETOOLONG, ELOOP, EIO, 4321})
+        EXPECT_EQ(ErrnoText::whyNotFound(error), ErrnoText::polish(error)) << error;
+}
+
+} // namespace
