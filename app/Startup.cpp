@@ -7,10 +7,12 @@
 #include "desktop/Mpris.h"
 #include "desktop/PolishTranslations.h"
 #include "desktop/SingleInstance.h"
+#include "engine/EngineFailure.h"
 #include "engine/MediaEngine.h"
 #include "messages/Messages.h"
 #include "platform/AfterFirstPaint.h"
 #include "platform/DeferredIconStyle.h"
+#include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
 #include "platform/Exception.h"
 #include "platform/Guarded.h"
@@ -71,6 +73,7 @@ int Startup::run(const Options& options) {
         QGuiApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::desktopId));
         PolishTranslations::install();
         DeferredIconStyle::install();
+        EngineFailure::listen(tellEngineFailure);
         {
             // Whatever waits for the first paint is dropped with this if the program ends first.
             QObject startScope;
@@ -103,6 +106,16 @@ int Startup::run(const Options& options) {
         destroyWindows();
     }
     return 0;
+}
+
+// One box, and the same line on standard error for whoever started the program from a terminal.
+void Startup::tellEngineFailure(const std::string& why) {
+    const QString text = QString::fromUtf8("Nie udało się wczytać silnika odtwarzania: %1. "
+                                           "Odtwarzacz nie odtworzy żadnego pliku ani nie "
+                                           "odczyta długości plików.")
+                             .arg(QString::fromStdString(why));
+    std::fprintf(stderr, "odtwarzacz: %s\n", text.toUtf8().constData());
+    Dialogs::errorBox(text);
 }
 
 // What the main window's first frame does not need: the playlist window, which then shows the

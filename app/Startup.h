@@ -3,6 +3,8 @@
 #include "desktop/OpenRequest.h"
 #include "desktop/WindowActions.h"
 
+#include <string>
+
 class PlayerCore;
 class SingleInstance;
 
@@ -50,4 +52,6 @@ private:
     static void listenForLaterStarts(const Options& options);
     static void offerMpris(const Options& options);
     static void closeDesktopChannels();
+    // The engine could not start: the user hears why.
+    static void tellEngineFailure(const std::string& why);
 };

@@ -16,13 +16,15 @@ extern "C" {
 //   MCI_NOTIFY_FAILURE     it could not be played, ended without playing any of its length
 //                          (a WAV of a header only), or stood still for several seconds while
 //                          playing (a damaged file);
-//   MCI_NOTIFY_ABORTED     the user closed the video window; the engine has done what Stop does.
+//   MCI_NOTIFY_ABORTED     the user closed the video window, or there is no engine to play
+//                          anything (start-up has told the user why); the engine has done what
+//                          Stop does.
 // lParam is the medium's number (NumerNosnika).
 void uchwyt(HWND okno);
 
 // Makes the regular local file at the path the current medium, paused at its start. A name that
 // is not a regular local file (a URL, a device, a folder, "-", null) loads nothing playable.
-// Returns 0 when the file was handed to the player, -1 when it was refused at once.
+// Returns 0 when the file was given to the player, -1 when it was refused at once.
 int Laduj(const char* sciezka);
 
 // Starts the current medium, or resumes it after Pause or Stop.
@@ -78,3 +80,26 @@ void Zakoncz(void);
 #ifdef __cplusplus
 }
 #endif
+
+// The functions above that the engine module provides, listed once: the program's forwarding to
+// the module, the module's table and its version are made from this list, so that a new engine
+// function is declared above, listed here and implemented, and nothing else changes. Not listed:
+// zmiana_formatu_czasu, which only formats a number, and the program does that itself. Each entry:
+//   X(name, return type, (parameters), (arguments), what the program gets while there is no
+//     engine; empty for a function that returns nothing)
+#define MEDIA_ENGINE_FUNCTIONS(X)                                                                  \
+    X(uchwyt, void, (HWND okno), (okno), )                                                         \
+    X(Laduj, int, (const char* sciezka), (sciezka), -1)                                            \
+    X(Play, void, (void), (), )                                                                    \
+    X(Pause, void, (void), (), )                                                                   \
+    X(Stop, void, (void), (), )                                                                    \
+    X(Zamknij, void, (void), (), )                                                                 \
+    X(Dlugosc, int, (const char* sciezka), (sciezka), 0)                                           \
+    X(Pozycja, int, (void), (), 0)                                                                 \
+    X(UstawPozycje, void, (int milisekundy), (milisekundy), )                                      \
+    X(OdtwarzajOdPozycji, void, (int milisekundy), (milisekundy), )                                \
+    X(Glosnosc, void, (int glosnosc), (glosnosc), )                                                \
+    X(NumerNosnika, long, (void), (), 0)                                                           \
+    X(ZapowiedzNastepny, void, (const char* sciezka), (sciezka), )                                 \
+    X(DlugoscLubBlad, int, (const char* sciezka), (sciezka), -1)                                   \
+    X(Zakoncz, void, (void), (), )

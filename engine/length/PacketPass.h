@@ -55,7 +55,7 @@ private:
     double durations_ = 0;
     // Packets of the timed stream that came before libavformat could time any: an MP3 whose
     // first frame is damaged tells its sample rate only with the next, once the first has been
-    // handed out. They last as long as the first timed packet.
+    // given out. They last as long as the first timed packet.
     int untimedAtStart_ = 0;
     bool timedYet_ = false;
     double firstStart_;

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 
 #ifndef ENGINE_MODULE_DIR
 #define ENGINE_MODULE_DIR "../lib/odtwarzacz"
@@ -28,27 +29,26 @@ std::string programFolder() {
         .string();
 }
 
-template <typename Function>
-bool take(void* module, const char* name, Function*& slot, std::string& missing) {
-    slot = reinterpret_cast<Function*>(dlsym(module, name));
-    if (!slot)
-        missing = name;
-    return slot != nullptr;
-}
-
-bool takeAll(void* module, EngineLoader::Functions& f, std::string& missing) {
-    return take(module, "uchwyt", f.uchwyt, missing) && take(module, "Laduj", f.Laduj, missing) &&
-           take(module, "Play", f.Play, missing) && take(module, "Pause", f.Pause, missing) &&
-           take(module, "Stop", f.Stop, missing) && take(module, "Zamknij", f.Zamknij, missing) &&
-           take(module, "Dlugosc", f.Dlugosc, missing) &&
-           take(module, "Pozycja", f.Pozycja, missing) &&
-           take(module, "UstawPozycje", f.UstawPozycje, missing) &&
-           take(module, "OdtwarzajOdPozycji", f.OdtwarzajOdPozycji, missing) &&
-           take(module, "Glosnosc", f.Glosnosc, missing) &&
-           take(module, "NumerNosnika", f.NumerNosnika, missing) &&
-           take(module, "ZapowiedzNastepny", f.ZapowiedzNastepny, missing) &&
-           take(module, "DlugoscLubBlad", f.DlugoscLubBlad, missing) &&
-           take(module, "Zakoncz", f.Zakoncz, missing);
+// Why the table is not one this program can use, or nothing when it is.
+std::optional<std::string> refusal(const EngineModuleTable* table) {
+    if (!table || table->magic != engineModuleMagic)
+        return std::string("nie jest silnikiem tego odtwarzacza");
+    if (table->version != engineModuleVersion)
+        return "pochodzi z innej wersji odtwarzacza (wersja silnika " +
+               std::to_string(table->version) + ", potrzebna " +
+               std::to_string(engineModuleVersion) + ")";
+    if (table->size != sizeof(EngineModuleTable))
+        return "pochodzi z innej wersji odtwarzacza (tablica funkcji ma " +
+               std::to_string(table->size) + " bajtów, potrzeba " +
+               std::to_string(sizeof(EngineModuleTable)) + ")";
+    if (!table->attach)
+        return std::string("nie ma funkcji attach");
+#define ENGINE_FUNCTION_PRESENT(name, result, parameters, arguments, withoutEngine)                \
+    if (!table->name)                                                                              \
+        return std::string("nie ma funkcji " #name);
+    MEDIA_ENGINE_FUNCTIONS(ENGINE_FUNCTION_PRESENT)
+#undef ENGINE_FUNCTION_PRESENT
+    return std::nullopt;
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void EngineLoader::start() {
     pthread_setname_np(thread_.native_handle(), "engine-loader");
 }
 
-const EngineLoader::Functions* EngineLoader::wait() {
+const EngineModuleTable* EngineLoader::wait() {
     // Once loaded, every length read passes here: no lock on the way.
     if (const State now = state_.load(); now == State::Loaded || now == State::Failed)
         return loaded();
@@ -92,11 +92,11 @@ const EngineLoader::Functions* EngineLoader::wait() {
         const State now = state_.load();
         return now == State::Loaded || now == State::Failed;
     });
-    return state_.load() == State::Loaded ? &functions_ : nullptr;
+    return state_.load() == State::Loaded ? table_ : nullptr;
 }
 
-const EngineLoader::Functions* EngineLoader::loaded() const {
-    return state_.load() == State::Loaded ? &functions_ : nullptr;
+const EngineModuleTable* EngineLoader::loaded() const {
+    return state_.load() == State::Loaded ? table_ : nullptr;
 }
 
 std::string EngineLoader::failure() const {
@@ -135,7 +135,7 @@ void EngineLoader::load() {
         finished = whenFinished_;
     }
     bool loaded = false;
-    std::string why = "nie ma pliku " + candidates.front();
+    std::string why = noModuleIn(candidates);
     for (const std::string& place : candidates) {
         if (access(place.c_str(), F_OK) == 0) {
             loaded = open(place, why);
@@ -152,22 +152,37 @@ void EngineLoader::load() {
         finished();
 }
 
+std::string EngineLoader::noModuleIn(const std::vector<std::string>& places) {
+    if (places.size() == 1)
+        return "nie ma pliku " + places.front();
+    std::string why = "nie ma pliku " ENGINE_MODULE_FILE " w ";
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const std::filesystem::path place = std::filesystem::path(places[i]).lexically_normal();
+        why += (i == 0 ? "" : " ani w ") + place.parent_path().string();
+    }
+    return why;
+}
+
 bool EngineLoader::open(const std::string& path, std::string& why) {
     // Every symbol is bound now, on this thread, rather than on the first call of each function
-    // on the GUI thread.
+    // on the GUI thread. A module refused stays mapped: unmapping libraries that may have started
+    // threads or registered handlers on loading is riskier than the memory they take.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-        why = dlerror();
+        why = path + " nie daje się wczytać (" + dlerror() + ")";
         return false;
     }
-    const auto attach = reinterpret_cast<EngineModuleAttach>(dlsym(module, ENGINE_MODULE_ATTACH));
-    Functions functions{};
-    std::string missing = ENGINE_MODULE_ATTACH;
-    if (!attach || !takeAll(module, functions, missing)) {
-        why = path + " nie ma funkcji " + missing;
+    const auto entry = reinterpret_cast<EngineModuleEntry>(dlsym(module, ENGINE_MODULE_ENTRY));
+    if (!entry) {
+        why = path + " nie ma funkcji " ENGINE_MODULE_ENTRY;
         return false;
     }
-    attach(&host);
-    functions_ = functions;
+    const EngineModuleTable* table = entry();
+    if (const std::optional<std::string> refused = refusal(table)) {
+        why = path + " " + *refused;
+        return false;
+    }
+    table->attach(&host);
+    table_ = table;
     return true;
 }

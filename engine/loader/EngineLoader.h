@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "EngineModule.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -10,36 +10,17 @@
 #include <thread>
 #include <vector>
 
-// Loads the engine module (ENGINE_MODULE_FILE) on a thread of its own and hands out its
-// functions. libmpv and libavformat pull in some three hundred libraries; loaded before main(),
-// they kept the main window off the screen for the time it takes to map and relocate them all.
-// Loaded here, they come in while the windows are being built and shown, and only a call that
-// needs them waits for them.
+// Loads the engine module (ENGINE_MODULE_FILE) on a thread of its own and gives out its table of
+// functions, once the table has shown itself to be of this very build (EngineModule.h). libmpv and
+// libavformat pull in some three hundred libraries; loaded before main(), they kept the main window
+// off the screen for the time it takes to map and relocate them all. Loaded here, they come in
+// while the windows are being built and shown, and only a call that needs them waits for them.
 //
 // The module is looked for next to the program: in the folder the installation puts it in,
 // relative to the program's own (ENGINE_MODULE_DIR), then beside the program, as in the build
 // tree. Nothing from the environment or the current folder is ever loaded.
 class EngineLoader {
 public:
-    // The engine functions of MediaEngine.h, as the module defines them.
-    struct Functions {
-        void (*uchwyt)(HWND);
-        int (*Laduj)(const char*);
-        void (*Play)();
-        void (*Pause)();
-        void (*Stop)();
-        void (*Zamknij)();
-        int (*Dlugosc)(const char*);
-        int (*Pozycja)();
-        void (*UstawPozycje)(int);
-        void (*OdtwarzajOdPozycji)(int);
-        void (*Glosnosc)(int);
-        long (*NumerNosnika)();
-        void (*ZapowiedzNastepny)(const char*);
-        int (*DlugoscLubBlad)(const char*);
-        void (*Zakoncz)();
-    };
-
     static EngineLoader& instance();
     ~EngineLoader();
     EngineLoader(const EngineLoader&) = delete;
@@ -54,12 +35,13 @@ public:
     void start();
     // The module's functions, waiting for the load to end, which someone must have started or
     // must start; null when the module could not be loaded. Any thread.
-    const Functions* wait();
+    const EngineModuleTable* wait();
     // The module's functions if the load has ended well, else null; never waits. Any thread.
-    const Functions* loaded() const;
+    const EngineModuleTable* loaded() const;
     // The load has ended and the module could not be loaded.
     bool failed() const { return state_.load() == State::Failed; }
-    // Why it could not be loaded, in Polish, once failed() holds.
+    // Why it could not be loaded, in Polish and naming the file ("nie ma pliku …"), once failed()
+    // holds.
     std::string failure() const;
     // Ends loading for good: a load under way is waited for (the program must not end while a
     // thread maps libraries), and none starts later. Any thread.
@@ -70,14 +52,15 @@ private:
 
     EngineLoader() = default;
     void load();
-    // Opens the module and takes its functions; on failure says why.
+    // Opens the module and takes its table; on failure says why.
     bool open(const std::string& path, std::string& why);
     std::vector<std::string> places() const;
+    static std::string noModuleIn(const std::vector<std::string>& places);
 
     mutable std::mutex lock_;
     std::condition_variable finished_;
     std::atomic<State> state_{State::NotStarted};
-    Functions functions_{};
+    const EngineModuleTable* table_ = nullptr;
     std::string failure_;
     std::string module_; // empty: next to the program
     std::function<void()> whenFinished_;

@@ -1,58 +1,43 @@
 // The engine functions of MediaEngine.h as the program links them: each one goes to the engine
-// module that EngineLoader brings in on a thread of its own.
+// module that EngineLoader brings in on a thread of its own, and is made from the header's list.
 //
 // The first call sets the load going once the first window is painted (AfterFirstPaint); in the
 // program that call is uchwyt, while the main window is being built. Until the module is in,
 // nothing can have been loaded into it (Laduj waits for it), so a call about the current medium has
-// nothing to act on and returns at once as the engine would with no medium: Play and Stop do
-// nothing, Pozycja and NumerNosnika give 0. What the windows set meanwhile (the notice window, the
-// volume) is kept and handed over, on the GUI thread, as soon as the module is in. Laduj and the
-// lengths wait for it. Should it never come, NoEngine answers instead and the user is told once.
+// nothing to act on and NoEngine answers it at once as the engine would with no medium: Play and
+// Stop do nothing, Pozycja and NumerNosnika give 0. What the windows set meanwhile (the notice
+// window, the volume) NoEngine keeps, and it is passed on, on the GUI thread, as soon as the module
+// is in. Laduj and the lengths wait for it. Should it never come, NoEngine goes on answering and
+// start-up hears why (EngineFailure).
 #include "EngineLoader.h"
 #include "LoadEnded.h"
 #include "NoEngine.h"
+#include "engine/EngineFailure.h"
 #include "engine/MediaEngine.h"
 #include "platform/AfterFirstPaint.h"
-#include "platform/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
-#include <algorithm>
 #include <atomic>
-#include <optional>
+#include <string_view>
 
 namespace {
 
 // GUI thread only.
-struct Handover {
-    HWND window = nullptr;
-    bool windowGiven = false;
-    std::optional<int> volume;
-    bool done = false;
-    bool ended = false; // Zakoncz was called: nothing more is handed over
-    bool toldUser = false;
+struct Forwarding {
+    bool settingsPassed = false;
+    bool ended = false; // Zakoncz was called: nothing more is passed on, nobody more is told
 };
 
-Handover& handover() {
-    static Handover state;
+Forwarding& forwarding() {
+    static Forwarding state;
     return state;
 }
 
 NoEngine& noEngine() {
     static NoEngine instance;
     return instance;
-}
-
-void tellUserOnce() {
-    Handover& state = handover();
-    if (state.toldUser || state.ended)
-        return;
-    state.toldUser = true;
-    Dialogs::messageBox(
-        QString::fromUtf8("Nie udało się wczytać silnika odtwarzania (%1). Odtwarzacz nie "
-                          "odtworzy żadnego pliku ani nie odczyta długości plików.")
-            .arg(QString::fromStdString(EngineLoader::instance().failure())));
 }
 
 void loadFinished();
@@ -85,35 +70,32 @@ void startLoading() {
     (void)started;
 }
 
-// The module's functions once it is in, with what the windows set meanwhile handed over; null
-// while it loads or when it could not be loaded. Never waits. GUI thread.
-const EngineLoader::Functions* engine() {
+// The module once it is in, with what the windows set meanwhile passed on; null while it loads
+// or when it could not be loaded. Never waits. GUI thread.
+const EngineModuleTable* engine() {
     startLoading();
-    const EngineLoader::Functions* functions = EngineLoader::instance().loaded();
-    Handover& state = handover();
-    if (functions && !state.done && !state.ended) {
-        state.done = true;
-        if (state.windowGiven)
-            functions->uchwyt(state.window);
-        if (state.volume)
-            functions->Glosnosc(*state.volume);
+    const EngineModuleTable* module = EngineLoader::instance().loaded();
+    Forwarding& state = forwarding();
+    if (module && !state.settingsPassed && !state.ended) {
+        state.settingsPassed = true;
+        noEngine().passSettingsTo(*module);
     }
-    return functions;
+    return module;
 }
 
 // As engine(), starting the load now if need be and waiting for it to end: the user asked for
 // something only the engine can do.
-const EngineLoader::Functions* engineWaiting() {
+const EngineModuleTable* engineWaiting() {
     startLoading();
     EngineLoader::instance().start();
     EngineLoader::instance().wait();
     return engine();
 }
 
-// The module's functions that any thread may call, waiting for the load to end. Lengths asked for
-// while the first window is being shown wait for the load that follows its paint rather than
-// start one that would hold the paint back.
-const EngineLoader::Functions* anyThreadWaiting() {
+// The module for the functions that any thread may call, waiting for the load to end. Lengths
+// asked for while the first window is being shown wait for the load that follows its paint rather
+// than start one that would hold the paint back.
+const EngineModuleTable* anyThreadWaiting() {
     startLoading();
     // The GUI thread cannot wait for what its own loop would start.
     if (!startScheduled || onGuiThread())
@@ -121,115 +103,59 @@ const EngineLoader::Functions* anyThreadWaiting() {
     return EngineLoader::instance().wait();
 }
 
-// After Zakoncz, with no module, calls do nothing at all. GUI thread.
-bool ended() {
-    return handover().ended;
+// The module that Zakoncz ends, once a load under way has ended: no thread may be mapping
+// libraries while the program ends.
+const EngineModuleTable* engineEnding() {
+    forwarding().ended = true;
+    EngineLoader::instance().finish();
+    return EngineLoader::instance().loaded();
+}
+
+// How each function reaches the module; any function not named here is answered at once.
+enum class Reach { Now, Waiting, AnyThread, Ending };
+
+constexpr Reach reachOf(std::string_view function) {
+    if (function == "Laduj")
+        return Reach::Waiting;
+    if (function == "Dlugosc" || function == "DlugoscLubBlad")
+        return Reach::AnyThread;
+    if (function == "Zakoncz")
+        return Reach::Ending;
+    return Reach::Now;
+}
+
+const EngineModuleTable* reach(Reach how) {
+    switch (how) {
+    case Reach::Waiting:
+        return engineWaiting();
+    case Reach::AnyThread:
+        return anyThreadWaiting();
+    case Reach::Ending:
+        return engineEnding();
+    case Reach::Now:
+        break;
+    }
+    return engine();
 }
 
 // On the GUI thread as soon as the load ends: the engine starts up before the user asks for it,
-// or the user hears that it will not.
+// or start-up hears that it will not.
 void loadFinished() {
-    if (!engine() && EngineLoader::instance().failed())
-        tellUserOnce();
+    if (!engine() && EngineLoader::instance().failed() && !forwarding().ended)
+        EngineFailure::report(EngineLoader::instance().failure());
 }
 
 } // namespace
 
 extern "C" {
 
-void uchwyt(HWND okno) {
-    Handover& state = handover();
-    const bool handedOver = state.done;
-    state.window = okno;
-    state.windowGiven = true;
-    noEngine().setWindow(okno);
-    if (const auto* f = engine(); f && handedOver)
-        f->uchwyt(okno);
-}
-
-int Laduj(const char* sciezka) {
-    if (const auto* f = engineWaiting())
-        return f->Laduj(sciezka);
-    return ended() ? -1 : noEngine().load();
-}
-
-void Play(void) {
-    if (const auto* f = engine())
-        f->Play();
-    else if (!ended())
-        noEngine().play();
-}
-
-void Pause(void) {
-    if (const auto* f = engine())
-        f->Pause();
-}
-
-void Stop(void) {
-    if (const auto* f = engine())
-        f->Stop();
-}
-
-void Zamknij(void) {
-    if (const auto* f = engine())
-        f->Zamknij();
-    else
-        noEngine().close();
-}
-
-int Dlugosc(const char* sciezka) {
-    if (const auto* f = anyThreadWaiting())
-        return f->Dlugosc(sciezka);
-    return 0;
-}
-
-int Pozycja(void) {
-    const auto* f = engine();
-    return f ? f->Pozycja() : 0;
-}
-
-void UstawPozycje(int milisekundy) {
-    if (const auto* f = engine())
-        f->UstawPozycje(milisekundy);
-}
-
-void OdtwarzajOdPozycji(int milisekundy) {
-    if (const auto* f = engine())
-        f->OdtwarzajOdPozycji(milisekundy);
-    else if (!ended())
-        noEngine().play();
-}
-
-void Glosnosc(int glosnosc) {
-    Handover& state = handover();
-    const bool handedOver = state.done;
-    state.volume = glosnosc;
-    if (const auto* f = engine(); f && handedOver)
-        f->Glosnosc(glosnosc);
-}
-
-long NumerNosnika(void) {
-    const auto* f = engine();
-    return f ? f->NumerNosnika() : noEngine().medium();
-}
-
-void ZapowiedzNastepny(const char* sciezka) {
-    if (const auto* f = engine())
-        f->ZapowiedzNastepny(sciezka);
-}
-
-int DlugoscLubBlad(const char* sciezka) {
-    if (const auto* f = anyThreadWaiting())
-        return f->DlugoscLubBlad(sciezka);
-    return NoEngine::lengthOrError(sciezka);
-}
-
-void Zakoncz(void) {
-    handover().ended = true;
-    // A load under way ends first: no thread may be mapping libraries while the program ends.
-    EngineLoader::instance().finish();
-    if (const auto* f = EngineLoader::instance().loaded())
-        f->Zakoncz();
-}
+#define FORWARD_TO_ENGINE(name, result, parameters, arguments, withoutEngine)                      \
+    result name parameters {                                                                       \
+        if (const EngineModuleTable* module = reach(reachOf(#name)))                               \
+            return module->name arguments;                                                         \
+        return noEngine().name arguments;                                                          \
+    }
+MEDIA_ENGINE_FUNCTIONS(FORWARD_TO_ENGINE)
+#undef FORWARD_TO_ENGINE
 
 } // extern "C"

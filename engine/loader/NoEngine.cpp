@@ -2,20 +2,33 @@
 
 #include <sys/stat.h>
 
-int NoEngine::load() {
+int NoEngine::Laduj(const char*) {
+    if (ended_)
+        return -1;
     ++medium_;
     open_ = true;
     return -1;
 }
 
-void NoEngine::play() const {
-    if (open_)
-        PostMessageA(window_, MM_MCINOTIFY, MCI_NOTIFY_FAILURE, medium_);
+void NoEngine::Play() {
+    if (open_ && !ended_)
+        PostMessageA(window_.value_or(nullptr), MM_MCINOTIFY, MCI_NOTIFY_ABORTED, medium_);
 }
 
-int NoEngine::lengthOrError(const char* path) {
+void NoEngine::OdtwarzajOdPozycji(int) {
+    Play();
+}
+
+int NoEngine::DlugoscLubBlad(const char* sciezka) const {
     struct stat info {};
-    if (!path || ::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+    if (!sciezka || ::stat(sciezka, &info) != 0 || !S_ISREG(info.st_mode))
         return -2;
     return -1;
+}
+
+void NoEngine::passSettingsTo(const EngineModuleTable& engine) const {
+    if (window_)
+        engine.uchwyt(*window_);
+    if (volume_)
+        engine.Glosnosc(*volume_);
 }

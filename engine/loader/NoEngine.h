@@ -1,27 +1,40 @@
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "EngineModule.h"
+#include "NoEngineAnswers.h"
 
-// What the engine functions do when the engine module could not be loaded: nothing can be
-// played or measured, and the player hears so the way it hears of any file it cannot play.
-// Each Laduj makes a new medium that cannot be played; Play reports its failure. GUI thread,
-// except lengthOrError.
-class NoEngine {
+#include <optional>
+
+// What the engine functions do while the engine module is not in: while it loads, and for good
+// when it could not be loaded. Nothing can be played or measured. Each Laduj makes a new medium
+// that cannot be played; its Play tells the player that the engine stopped it, as when the user
+// closes the video window: the player stops and the user, told once at start why, is not told
+// again for every entry of the list. The notice window and the volume are kept for the engine
+// that comes. The functions not declared here answer as NoEngineAnswers. After Zakoncz nothing is
+// done at all. GUI thread, except the lengths.
+class NoEngine : public NoEngineAnswers {
 public:
-    void setWindow(HWND window) { window_ = window; }
+    void uchwyt(HWND okno) { window_ = okno; }
     // A new medium that cannot be played; -1, as for a file refused at once.
-    int load();
-    // Posts the failure of the current medium, if any.
-    void play() const;
-    void close() { open_ = false; }
-    long medium() const { return medium_; }
-
+    int Laduj(const char* sciezka);
+    // Posts the stop of the current medium, if any.
+    void Play();
+    void OdtwarzajOdPozycji(int milisekundy);
+    void Zamknij() { open_ = false; }
+    void Glosnosc(int glosnosc) { volume_ = glosnosc; }
+    long NumerNosnika() const { return medium_; }
     // -2 when there is no regular file at the path, else -1: nothing can be read as media.
     // Any thread.
-    static int lengthOrError(const char* path);
+    int DlugoscLubBlad(const char* sciezka) const;
+    void Zakoncz() { ended_ = true; }
+
+    // Gives the engine that came what the windows set meanwhile.
+    void passSettingsTo(const EngineModuleTable& engine) const;
 
 private:
-    HWND window_ = nullptr;
+    std::optional<HWND> window_;
+    std::optional<int> volume_;
     long medium_ = 0;
     bool open_ = false;
+    bool ended_ = false;
 };

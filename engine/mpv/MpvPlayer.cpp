@@ -192,7 +192,7 @@ bool MpvPlayer::load(const std::string& absolutePath) {
     std::lock_guard lock(lock_);
     if (adopt(absolutePath))
         return true;
-    handover_.reset(); // the new file replaces it
+    movedOnTo_.reset(); // the new file replaces it
     queued_.reset();
     number_ = ++lastNumber_;
     noticeOwed_ = false;
@@ -208,7 +208,7 @@ bool MpvPlayer::load(const std::string& absolutePath) {
 
 void MpvPlayer::loadUnplayable() {
     std::lock_guard lock(lock_);
-    handover_.reset();
+    movedOnTo_.reset();
     queued_.reset();
     command({"stop"});
     number_ = ++lastNumber_;
@@ -222,7 +222,7 @@ void MpvPlayer::play() {
     Pending pending;
     {
         std::lock_guard lock(lock_);
-        dropHandover();
+        dropMovedOnTo();
         switch (medium_) {
         case Medium::None:
             return;
@@ -247,7 +247,7 @@ void MpvPlayer::play() {
 
 void MpvPlayer::pause() {
     std::lock_guard lock(lock_);
-    dropHandover();
+    dropMovedOnTo();
     if (medium_ == Medium::Loaded)
         setPaused(true);
     noticeOwed_ = false;
@@ -259,7 +259,7 @@ void MpvPlayer::stop() {
 }
 
 void MpvPlayer::stopLocked() {
-    dropHandover();
+    dropMovedOnTo();
     if (medium_ == Medium::Loaded)
         moveTo(0, true);
     // A medium that already ended starts from the beginning again anyway.
@@ -281,12 +281,12 @@ void MpvPlayer::stopByClosedVideo() {
 
 void MpvPlayer::close() {
     std::lock_guard lock(lock_);
-    if (handover_ && !handoverClosed_ && alive_) {
+    if (movedOnTo_ && !closedAfterMove_ && alive_) {
         // The usual answer to the end notice, "Zamknij; Laduj(next); Play", is on its way: the
         // successor plays on until the Laduj that adopts it.
-        handoverClosed_ = true;
+        closedAfterMove_ = true;
     } else {
-        dropHandover();
+        dropMovedOnTo();
         if (medium_ != Medium::None)
             command({"stop"});
     }
@@ -303,7 +303,7 @@ void MpvPlayer::seek(double seconds, bool playOn) {
     Pending pending;
     {
         std::lock_guard lock(lock_);
-        dropHandover();
+        dropMovedOnTo();
         switch (medium_) {
         case Medium::None:
             return;
@@ -368,8 +368,8 @@ void MpvPlayer::setSuccessor(const std::optional<std::string>& absolutePath) {
     long medium = 0;
     {
         std::lock_guard lock(lock_);
-        if (handoverClosed_)
-            dropHandover();
+        if (closedAfterMove_)
+            dropMovedOnTo();
         if (!absolutePath || medium_ != Medium::Loaded || !alive_) {
             withdrawQueued();
             return;
@@ -404,23 +404,23 @@ void MpvPlayer::withdrawQueued() {
 }
 
 bool MpvPlayer::adopt(const std::string& absolutePath) {
-    if (!handover_ || handover_->path != absolutePath || !alive_)
+    if (!movedOnTo_ || movedOnTo_->path != absolutePath || !alive_)
         return false;
     number_ = ++lastNumber_;
     path_ = absolutePath;
-    entryId_ = handover_->id;
+    entryId_ = movedOnTo_->id;
     medium_ = Medium::Loaded;
     noticeOwed_ = false; // owed again from its Play, as for any medium loaded
     heldPosition_.reset();
-    handover_.reset();
+    movedOnTo_.reset();
     markMoving();
     return true;
 }
 
-void MpvPlayer::dropHandover() {
-    if (!handover_)
+void MpvPlayer::dropMovedOnTo() {
+    if (!movedOnTo_)
         return;
-    handover_.reset();
+    movedOnTo_.reset();
     command({"stop"});
 }
 
@@ -493,11 +493,11 @@ MpvPlayer::Pending MpvPlayer::onEvent(const mpv_event& event) {
 void MpvPlayer::onStartFile(int64_t entryId) {
     playingEntry_ = entryId;
     playingLength_ = 0;
-    const bool expected = entryId <= entryId_ || (handover_ && entryId == handover_->id) ||
+    const bool expected = entryId <= entryId_ || (movedOnTo_ && entryId == movedOnTo_->id) ||
                           (queued_ && entryId == queued_->id);
     if (!expected) {
         // A successor taken back just as mpv moved on to it: it must not play.
-        handover_.reset();
+        movedOnTo_.reset();
         queued_.reset();
         command({"stop"});
     }
@@ -519,8 +519,8 @@ void MpvPlayer::onPosition(double seconds) {
 }
 
 MpvPlayer::Pending MpvPlayer::onEndFile(int64_t entryId, int reason) {
-    if (handover_ && entryId == handover_->id) {
-        handover_.reset(); // over before anyone adopted it; a Laduj of it starts it afresh
+    if (movedOnTo_ && entryId == movedOnTo_->id) {
+        movedOnTo_.reset(); // over before anyone adopted it; a Laduj of it starts it afresh
         return {};
     }
     if (entryId != entryId_ || medium_ != Medium::Loaded)
@@ -542,8 +542,8 @@ MpvPlayer::Pending MpvPlayer::onEndFile(int64_t entryId, int reason) {
     noticeOwed_ = false;
     if (queued_) {
         // mpv has gone on to the successor without a gap; it plays until adopted.
-        handover_ = queued_;
-        handoverClosed_ = false;
+        movedOnTo_ = queued_;
+        closedAfterMove_ = false;
         queued_.reset();
     } else if (!ended) {
         command({"stop"});
@@ -571,7 +571,7 @@ MpvPlayer::Pending MpvPlayer::endEngine() {
         medium_ = Medium::Unplayable;
     noticeOwed_ = false;
     queued_.reset();
-    handover_.reset();
+    movedOnTo_.reset();
     return pending;
 }
 

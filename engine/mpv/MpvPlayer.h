@@ -105,7 +105,7 @@ private:
     Pending failure() const;
     bool adopt(const std::string& absolutePath);
     // Stops the successor that mpv moved on to, unless the call is the one that adopts it.
-    void dropHandover();
+    void dropMovedOnTo();
     void queue(const std::string& absolutePath);
     void withdrawQueued();
     void moveTo(double seconds, bool paused);
@@ -137,7 +137,7 @@ private:
     double lastPosition_ = -1;
     std::chrono::steady_clock::time_point lastMoved_;
 
-    std::optional<Entry> queued_;   // appended after the current medium in mpv's playlist
-    std::optional<Entry> handover_; // what mpv moved on to when the current medium ended
-    bool handoverClosed_ = false;   // Zamknij came after the move: only its Laduj may follow
+    std::optional<Entry> queued_;    // appended after the current medium in mpv's playlist
+    std::optional<Entry> movedOnTo_; // what mpv moved on to when the current medium ended
+    bool closedAfterMove_ = false;   // Zamknij came after the move: only its Laduj may follow
 };

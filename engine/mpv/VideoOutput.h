@@ -20,7 +20,7 @@ class VideoWindow;
 // The output is chosen once, before mpv starts, so that none of them can fail in a way that
 // takes the program along:
 // - On an X11 desktop where OpenGL really works through EGL (OpenGlProbe), mpv's OpenGL output
-//   on EGL, alone: a list such as "gpu,x11" lets a failed OpenGL start hand over to the next
+//   on EGL, alone: a list such as "gpu,x11" lets a failed OpenGL start fall back to the next
 //   output, and on Mesa that left mpv's later X connections broken, on the second file already.
 //   A software renderer counts as working OpenGL (mpv alone would refuse it, and fall back).
 // - Without OpenGL, mpv's plain X11 output: shared-memory images, no driver, no extension beyond

@@ -18,7 +18,7 @@
 // output on it shows nothing more, and the engine hears of it and starts a fresh output. The
 // application's own connection keeps Qt's handling: without it there is no window left to run.
 // Protocol errors (a request about a window already gone) are ignored, as Qt asks, also after
-// mpv handed them back to Xlib's default handler, which would end the process.
+// mpv gave them back to Xlib's default handler, which would end the process.
 class XConnectionGuard {
 public:
     // GUI thread, once the application's X connection is open; later calls change nothing.

@@ -1,7 +1,11 @@
 // The engine as the program links it: the engine module loaded on a thread of its own, the
-// calls that need it waiting for it, and, without it, calls that stay harmless and one message.
+// calls that need it waiting for it, and, without it, calls that stay harmless and one report of
+// why, which start-up turns into one box.
 // Each test runs in a process of its own (CTest runs them one by one): a program loads its
 // engine once.
+#include "app/Startup.h"
+#include "core/PlayerState.h"
+#include "engine/EngineFailure.h"
 #include "engine/MediaEngine.h"
 #include "engine/loader/EngineLoader.h"
 #include "tests/support/DialogRecorder.h"
@@ -11,13 +15,28 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <fstream>
 
 using namespace std::chrono_literals;
 
 namespace {
+
+// Keeps what the engine reports to start-up while it lives.
+class FailureRecorder {
+public:
+    FailureRecorder() {
+        EngineFailure::listen([this](const std::string& why) { reports.push_back(why); });
+    }
+    ~FailureRecorder() { EngineFailure::listen(nullptr); }
+    FailureRecorder(const FailureRecorder&) = delete;
+    FailureRecorder& operator=(const FailureRecorder&) = delete;
+
+    std::vector<std::string> reports;
+};
 
 TEST(EngineModule, AFilePlayedAtOnceAfterStartWaitsForTheModuleAndPlaysToItsEnd) {
     EngineLoader::instance().useModule(ENGINE_MODULE);
@@ -58,18 +77,21 @@ protected:
     }
 
     QTemporaryDir folder;
-    DialogRecorder dialogs;
+    FailureRecorder failures;
     NoticeCollector window;
 };
 
-TEST_P(WithoutTheModule, EveryCallIsHarmlessPlayingFailsAndTheUserIsToldOnce) {
+// Playing stops at once, as when the user closes the video window: a failure would send the
+// player through the whole list, each entry failing, to tell the user that the files are bad.
+TEST_P(WithoutTheModule, EveryCallIsHarmlessPlayingStopsAndStartUpIsToldOnce) {
     uchwyt(window.handle());
     Glosnosc(500);
     EXPECT_EQ(Laduj(fixture("tone.mp3").c_str()), -1);
     EXPECT_EQ(NumerNosnika(), 1);
     Play();
     ASSERT_TRUE(window.waitForNotice(10000));
-    EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_FAILURE});
+    EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_ABORTED});
+    EXPECT_EQ(window.mediums(), std::vector<LPARAM>{1});
     EXPECT_EQ(Pozycja(), 0);
     EXPECT_EQ(Dlugosc(fixture("tone.mp3").c_str()), 0);
     EXPECT_EQ(DlugoscLubBlad(fixture("tone.mp3").c_str()), -1);
@@ -85,18 +107,87 @@ TEST_P(WithoutTheModule, EveryCallIsHarmlessPlayingFailsAndTheUserIsToldOnce) {
     EventLoop::runFor(300ms);
     EXPECT_EQ(window.notices().size(), 1u);
 
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(
-        QString::fromUtf8("Nie udało się wczytać silnika odtwarzania")));
+    ASSERT_EQ(failures.reports.size(), 1u);
+    EXPECT_NE(failures.reports[0].find(folder.filePath("libodtwarzacz-silnik.so").toStdString()),
+              std::string::npos)
+        << failures.reports[0];
 
     Zakoncz();
     EXPECT_EQ(Laduj(fixture("tone.mp3").c_str()), -1);
     Play();
     EventLoop::runFor(100ms);
     EXPECT_EQ(window.notices().size(), 1u); // after the end, nothing at all
-    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(failures.reports.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loader, WithoutTheModule, ::testing::Values("no file", "no library"));
+
+struct WrongModule {
+    const char* name;
+    const char* path;
+    const char* why; // what the report says after the module's path
+};
+
+// A module from another build, or no engine at all, is refused before any of its functions is
+// called, and the player goes on without an engine.
+class WrongModules : public ::testing::TestWithParam<WrongModule> {};
+
+TEST_P(WrongModules, AreRefusedWithTheReasonInPolish) {
+    FailureRecorder failures;
+    EngineLoader::instance().useModule(GetParam().path);
+    NoticeCollector window;
+    uchwyt(window.handle());
+    EXPECT_EQ(Laduj(fixture("tone.mp3").c_str()), -1);
+    ASSERT_TRUE(EventLoop::runUntil([&] { return !failures.reports.empty(); }, 30s));
+    EXPECT_EQ(failures.reports[0].rfind(std::string(GetParam().path) + " " + GetParam().why, 0), 0u)
+        << failures.reports[0];
+    EXPECT_EQ(DlugoscLubBlad(fixture("tone.mp3").c_str()), -1);
+    Zakoncz();
+    EXPECT_EQ(failures.reports.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, WrongModules,
+    ::testing::Values(
+        WrongModule{"Magic", WRONG_ENGINE_magic, "nie jest silnikiem tego odtwarzacza"},
+        WrongModule{"Version", WRONG_ENGINE_version,
+                    "pochodzi z innej wersji odtwarzacza (wersja silnika"},
+        WrongModule{"Size", WRONG_ENGINE_size,
+                    "pochodzi z innej wersji odtwarzacza (tablica funkcji ma"},
+        WrongModule{"Function", WRONG_ENGINE_function, "nie ma funkcji Play"},
+        WrongModule{"EntryPoint", WRONG_ENGINE_entry, "nie ma funkcji odtwarzacz_engine_module"}),
+    [](const ::testing::TestParamInfo<WrongModule>& module) { return module.param.name; });
+
+// The program started with a file to play and no engine module: one box naming the missing file,
+// on top of nothing else, and the same line on standard error.
+TEST(StartUpWithoutTheModule, ShowsOneBoxNamingTheModuleAndWritesItToStandardError) {
+    QTemporaryDir folder;
+    const std::string missing = folder.filePath("libodtwarzacz-silnik.so").toStdString();
+    EngineLoader::instance().useModule(missing);
+    DialogRecorder dialogs;
+    // Until the player has heard that its file did not play: a walk through the list, each entry
+    // failing, would end only with a box of its own.
+    QTimer::singleShot(0, [&] {
+        EventLoop::runUntil(
+            [&] { return !dialogs.boxes.empty() && NumerNosnika() > 0 && stan != StanOdtwarzanie; },
+            30s);
+        QApplication::quit();
+    });
+    Startup::Options options;
+    options.emptyList = true;
+    options.files.paths = {fixture("tone.mp3"), fixture("long.mp3")};
+    testing::internal::CaptureStderr();
+    Startup::run(options);
+    const std::string standardError = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    const QString text = dialogs.boxes[0].text;
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Nie udało się wczytać silnika odtwarzania: "
+                                                  "nie ma pliku ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(missing))) << text.toStdString();
+    EXPECT_NE(standardError.find("odtwarzacz: " + text.toStdString() + "\n"), std::string::npos)
+        << standardError;
+}
 
 } // namespace

@@ -276,7 +276,7 @@ TEST_F(LengthOfAFile, UnreadableOnlyWhenNothingInItWouldPlay) {
 }
 
 // libavformat times an MP3's packets only once it knows the sample rate; a frame that comes
-// before it does is handed out untimed. Counted by its packets, the file must still last from its
+// before it does is given out untimed. Counted by its packets, the file must still last from its
 // first frame, as its frame headers say.
 TEST_F(LengthOfAFile, PacketsOfAnMp3CountFromTheFirstFrame) {
     const std::string tone = DamagedMedia::fixtureBytes("tone.mp3");

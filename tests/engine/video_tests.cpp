@@ -155,7 +155,7 @@ TEST_F(VideoOnDisplay, ClosingTheWindowIsStopAndThePlayerGoesOn) {
 }
 
 // The output list that froze the player for good: OpenGL that fails to start (no driver, or
-// refused as a software renderer) hands over to the X11 output, whose X connection then breaks
+// refused as a software renderer) falls back to the X11 output, whose X connection then breaks
 // at the end of the next file. Returns whether a connection broke.
 bool playThroughABrokenOutputConnection() {
     static std::atomic<bool> broke{false};
