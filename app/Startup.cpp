@@ -109,12 +109,9 @@ int Startup::run(const Options& options) {
 }
 
 // One box, and the same line on standard error for whoever started the program from a terminal.
-void Startup::tellEngineFailure(const std::string& why) {
-    const QString text = QString::fromUtf8("Nie udało się wczytać silnika odtwarzania: %1. "
-                                           "Odtwarzacz nie odtworzy żadnego pliku ani nie "
-                                           "odczyta długości plików.")
-                             .arg(QString::fromStdString(why));
-    std::fprintf(stderr, "odtwarzacz: %s\n", text.toUtf8().constData());
+void Startup::tellEngineFailure(const EngineLoadFailure& failure) {
+    const QString text = Messages::engineNotLoaded(failure);
+    std::fputs(Messages::terminalLine(text).c_str(), stderr);
     Dialogs::errorBox(text);
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct EngineLoadFailure;
+
 class PlayerCore;
 class SingleInstance;
 
@@ -53,5 +55,5 @@ private:
     static void offerMpris(const Options& options);
     static void closeDesktopChannels();
     // The engine could not start: the user hears why.
-    static void tellEngineFailure(const std::string& why);
+    static void tellEngineFailure(const EngineLoadFailure& failure);
 };

@@ -7,7 +7,7 @@ namespace {
 
 struct Report {
     EngineFailure::Listener listener;
-    std::optional<std::string> untold; // reported while nobody listened
+    std::optional<EngineLoadFailure> untold; // reported while nobody listened
 };
 
 Report& shared() {
@@ -24,10 +24,10 @@ void EngineFailure::listen(Listener listener) {
         state.listener(*std::exchange(state.untold, std::nullopt));
 }
 
-void EngineFailure::report(const std::string& why) {
+void EngineFailure::report(const EngineLoadFailure& failure) {
     Report& state = shared();
     if (state.listener)
-        state.listener(why);
+        state.listener(failure);
     else
-        state.untold = why;
+        state.untold = failure;
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <filesystem>
+
 namespace {
 
 const char* const skippedUrls = QT_TRANSLATE_N_NOOP(
@@ -14,6 +16,22 @@ const char* const skippedUrls = QT_TRANSLATE_N_NOOP(
                 "internetowy)");
 const char* const skippedLongLines = QT_TRANSLATE_N_NOOP(
     "Messages", "%n pozycję(-e/-i) z wierszem dłuższym, niż może być ścieżka pliku");
+const char* const tableBytes =
+    QT_TRANSLATE_N_NOOP("Messages", "tablica funkcji ma %n bajt(-y/-ów)");
+
+// "nie ma pliku X w A ani w B": the file's name once, then each folder it was looked for in.
+QString noModuleIn(const std::vector<std::string>& places) {
+    if (places.size() == 1)
+        return QString::fromUtf8("nie ma pliku %1").arg(QString::fromStdString(places.front()));
+    QStringList folders;
+    for (const std::string& place : places)
+        folders << QString::fromStdString(
+            std::filesystem::path(place).lexically_normal().parent_path().string());
+    const std::string file =
+        places.empty() ? std::string() : std::filesystem::path(places.front()).filename().string();
+    return QString::fromUtf8("nie ma pliku %1 w %2")
+        .arg(QString::fromStdString(file), folders.join(QString::fromUtf8(" ani w ")));
+}
 
 QString reasonOf(const FileError& error) {
     switch (error.reason()) {
@@ -94,4 +112,42 @@ QString Messages::listGaveUp() {
 
 std::string Messages::terminalLine(const QString& text) {
     return "odtwarzacz: " + text.toStdString() + "\n";
+}
+
+QString Messages::engineNotLoaded(const EngineLoadFailure& failure) {
+    return QString::fromUtf8("Nie udało się wczytać silnika odtwarzania: %1. Odtwarzacz nie "
+                             "odtworzy żadnego pliku ani nie odczyta długości plików.")
+        .arg(whyNoEngine(failure));
+}
+
+QString Messages::whyNoEngine(const EngineLoadFailure& failure) {
+    using Reason = EngineLoadFailure::Reason;
+    const QString module = failure.places.empty()
+                               ? QString()
+                               : QString::fromStdString(failure.places.front()) + QLatin1Char(' ');
+    const QString detail = QString::fromStdString(failure.detail);
+    switch (failure.reason) {
+    case Reason::NoModule:
+        return noModuleIn(failure.places);
+    case Reason::NotLoadable:
+        return module + QString::fromUtf8("nie daje się wczytać (%1)").arg(detail);
+    case Reason::NoEntryPoint:
+    case Reason::MissingFunction:
+        return module + QString::fromUtf8("nie ma funkcji %1").arg(detail);
+    case Reason::NotOurs:
+        return module + QString::fromUtf8("nie jest silnikiem tego odtwarzacza");
+    case Reason::OtherVersion:
+        return module + QString::fromUtf8("pochodzi z innej wersji odtwarzacza (wersja silnika "
+                                          "%1, potrzebna %2)")
+                            .arg(failure.found)
+                            .arg(failure.needed);
+    case Reason::OtherTableSize:
+        return module +
+               QString::fromUtf8("pochodzi z innej wersji odtwarzacza (%1, potrzeba %2)")
+                   .arg(PolishPlurals::counted(tableBytes, static_cast<long long>(failure.found)))
+                   .arg(failure.needed);
+    case Reason::Ended:
+        break;
+    }
+    return QString::fromUtf8("silnik zakończył pracę");
 }

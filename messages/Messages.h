@@ -2,6 +2,7 @@
 
 #include "core/files/FileError.h"
 #include "core/formats/PlaylistReport.h"
+#include "engine/EngineFailure.h"
 
 #include <QString>
 
@@ -38,9 +39,13 @@ public:
     // No entry of the list would play, one after another.
     static QString listGaveUp();
 
+    // The engine could not be loaded, and what that leaves the player unable to do.
+    static QString engineNotLoaded(const EngineLoadFailure& failure);
+
     // A line for the terminal: the program's name before the text, in UTF-8.
     static std::string terminalLine(const QString& text);
 
 private:
     static QString skippedEntries(const PlaylistReport& report);
+    static QString whyNoEngine(const EngineLoadFailure& failure);
 };

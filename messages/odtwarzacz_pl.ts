@@ -19,5 +19,13 @@
             <numerusform>%n pozycji z wierszem dłuższym, niż może być ścieżka pliku</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>tablica funkcji ma %n bajt(-y/-ów)</source>
+        <translation>
+            <numerusform>tablica funkcji ma %n bajt</numerusform>
+            <numerusform>tablica funkcji ma %n bajty</numerusform>
+            <numerusform>tablica funkcji ma %n bajtów</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -30,22 +30,20 @@ std::string programFolder() {
 }
 
 // Why the table is not one this program can use, or nothing when it is.
-std::optional<std::string> refusal(const EngineModuleTable* table) {
+std::optional<EngineLoadFailure> refusal(const EngineModuleTable* table) {
+    using Reason = EngineLoadFailure::Reason;
     if (!table || table->magic != engineModuleMagic)
-        return std::string("nie jest silnikiem tego odtwarzacza");
+        return EngineLoadFailure{Reason::NotOurs, {}, {}, 0, 0};
     if (table->version != engineModuleVersion)
-        return "pochodzi z innej wersji odtwarzacza (wersja silnika " +
-               std::to_string(table->version) + ", potrzebna " +
-               std::to_string(engineModuleVersion) + ")";
+        return EngineLoadFailure{Reason::OtherVersion, {}, {}, table->version, engineModuleVersion};
     if (table->size != sizeof(EngineModuleTable))
-        return "pochodzi z innej wersji odtwarzacza (tablica funkcji ma " +
-               std::to_string(table->size) + " bajtów, potrzeba " +
-               std::to_string(sizeof(EngineModuleTable)) + ")";
+        return EngineLoadFailure{
+            Reason::OtherTableSize, {}, {}, table->size, sizeof(EngineModuleTable)};
     if (!table->attach)
-        return std::string("nie ma funkcji attach");
+        return EngineLoadFailure{Reason::MissingFunction, {}, "attach", 0, 0};
 #define ENGINE_FUNCTION_PRESENT(name, result, parameters, arguments, withoutEngine)                \
     if (!table->name)                                                                              \
-        return std::string("nie ma funkcji " #name);
+        return EngineLoadFailure{Reason::MissingFunction, {}, #name, 0, 0};
     MEDIA_ENGINE_FUNCTIONS(ENGINE_FUNCTION_PRESENT)
 #undef ENGINE_FUNCTION_PRESENT
     return std::nullopt;
@@ -99,7 +97,7 @@ const EngineModuleTable* EngineLoader::loaded() const {
     return state_.load() == State::Loaded ? table_ : nullptr;
 }
 
-std::string EngineLoader::failure() const {
+EngineLoadFailure EngineLoader::failure() const {
     std::lock_guard lock(lock_);
     return failure_;
 }
@@ -109,7 +107,7 @@ void EngineLoader::finish() {
     {
         std::lock_guard lock(lock_);
         if (state_.load() == State::NotStarted) {
-            failure_ = "silnik zakończył pracę";
+            failure_ = EngineLoadFailure{};
             state_ = State::Failed;
         }
         loading.swap(thread_);
@@ -135,7 +133,7 @@ void EngineLoader::load() {
         finished = whenFinished_;
     }
     bool loaded = false;
-    std::string why = noModuleIn(candidates);
+    EngineLoadFailure why{EngineLoadFailure::Reason::NoModule, candidates, {}, 0, 0};
     for (const std::string& place : candidates) {
         if (access(place.c_str(), F_OK) == 0) {
             loaded = open(place, why);
@@ -144,7 +142,7 @@ void EngineLoader::load() {
     }
     {
         std::lock_guard lock(lock_);
-        failure_ = loaded ? std::string() : why;
+        failure_ = loaded ? EngineLoadFailure{} : why;
         state_ = loaded ? State::Loaded : State::Failed;
     }
     finished_.notify_all();
@@ -152,34 +150,24 @@ void EngineLoader::load() {
         finished();
 }
 
-std::string EngineLoader::noModuleIn(const std::vector<std::string>& places) {
-    if (places.size() == 1)
-        return "nie ma pliku " + places.front();
-    std::string why = "nie ma pliku " ENGINE_MODULE_FILE " w ";
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        const std::filesystem::path place = std::filesystem::path(places[i]).lexically_normal();
-        why += (i == 0 ? "" : " ani w ") + place.parent_path().string();
-    }
-    return why;
-}
-
-bool EngineLoader::open(const std::string& path, std::string& why) {
+bool EngineLoader::open(const std::string& path, EngineLoadFailure& why) {
     // Every symbol is bound now, on this thread, rather than on the first call of each function
     // on the GUI thread. A module refused stays mapped: unmapping libraries that may have started
     // threads or registered handlers on loading is riskier than the memory they take.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-        why = path + " nie daje się wczytać (" + dlerror() + ")";
+        why = {EngineLoadFailure::Reason::NotLoadable, {path}, dlerror(), 0, 0};
         return false;
     }
     const auto entry = reinterpret_cast<EngineModuleEntry>(dlsym(module, ENGINE_MODULE_ENTRY));
     if (!entry) {
-        why = path + " nie ma funkcji " ENGINE_MODULE_ENTRY;
+        why = {EngineLoadFailure::Reason::NoEntryPoint, {path}, ENGINE_MODULE_ENTRY, 0, 0};
         return false;
     }
     const EngineModuleTable* table = entry();
-    if (const std::optional<std::string> refused = refusal(table)) {
-        why = path + " " + *refused;
+    if (std::optional<EngineLoadFailure> refused = refusal(table)) {
+        why = std::move(*refused);
+        why.places = {path};
         return false;
     }
     table->attach(&host);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineModule.h"
+#include "engine/EngineFailure.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -40,9 +41,8 @@ public:
     const EngineModuleTable* loaded() const;
     // The load has ended and the module could not be loaded.
     bool failed() const { return state_.load() == State::Failed; }
-    // Why it could not be loaded, in Polish and naming the file ("nie ma pliku …"), once failed()
-    // holds.
-    std::string failure() const;
+    // Why it could not be loaded, once failed() holds.
+    EngineLoadFailure failure() const;
     // Ends loading for good: a load under way is waited for (the program must not end while a
     // thread maps libraries), and none starts later. Any thread.
     void finish();
@@ -53,15 +53,14 @@ private:
     EngineLoader() = default;
     void load();
     // Opens the module and takes its table; on failure says why.
-    bool open(const std::string& path, std::string& why);
+    bool open(const std::string& path, EngineLoadFailure& why);
     std::vector<std::string> places() const;
-    static std::string noModuleIn(const std::vector<std::string>& places);
 
     mutable std::mutex lock_;
     std::condition_variable finished_;
     std::atomic<State> state_{State::NotStarted};
     const EngineModuleTable* table_ = nullptr;
-    std::string failure_;
+    EngineLoadFailure failure_;
     std::string module_; // empty: next to the program
     std::function<void()> whenFinished_;
     std::thread thread_;

@@ -8,6 +8,7 @@
 #include "engine/EngineFailure.h"
 #include "engine/MediaEngine.h"
 #include "engine/loader/EngineLoader.h"
+#include "messages/Messages.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
@@ -25,16 +26,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Keeps what the engine reports to start-up while it lives.
+// Keeps what the engine reports to start-up while it lives, as start-up words it.
 class FailureRecorder {
 public:
     FailureRecorder() {
-        EngineFailure::listen([this](const std::string& why) { reports.push_back(why); });
+        EngineFailure::listen([this](const EngineLoadFailure& failure) {
+            reasons.push_back(failure.reason);
+            reports.push_back(Messages::engineNotLoaded(failure).toStdString());
+        });
     }
     ~FailureRecorder() { EngineFailure::listen(nullptr); }
     FailureRecorder(const FailureRecorder&) = delete;
     FailureRecorder& operator=(const FailureRecorder&) = delete;
 
+    std::vector<EngineLoadFailure::Reason> reasons;
     std::vector<std::string> reports;
 };
 
@@ -125,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Loader, WithoutTheModule, ::testing::Values("no file", 
 struct WrongModule {
     const char* name;
     const char* path;
+    EngineLoadFailure::Reason reason;
     const char* why; // what the report says after the module's path
 };
 
@@ -139,7 +145,9 @@ TEST_P(WrongModules, AreRefusedWithTheReasonInPolish) {
     uchwyt(window.handle());
     EXPECT_EQ(Laduj(fixture("tone.mp3").c_str()), -1);
     ASSERT_TRUE(EventLoop::runUntil([&] { return !failures.reports.empty(); }, 30s));
-    EXPECT_EQ(failures.reports[0].rfind(std::string(GetParam().path) + " " + GetParam().why, 0), 0u)
+    EXPECT_EQ(failures.reasons[0], GetParam().reason);
+    EXPECT_NE(failures.reports[0].find(": " + std::string(GetParam().path) + " " + GetParam().why),
+              std::string::npos)
         << failures.reports[0];
     EXPECT_EQ(DlugoscLubBlad(fixture("tone.mp3").c_str()), -1);
     Zakoncz();
@@ -149,13 +157,16 @@ TEST_P(WrongModules, AreRefusedWithTheReasonInPolish) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, WrongModules,
     ::testing::Values(
-        WrongModule{"Magic", WRONG_ENGINE_magic, "nie jest silnikiem tego odtwarzacza"},
-        WrongModule{"Version", WRONG_ENGINE_version,
+        WrongModule{"Magic", WRONG_ENGINE_magic, EngineLoadFailure::Reason::NotOurs,
+                    "nie jest silnikiem tego odtwarzacza"},
+        WrongModule{"Version", WRONG_ENGINE_version, EngineLoadFailure::Reason::OtherVersion,
                     "pochodzi z innej wersji odtwarzacza (wersja silnika"},
-        WrongModule{"Size", WRONG_ENGINE_size,
+        WrongModule{"Size", WRONG_ENGINE_size, EngineLoadFailure::Reason::OtherTableSize,
                     "pochodzi z innej wersji odtwarzacza (tablica funkcji ma"},
-        WrongModule{"Function", WRONG_ENGINE_function, "nie ma funkcji Play"},
-        WrongModule{"EntryPoint", WRONG_ENGINE_entry, "nie ma funkcji odtwarzacz_engine_module"}),
+        WrongModule{"Function", WRONG_ENGINE_function, EngineLoadFailure::Reason::MissingFunction,
+                    "nie ma funkcji Play"},
+        WrongModule{"EntryPoint", WRONG_ENGINE_entry, EngineLoadFailure::Reason::NoEntryPoint,
+                    "nie ma funkcji odtwarzacz_engine_module"}),
     [](const ::testing::TestParamInfo<WrongModule>& module) { return module.param.name; });
 
 // The program started with a file to play and no engine module: one box naming the missing file,

@@ -95,4 +95,39 @@ TEST(Terminal, ALineCarriesTheProgramsNameAndEndsTheLine) {
               "odtwarzacz: Z playlisty „a” pominięto 2 pozycje.\n");
 }
 
+TEST(EngineFailures, EachReasonNamesTheModuleAndWhatIsWrong) {
+    using Reason = EngineLoadFailure::Reason;
+    const std::string module = "/usr/lib/odtwarzacz/libodtwarzacz-silnik.so";
+    const struct {
+        EngineLoadFailure failure;
+        std::string why;
+    } cases[] = {
+        {{Reason::NoModule,
+          {"/a/lib/libodtwarzacz-silnik.so", "/a/bin/../libodtwarzacz-silnik.so"},
+          {},
+          0,
+          0},
+         "nie ma pliku libodtwarzacz-silnik.so w /a/lib ani w /a"},
+        {{Reason::NoModule, {module}, {}, 0, 0}, "nie ma pliku " + module},
+        {{Reason::NotLoadable, {module}, "invalid ELF header", 0, 0},
+         module + " nie daje się wczytać (invalid ELF header)"},
+        {{Reason::NotOurs, {module}, {}, 0, 0}, module + " nie jest silnikiem tego odtwarzacza"},
+        {{Reason::OtherVersion, {module}, {}, 7, 9},
+         module + " pochodzi z innej wersji odtwarzacza (wersja silnika 7, potrzebna 9)"},
+        {{Reason::OtherTableSize, {module}, {}, 122, 136},
+         module + " pochodzi z innej wersji odtwarzacza (tablica funkcji ma 122 bajty, potrzeba "
+                  "136)"},
+        {{Reason::OtherTableSize, {module}, {}, 125, 136},
+         module + " pochodzi z innej wersji odtwarzacza (tablica funkcji ma 125 bajtów, potrzeba "
+                  "136)"},
+        {{Reason::MissingFunction, {module}, "Play", 0, 0}, module + " nie ma funkcji Play"},
+        {{Reason::Ended, {}, {}, 0, 0}, "silnik zakończył pracę"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Messages::engineNotLoaded(c.failure).toStdString(),
+                  "Nie udało się wczytać silnika odtwarzania: " + c.why +
+                      ". Odtwarzacz nie odtworzy żadnego pliku ani nie odczyta długości plików.");
+    }
+}
+
 } // namespace
