@@ -1,5 +1,6 @@
 #include "TextEncoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -25,6 +26,36 @@ constexpr std::array<char16_t, 128> windows1250 = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, // 0xF0
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // 0xF8
 };
+
+// ISO 8859-2 from byte 0xA0 to 0xBF. Below lie control characters; from 0xC0 on it agrees with
+// Windows-1250.
+constexpr std::array<char16_t, 32> iso8859_2 = {
+    0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A, 0x00A7, // 0xA0
+    0x00A8, 0x0160, 0x015E, 0x0164, 0x0179, 0x00AD, 0x017D, 0x017B, // 0xA8
+    0x00B0, 0x0105, 0x02DB, 0x0142, 0x00B4, 0x013E, 0x015B, 0x02C7, // 0xB0
+    0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C, // 0xB8
+};
+
+// The character of a byte from 0x80 on in one encoding; 0 where it has none.
+using CharacterOf = char16_t (*)(unsigned char code);
+
+char16_t windows1250Character(unsigned char code) {
+    return windows1250[code - 0x80];
+}
+
+char16_t iso8859_2Character(unsigned char code) {
+    if (code < 0xA0)
+        return 0;
+    return code < 0xC0 ? iso8859_2[code - 0xA0] : windows1250Character(code);
+}
+
+char16_t latin1Character(unsigned char code) {
+    return code;
+}
+
+bool isPolishLetter(char16_t character) {
+    return std::u16string_view(u"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ").find(character) != std::u16string_view::npos;
+}
 
 // Characters below U+10000 are all these encodings need.
 void appendUtf8(std::string& text, char16_t character) {
@@ -67,6 +98,32 @@ size_t sequenceLength(std::string_view bytes) {
     return length;
 }
 
+// A text in one encoding, and how many Polish letters it reads.
+struct Reading {
+    std::string text;
+    std::size_t polishLetters = 0;
+};
+
+std::optional<Reading> decode(std::string_view bytes, CharacterOf characterOf) {
+    Reading reading;
+    reading.text.reserve(bytes.size() * 2);
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        const char16_t character = code < 0x80 ? code : characterOf(code);
+        if (character == 0 && code != 0)
+            return std::nullopt;
+        reading.polishLetters += isPolishLetter(character) ? 1 : 0;
+        appendUtf8(reading.text, character);
+    }
+    return reading;
+}
+
+std::optional<std::string> textOf(std::optional<Reading> reading) {
+    if (!reading)
+        return std::nullopt;
+    return std::move(reading->text);
+}
+
 } // namespace
 
 bool TextEncoding::isUtf8(std::string_view bytes) {
@@ -80,30 +137,35 @@ bool TextEncoding::isUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> TextEncoding::fromWindows1250(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        const char16_t character = code < 0x80 ? code : windows1250[code - 0x80];
-        if (character == 0 && code != 0)
-            return std::nullopt;
-        appendUtf8(text, character);
-    }
-    return text;
+    return textOf(decode(bytes, windows1250Character));
+}
+
+std::optional<std::string> TextEncoding::fromIso8859_2(std::string_view bytes) {
+    return textOf(decode(bytes, iso8859_2Character));
 }
 
 std::string TextEncoding::fromLatin1(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const char byte : bytes)
-        appendUtf8(text, static_cast<unsigned char>(byte));
-    return text;
+    return std::move(decode(bytes, latin1Character)->text);
+}
+
+std::vector<std::string> TextEncoding::readings(std::string_view bytes) {
+    std::vector<Reading> found;
+    for (const CharacterOf encoding : {windows1250Character, iso8859_2Character})
+        if (std::optional<Reading> reading = decode(bytes, encoding))
+            found.push_back(std::move(*reading));
+    std::stable_sort(found.begin(), found.end(), [](const Reading& a, const Reading& b) {
+        return a.polishLetters > b.polishLetters;
+    });
+    found.push_back(*decode(bytes, latin1Character));
+    std::vector<std::string> texts;
+    for (Reading& reading : found)
+        if (std::find(texts.begin(), texts.end(), reading.text) == texts.end())
+            texts.push_back(std::move(reading.text));
+    return texts;
 }
 
 std::string TextEncoding::readable(std::string_view bytes) {
     if (isUtf8(bytes))
         return std::string(bytes);
-    if (std::optional<std::string> text = fromWindows1250(bytes))
-        return std::move(*text);
-    return fromLatin1(bytes);
+    return std::move(readings(bytes).front());
 }

@@ -20,9 +20,8 @@ std::vector<std::string> encodings(const std::string& bytes) {
     std::vector<std::string> names{bytes};
     if (TextEncoding::isUtf8(bytes))
         return names;
-    if (std::optional<std::string> text = TextEncoding::fromWindows1250(bytes))
-        names.push_back(std::move(*text));
-    names.push_back(TextEncoding::fromLatin1(bytes));
+    for (std::string& text : TextEncoding::readings(bytes))
+        names.push_back(std::move(text));
     return names;
 }
 

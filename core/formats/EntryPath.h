@@ -18,9 +18,9 @@
 //   skipped and counted;
 // - where the rules of the format say so, a relative path is taken from the playlist's folder,
 //   and backslashes written on Windows may stand for slashes;
-// - a name that is not UTF-8 is tried as its bytes stand first, then read as Windows-1250, then
-//   as Latin-1: the first that names an existing file wins, and the bytes as they stand when
-//   none does;
+// - a name that is not UTF-8 is tried as its bytes stand first, then in each of its readings
+//   as old Polish or Western text, the likeliest first (TextEncoding::readings): the first that
+//   names an existing file wins, and the bytes as they stand when none does;
 // - a path longer than a path can be (PATH_MAX less its terminating zero) is skipped and counted.
 class EntryPath {
 public:

@@ -264,7 +264,8 @@ TEST(PlsPlaylists, ReadingRules) {
 TEST(PlaylistEncodings, ANameNotInUtf8NamesTheFileThatExists) {
     const std::string cp1250 = "/muzyka/\xBF\xF3\xB3w.mp3"; // "żółw" in Windows-1250
     const std::string latin1 = "/muzyka/espa\xF1"
-                               "a.mp3"; // "España" in Latin-1
+                               "a.mp3";                  // "España" in Latin-1
+    const std::string iso = "/muzyka/\xB6wiat\xB3o.mp3"; // "światło" in ISO 8859-2
     struct Named {
         std::string bytes;
         std::set<std::string> files;
@@ -276,6 +277,10 @@ TEST(PlaylistEncodings, ANameNotInUtf8NamesTheFileThatExists) {
         {latin1, {"/muzyka/españa.mp3"}, "/muzyka/españa.mp3"},
         {cp1250, {cp1250, "/muzyka/żółw.mp3"}, cp1250}, // the bytes as they stand come first
         {cp1250, {}, cp1250},                           // and stay when nothing exists
+        {iso, {"/muzyka/światło.mp3"}, "/muzyka/światło.mp3"},
+        // The reading with more Polish letters before the other.
+        {iso, {"/muzyka/¶wiatło.mp3", "/muzyka/światło.mp3"}, "/muzyka/światło.mp3"},
+        {iso, {"/muzyka/¶wiatło.mp3"}, "/muzyka/¶wiatło.mp3"},
         {"/muzyka/\x81\xB3.mp3", {"/muzyka/\xC2\x81\xC2\xB3.mp3"}, "/muzyka/\xC2\x81\xC2\xB3.mp3"},
     };
     for (const Named& c : cases) {
@@ -304,10 +309,12 @@ TEST(PlaylistEncodings, WindowsBackslashesMayStandForSlashesInRelativePaths) {
 
 TEST(PlaylistEncodings, TitlesNotInUtf8AreReadAsOldPolishText) {
     const PlaylistContents contents = read("#EXTM3U\n#EXTINF:10,\xAF"
-                                           "aba\n/a.mp3\n#EXTINF:1,\x81\xE9\n/b.mp3\n",
+                                           "aba\n/a.mp3\n#EXTINF:1,\x81\xE9\n/b.mp3\n"
+                                           "#EXTINF:2,\xA6wiat\xB3o\n/c.mp3\n",
                                            "/l/x.m3u");
     EXPECT_EQ(contents.entries,
-              (Entries{at("/a.mp3", "Żaba", 10), at("/b.mp3", "\xC2\x81\xC3\xA9", 1)}));
+              (Entries{at("/a.mp3", "Żaba", 10), at("/b.mp3", "\xC2\x81\xC3\xA9", 1),
+                       at("/c.mp3", "Światło", 2)}));
 }
 
 TEST(M3u8Export, WritesLengthsFileNamesAndPathsRelativeToTheFolderAndReadsBack) {
