@@ -13,7 +13,8 @@
 
 #include <cerrno>
 
-HandoverServer::HandoverServer(QObject* parent) : QObject(parent) {}
+HandoverServer::HandoverServer(std::chrono::milliseconds patience, QObject* parent)
+    : QObject(parent), patience_(patience) {}
 
 HandoverServer::~HandoverServer() {
     delete connecting_; // it watches the socket, which closes next
@@ -68,10 +69,33 @@ void HandoverServer::acceptWaiting() {
                 pauseAccepting(); // rather than being woken for it again at once, and again
             return;
         }
-        if (!PeerUser::isThisUser(connection.get()))
-            continue;
-        auto* reader = new HandoverConnection(std::move(connection), patience, this);
-        connect(reader, &HandoverConnection::requestReceived, this,
-                &HandoverServer::requestReceived);
+        if (PeerUser::isThisUser(connection.get()))
+            admit(std::move(connection));
     }
+}
+
+void HandoverServer::admit(UnixSocket connection) {
+    while (open_.size() >= mostConnections)
+        endOldest();
+    auto* reader = new HandoverConnection(std::move(connection), patience_, this);
+    open_.push_back(reader);
+    connect(reader, &HandoverConnection::requestReceived, this, &HandoverServer::requestReceived);
+    connect(reader, &HandoverConnection::grew, this, &HandoverServer::keepBytesWithinBound);
+    connect(reader, &HandoverConnection::ended, this, [this, reader] { open_.remove(reader); });
+}
+
+void HandoverServer::keepBytesWithinBound() {
+    size_t buffered = 0;
+    for (const HandoverConnection* connection : open_)
+        buffered += connection->buffered();
+    while (buffered > mostBufferedBytes && !open_.empty()) {
+        buffered -= open_.front()->buffered();
+        endOldest();
+    }
+}
+
+void HandoverServer::endOldest() {
+    HandoverConnection* oldest = open_.front();
+    open_.pop_front(); // before it says it ended, so that it is not looked for
+    oldest->end();
 }

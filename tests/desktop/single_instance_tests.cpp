@@ -5,6 +5,7 @@
 #include "core/PlayerCore.h"
 #include "desktop/HandoverClient.h"
 #include "desktop/HandoverMessage.h"
+#include "desktop/HandoverServer.h"
 #include "desktop/Mpris.h"
 #include "desktop/RuntimeFolder.h"
 #include "desktop/SingleInstance.h"
@@ -27,6 +28,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +242,120 @@ TEST(SingleInstanceClaim, WhatIsNotASocketAtItsPlaceIsLeftAloneAndTheSocketGoesA
         EXPECT_TRUE(std::filesystem::exists(socketPath));
     }
     EXPECT_FALSE(std::filesystem::exists(socketPath));
+}
+
+// A connection made by hand with no player object in between: it sends as the socket lets it,
+// without blocking the test's event loop, and tells when the player has hung up on it.
+class RawConnection {
+public:
+    explicit RawConnection(const std::string& socketPath) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    void queue(std::string bytes) { pending_ += bytes; }
+
+    // Sends what the socket takes now; true once all is out, or when the player hung up.
+    bool push() {
+        while (!pending_.empty()) {
+            const ssize_t sent =
+                ::send(fd_, pending_.data(), pending_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0)
+                return errno != EAGAIN && errno != EINTR;
+            pending_.erase(0, static_cast<size_t>(sent));
+        }
+        return true;
+    }
+
+    bool hungUp() const {
+        char byte = 0;
+        const ssize_t got = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR);
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    std::string pending_;
+};
+
+// The start of a message of the longest kind, of which only `size` bytes of the body come.
+std::string startOfLongestMessage(size_t size) {
+    return number(HandoverMessage::mostBytes) + body(1, 0, {}).substr(0, 6) +
+           std::string(size - 6, 'x');
+}
+
+class HandoverBounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(server.listen(socketPath));
+        QObject::connect(&server, &HandoverServer::requestReceived,
+                         [this](const OpenRequest& request) { received.push_back(request); });
+    }
+
+    // A real second start's message still gets through.
+    void aSecondStartIsStillTaken() {
+        HandoverClient::Result result = HandoverClient::Result::NoPlayer;
+        std::thread second([&] {
+            result = HandoverClient::send(socketPath, HandoverMessage::encode({{"/a.mp3"}, false}),
+                                          5s, 20s);
+        });
+        EXPECT_TRUE(EventLoop::runUntil([&] { return !received.empty(); }, 30s));
+        second.join();
+        EXPECT_EQ(result, HandoverClient::Result::Delivered);
+    }
+
+    static size_t countHungUp(const std::vector<std::unique_ptr<RawConnection>>& connections) {
+        return static_cast<size_t>(std::count_if(connections.begin(), connections.end(),
+                                                 [](const auto& c) { return c->hungUp(); }));
+    }
+
+    QTemporaryDir folder;
+    std::string socketPath = folder.path().toStdString() + "/odtwarzacz.socket";
+    // Longer than any test: whoever is hung up on was hung up on for the bounds.
+    HandoverServer server{std::chrono::hours(1)};
+    std::vector<OpenRequest> received;
+};
+
+TEST_F(HandoverBounds, PastTheMostConnectionsTheOldestAreDroppedAndTheRestKept) {
+    const size_t extra = 4;
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (size_t i = 0; i < HandoverServer::mostConnections + extra; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(socketPath));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    ASSERT_TRUE(EventLoop::runUntil(
+        [&] {
+            return std::all_of(idle.begin(), idle.begin() + extra,
+                               [](const auto& c) { return c->hungUp(); });
+        },
+        30s));
+    EXPECT_EQ(countHungUp(idle), extra) << "only the oldest go";
+    aSecondStartIsStillTaken();
+}
+
+TEST_F(HandoverBounds, PastTheMostBufferedBytesTheOldestConnectionIsDropped) {
+    const size_t each = HandoverServer::mostBufferedBytes * 3 / 8; // two fit, three do not
+    std::vector<std::unique_ptr<RawConnection>> senders;
+    for (int i = 0; i < 3; ++i) {
+        senders.push_back(std::make_unique<RawConnection>(socketPath));
+        ASSERT_TRUE(senders.back()->connected());
+        senders.back()->queue(startOfLongestMessage(each));
+        RawConnection& sender = *senders.back();
+        ASSERT_TRUE(EventLoop::runUntil([&] { return sender.push(); }, 60s));
+    }
+    ASSERT_TRUE(EventLoop::runUntil([&] { return senders[0]->hungUp(); }, 30s));
+    EXPECT_FALSE(senders[1]->hungUp());
+    EXPECT_FALSE(senders[2]->hungUp());
+    aSecondStartIsStillTaken();
 }
 
 TEST(SingleInstanceClaim, AnotherUserReachesNeitherTheLockNorTheSocket) {
