@@ -26,9 +26,10 @@ public:
                             QObject* parent = nullptr);
     ~HandoverServer() override; // the socket file goes with it
 
-    // Listens at the path with mode 0600, in place of a socket left there: the caller holds the
-    // lock that says no other player of this user runs. Anything there that is not a socket is
-    // left alone, and nothing is listened to.
+    // Listens at the path with mode 0600: the caller holds the lock that says no other player of
+    // this user runs, so what this user left there (a crashed player's socket, a file) is in the
+    // way and replaced. Left alone, with nothing listened to: a folder, something another user
+    // owns, and a socket someone still listens on.
     bool listen(const std::string& socketPath);
 
     static constexpr std::chrono::seconds defaultPatience{10};
@@ -48,7 +49,8 @@ private:
     void admit(UnixSocket connection);
     void keepBytesWithinBound();
     void endOldest();
-    static bool clearStaleSocket(const std::string& socketPath);
+    static bool clearWay(const std::string& socketPath);
+    static bool answers(const std::string& socketPath);
 
     UnixSocket listening_;
     QSocketNotifier* connecting_ = nullptr;

@@ -9,6 +9,7 @@
 #include "desktop/Mpris.h"
 #include "desktop/RuntimeFolder.h"
 #include "desktop/SingleInstance.h"
+#include "desktop/UnixSocket.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PlayerWindows.h"
@@ -33,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -220,28 +222,81 @@ TEST(SingleInstanceClaim, AMessageFollowedByTheEndOfSendingIsTakenAndAnswered) {
     EXPECT_EQ(received[0], (OpenRequest{{"/a.mp3"}, false}));
 }
 
-TEST(SingleInstanceClaim, WhatIsNotASocketAtItsPlaceIsLeftAloneAndTheSocketGoesAtTheEnd) {
+std::string firstLine(const std::string& path) {
+    std::ifstream file(path);
+    std::string text;
+    std::getline(file, text);
+    return text;
+}
+
+// Whatever this user left at the socket's place is replaced at once, so that later starts find
+// the player and do not open windows of their own; the socket goes when the player ends.
+TEST(SingleInstanceClaim, WhatTheUserLeftAtTheSocketsPlaceIsReplacedAndTheSocketGoesAtTheEnd) {
     QTemporaryDir folder;
+    const std::string target = folder.path().toStdString() + "/target";
+    std::ofstream(target) << "kept";
+    const std::function<void(const std::string&)> leftBehind[] = {
+        [](const std::string& path) { std::ofstream(path) << "x"; },
+        [](const std::string& path) { std::ofstream(path).flush(); },
+        [&](const std::string& path) { ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0); },
+        [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+    };
+    for (const auto& leave : leftBehind) {
+        std::string socketPath;
+        {
+            SingleInstance first(folder.path().toStdString());
+            socketPath = first.socketPath();
+            leave(socketPath);
+            ASSERT_EQ(first.claim(), SingleInstance::Role::First);
+            ASSERT_TRUE(first.listen());
+            std::vector<OpenRequest> received;
+            QObject::connect(&first, &SingleInstance::requestReceived,
+                             [&](const OpenRequest& request) { received.push_back(request); });
+            HandoverClient::Result result = HandoverClient::Result::NoPlayer;
+            std::thread second([&] {
+                result = HandoverClient::send(
+                    socketPath, HandoverMessage::encode({{"/a.mp3"}, false}), 0s, 20s);
+            });
+            EXPECT_TRUE(EventLoop::runUntil([&] { return !received.empty(); }, 30s));
+            second.join();
+            EXPECT_EQ(result, HandoverClient::Result::Delivered);
+        }
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(socketPath)));
+    }
+    EXPECT_EQ(firstLine(target), "kept") << "a link goes, not what it points at";
+}
+
+// What someone still listens on, a folder, and anything of another user's are not this player's
+// to remove; it runs without the channel then.
+TEST(SingleInstanceClaim, WhatIsNotTheUsersToReplaceIsLeftAlone) {
+    QTemporaryDir folder;
+    const std::string socketPath = folder.path().toStdString() + "/odtwarzacz.socket";
     {
+        HandoverServer someoneElse;
+        ASSERT_TRUE(someoneElse.listen(socketPath));
         SingleInstance first(folder.path().toStdString());
-        std::ofstream(first.socketPath()) << "not a socket";
         ASSERT_EQ(first.claim(), SingleInstance::Role::First);
         EXPECT_FALSE(first.listen());
-        std::ifstream kept(first.socketPath());
-        std::string text;
-        std::getline(kept, text);
-        EXPECT_EQ(text, "not a socket");
-        std::filesystem::remove(first.socketPath());
+        EXPECT_TRUE(UnixSocket::connectTo(socketPath, false).valid()) << "still answers";
     }
-    std::string socketPath;
+    ASSERT_EQ(::mkdir(socketPath.c_str(), 0700), 0);
     {
         SingleInstance first(folder.path().toStdString());
-        socketPath = first.socketPath();
         ASSERT_EQ(first.claim(), SingleInstance::Role::First);
-        ASSERT_TRUE(first.listen());
-        EXPECT_TRUE(std::filesystem::exists(socketPath));
+        EXPECT_FALSE(first.listen());
+        EXPECT_TRUE(std::filesystem::is_directory(socketPath));
     }
-    EXPECT_FALSE(std::filesystem::exists(socketPath));
+    ASSERT_EQ(::rmdir(socketPath.c_str()), 0);
+    if (::geteuid() != 0)
+        return; // only the superuser can give a file away
+    std::ofstream(socketPath) << "another user's";
+    ASSERT_EQ(::chown(socketPath.c_str(), 65534, 65534), 0);
+    {
+        SingleInstance first(folder.path().toStdString());
+        ASSERT_EQ(first.claim(), SingleInstance::Role::First);
+        EXPECT_FALSE(first.listen());
+        EXPECT_EQ(firstLine(socketPath), "another user's");
+    }
 }
 
 // A connection made by hand with no player object in between: it sends as the socket lets it,
