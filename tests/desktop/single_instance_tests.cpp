@@ -550,6 +550,19 @@ TEST_F(SecondStart, HandsOverItsFilesEndsWithZeroAndTheFirstAddedPlaysInTheRaise
     EXPECT_NE(errors.find("„http://example.com/x.mp3”: to adres w sieci"), std::string::npos);
 }
 
+TEST_F(SecondStart, WhenNoNameIsTakenItEndsWithOneAndHandsNothingOver) {
+    open(fixture("long.mp3"), 6);
+    RecordingEngine::clearCalls();
+    EXPECT_EQ(secondStart({"missing.mp3", "http://example.com/x.mp3"}), 1);
+    EXPECT_NE(errors.find("„missing.mp3”: nie ma takiego pliku"), std::string::npos);
+    // Had it reached the player, the window would have come up; a start that takes one comes
+    // after it on the same channel.
+    EXPECT_EQ(secondStart({"missing.mp3", "tone.mp3"}), 0);
+    ASSERT_TRUE(listReaches(2));
+    EXPECT_EQ(Startup::playerCore().playlist.paths(),
+              (Strings{fixture("long.mp3"), fixture("tone.mp3")}));
+}
+
 TEST_F(SecondStart, EnqueuedFilesAreOnlyAddedAndWhatPlaysGoesOnPlaying) {
     open(fixture("long.mp3"), 6);
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
