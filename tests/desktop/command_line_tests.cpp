@@ -150,6 +150,17 @@ TEST_F(NamesInAFolder, WhenNamesAreGivenAndNoneIsTakenTheStartEndsWithOne) {
               std::string::npos);
 }
 
+TEST_F(NamesInAFolder, FilesOfTheKernelAreRefusedEvenThroughALinkNamedLikeMedia) {
+    ASSERT_EQ(::symlink("/proc/self/mem", path("pamiec.mp3").c_str()), 0);
+    ASSERT_EQ(::symlink("/proc/self", path("proces").c_str()), 0);
+    const CommandLine::Result result =
+        parse({"pamiec.mp3", "proces/status", "/dev/null", "file:///proc/self/mem", "a.mp3"});
+    EXPECT_EQ(result.request.paths, Strings{path("a.mp3")});
+    for (const char* name :
+         {"„pamiec.mp3”: to plik systemu", "„file:///proc/self/mem”: to plik systemu"})
+        EXPECT_NE(result.errors.find(name), std::string::npos) << result.errors;
+}
+
 TEST_F(NamesInAFolder, FileAddressesAreLocalPathsWithTheExactBytesTheyEscape) {
     struct Case {
         std::string uri;
