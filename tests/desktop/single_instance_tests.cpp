@@ -433,7 +433,7 @@ TEST(SingleInstanceClaim, AnotherUserReachesNeitherTheLockNorTheSocket) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         const bool connected =
             ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        const bool opened = ::open(lock.c_str(), O_RDONLY) >= 0;
+        const bool opened = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC) >= 0;
         ::_exit(connected ? 1 : opened ? 2 : 0);
     }
     int status = -1;

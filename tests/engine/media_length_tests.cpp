@@ -228,7 +228,7 @@ TEST_F(LengthOfAFile, WhatIsNoRegularFileIsUnreadableAtOnceEvenWhenSwappedIn) {
         const bool answered = answer.wait_for(20s) == std::future_status::ready;
         if (!answered) {
             // Let a reader stuck in open() go, so that the test ends.
-            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (writer >= 0)
                 ::close(writer);
         }
