@@ -115,6 +115,7 @@ TEST_F(KeyboardAndScreenReader, ThePlaylistAndVideoWindowsAreWindowsNamedByTheir
     QWidget video;
     video.setWindowTitle(QStringLiteral("film.avi - Odtwarzacz"));
     QWidget inside(&video);
+    QWidget popup(nullptr, Qt::Popup);
     struct Case {
         QWidget* widget;
         QAccessible::Role role;
@@ -125,6 +126,7 @@ TEST_F(KeyboardAndScreenReader, ThePlaylistAndVideoWindowsAreWindowsNamedByTheir
         {Form2, QAccessible::Window, QStringLiteral("Lista odtwarzania")},
         {&video, QAccessible::Window, QStringLiteral("film.avi - Odtwarzacz")},
         {&inside, QAccessible::Client, QString()},
+        {&popup, QAccessible::Client, QString()},
     };
     for (const Case& c : cases) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.widget);
