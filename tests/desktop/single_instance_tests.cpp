@@ -555,8 +555,10 @@ TEST_F(SecondStart, WhenNoNameIsTakenItEndsWithOneAndHandsNothingOver) {
     RecordingEngine::clearCalls();
     EXPECT_EQ(secondStart({"missing.mp3", "http://example.com/x.mp3"}), 1);
     EXPECT_NE(errors.find("„missing.mp3”: nie ma takiego pliku"), std::string::npos);
-    // Had it reached the player, the window would have come up; a start that takes one comes
-    // after it on the same channel.
+    // A handover, even an empty one, would have raised the window before the start ended.
+    deliverPosted();
+    EXPECT_FALSE(Form1->isVisible());
+    // One name taken is a start as before.
     EXPECT_EQ(secondStart({"missing.mp3", "tone.mp3"}), 0);
     ASSERT_TRUE(listReaches(2));
     EXPECT_EQ(Startup::playerCore().playlist.paths(),
