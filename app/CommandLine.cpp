@@ -85,6 +85,10 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
     // Names are looked at only once the options are known to be right.
     for (const std::string& name : names)
         addName(result, name, folder);
+    if (!names.empty() && result.request.paths.empty()) {
+        result.start = false;
+        result.exitCode = nothingTaken;
+    }
     return result;
 }
 

@@ -26,6 +26,9 @@ public:
 
     // Ends the program's start with this: 2 for a mistake in the options.
     static constexpr int wrongUsage = 2;
+    // Names were given and none could be taken: the start ends with this, as any other program
+    // that was given nothing it could work on, so that a script or launcher learns of it.
+    static constexpr int nothingTaken = 1;
 
 private:
     enum class Option { Help, Version, Enqueue, EmptyList, EndOfOptions, Unknown };

@@ -16,6 +16,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Exception.h"
 #include "platform/Guarded.h"
+#include "platform/WindowAccessibility.h"
 #include "src/Odtwarzacz.h"
 #include "src/Unit2.h"
 
@@ -39,6 +40,7 @@ void Startup::createWindows() {
 }
 
 void Startup::createPlayerWindow() {
+    WindowAccessibility::install();
     core = new PlayerCore();
     Form1 = new TForm1(*core);
 }

@@ -26,10 +26,10 @@ HandoverClient::Result HandoverClient::send(const std::string& socketPath,
                                             std::chrono::milliseconds connectFor,
                                             std::chrono::milliseconds answerWithin) {
     const auto deadline = std::chrono::steady_clock::now() + connectFor;
-    UnixSocket socket = connectOnce(socketPath);
+    UnixSocket socket = UnixSocket::connectTo(socketPath, false);
     while (!socket.valid() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        socket = connectOnce(socketPath);
+        socket = UnixSocket::connectTo(socketPath, false);
     }
     if (!socket.valid())
         return Result::NoPlayer;
@@ -41,15 +41,6 @@ HandoverClient::Result HandoverClient::send(const std::string& socketPath,
     if (!sendAll(socket.get(), message) || !answered(socket.get()))
         return Result::NoAnswer;
     return Result::Delivered;
-}
-
-UnixSocket HandoverClient::connectOnce(const std::string& socketPath) {
-    sockaddr_un address{};
-    UnixSocket socket = UnixSocket::open(false);
-    if (!UnixSocket::address(socketPath, address) || !socket.valid() ||
-        ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return UnixSocket();
-    return socket;
 }
 
 bool HandoverClient::sendAll(int socket, const std::string& message) {

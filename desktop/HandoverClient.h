@@ -25,7 +25,6 @@ public:
                        std::chrono::milliseconds answerWithin);
 
 private:
-    static UnixSocket connectOnce(const std::string& socketPath);
     static bool sendAll(int socket, const std::string& message);
     static bool answered(int socket);
 };

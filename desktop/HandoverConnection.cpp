@@ -33,10 +33,12 @@ void HandoverConnection::readWaiting() {
             break;
         }
         received_.append(bytes, static_cast<size_t>(got));
-        if (received_.size() > HandoverMessage::mostBytes + sizeof(std::uint32_t)) {
+        if (received_.size() > HandoverMessage::mostBytes + sizeof(std::uint32_t))
             end();
+        else
+            emit grew();
+        if (ended_)
             return;
-        }
     }
     const HandoverMessage::Decoded decoded = HandoverMessage::decode(received_);
     if (decoded.status == HandoverMessage::Status::Complete)
@@ -58,5 +60,7 @@ void HandoverConnection::end() {
     ended_ = true;
     readable_->setEnabled(false);
     socket_ = UnixSocket();
+    received_ = std::string(); // its memory too, not only its bytes
     deleteLater();
+    emit ended();
 }

@@ -20,13 +20,21 @@ public:
     // Takes the connected, non-blocking socket.
     HandoverConnection(UnixSocket socket, std::chrono::milliseconds patience, QObject* parent);
 
+    // The bytes of a message not yet whole, kept until the rest comes.
+    size_t buffered() const { return received_.size(); }
+    // Hangs up at once, with or without a message; ended follows.
+    void end();
+
 signals:
     void requestReceived(const OpenRequest& request);
+    // More bytes are kept (buffered() tells how many); the receiver may end this connection.
+    void grew();
+    // Once, whichever way the connection ends.
+    void ended();
 
 private:
     void readWaiting();
     void answerAndHandOn(const OpenRequest& request);
-    void end();
 
     UnixSocket socket_;
     QSocketNotifier* readable_;

@@ -1,13 +1,12 @@
 #include "LocalFileName.h"
 
+#include "core/files/MediaFile.h"
 #include "text/ErrnoText.h"
 #include "text/FileUri.h"
 #include "text/MediaKinds.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 
 LocalFileName::Resolved LocalFileName::resolve(std::string_view name, const std::string& folder) {
@@ -58,13 +57,20 @@ std::string LocalFileName::absolute(std::string_view name, const std::string& fo
 }
 
 std::string LocalFileName::complaintAbout(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return ErrnoText::whyNotFound(errno);
-    if (S_ISDIR(info.st_mode))
+    const MediaFile::Look look = MediaFile::look(path);
+    switch (look.kind) {
+    case MediaFile::Kind::Missing:
+        return ErrnoText::whyNotFound(look.error);
+    case MediaFile::Kind::Folder:
         return "to folder, a nie plik";
-    if (!S_ISREG(info.st_mode))
+    case MediaFile::Kind::NotRegular:
         return "to nie jest zwykły plik";
+    case MediaFile::Kind::System:
+        return "to plik systemu, a nie nagranie ani film";
+    case MediaFile::Kind::Media:
+        break;
+    }
+    const struct stat& info = look.info;
     if (!MediaKinds::opens(path))
         return "to nie jest plik MP3, WAV, WMA, AVI ani WMV, ani playlista";
     // "Otwórz Playliste" asks first about such a file; here no one can be asked.

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <cerrno>
 #include <cstring>
 
 UnixSocket UnixSocket::open(bool nonBlocking) {
@@ -18,4 +19,17 @@ bool UnixSocket::address(const std::string& path, sockaddr_un& address) {
         return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
+}
+
+UnixSocket UnixSocket::connectTo(const std::string& path, bool nonBlocking) {
+    sockaddr_un place{};
+    UnixSocket socket = open(nonBlocking);
+    if (!address(path, place)) {
+        errno = ENAMETOOLONG;
+        return UnixSocket();
+    }
+    if (!socket.valid() ||
+        ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&place), sizeof place) != 0)
+        return UnixSocket();
+    return socket;
 }

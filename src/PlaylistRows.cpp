@@ -93,6 +93,13 @@ QVariant PlaylistRows::data(const QModelIndex& index, int role) const {
                 .arg(path);
         return path;
     }
+    // The bold face and the sign show which row plays; a screen reader is told in words.
+    case Qt::AccessibleTextRole:
+        if (row == playing_ && index.column() == NameColumn)
+            return QString::fromUtf8("%1, teraz gra").arg(display(row, NameColumn).toString());
+        return {};
+    case Qt::AccessibleDescriptionRole:
+        return row == playing_ ? QVariant(QStringLiteral("Teraz gra")) : QVariant{};
     case Qt::TextAlignmentRole:
         return index.column() == LengthColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                               : QVariant{};

@@ -1,5 +1,7 @@
 #include "RegularFiles.h"
 
+#include "MediaFile.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -10,8 +12,8 @@
 namespace {
 
 bool statSaysNotRegular(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    const MediaFile::Kind kind = MediaFile::look(path).kind;
+    return kind != MediaFile::Kind::Media && kind != MediaFile::Kind::Missing;
 }
 
 // Names asked about in one folder, and where each is in the paths. Views into the paths: a drop of
@@ -28,9 +30,12 @@ std::pair<std::string_view, std::string_view> split(std::string_view path) {
 
 // Reading a folder of a million entries for a hundred of them would cost more than asking for
 // each; a folder's size on disk grows with its entries (some 24 bytes each, or more).
+// A listing of the kernel's trees tells regular files where there are none to play.
 bool worthListing(const std::string& folder, std::size_t asked) {
     struct stat info {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    const std::string path = folder.empty() ? "." : folder;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        MediaFile::leadsIntoKernelTree(path))
         return false;
     const auto entriesAtMost = static_cast<std::size_t>(info.st_size) / 24 + 1;
     return asked * 8 >= entriesAtMost;

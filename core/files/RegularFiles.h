@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-// Which paths name something that is not a regular file: a folder, a device, a pipe (symbolic
-// links followed). A path with nothing at it is not one of them.
+// Which paths name something that is not a media file by MediaFile's rule: a folder, a device, a
+// pipe, a file in the kernel's trees (symbolic links followed). A path with nothing at it is not
+// one of them.
 //
 // A drop of thousands of files mostly comes from one folder. One stat per path cost the window a
 // tenth of a second on a drop of 10,000; one read of the folder's listing, which tells each

@@ -25,7 +25,9 @@ bool oldEnough(const struct stat& info) {
 
 std::vector<std::string> namesOfOurs(int folder, const std::string& target) {
     std::vector<std::string> names;
-    const int listing = ::dup(folder);
+    // A copy of its own for the listing to close; dup() would leave it open to programs started
+    // meanwhile.
+    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (listing < 0)
         return names;
     const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listing), ::closedir);

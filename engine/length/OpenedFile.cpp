@@ -1,22 +1,17 @@
 #include "OpenedFile.h"
 
-#include <fcntl.h>
+#include "core/files/MediaFile.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
 std::optional<OpenedFile> OpenedFile::open(const std::string& absolutePath) {
-    // O_NONBLOCK: opening a FIFO without a writer, or a device, must not wait; on a regular file
-    // it changes nothing. O_NOCTTY: a terminal never becomes ours by being named.
-    const int fd = ::open(absolutePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info {};
+    const int fd = MediaFile::openForReading(absolutePath, info);
     if (fd < 0)
         return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
     return OpenedFile(fd, info);
 }
 

@@ -12,8 +12,9 @@
 // The file may still change while it is open; reads past its end just come back short.
 class OpenedFile {
 public:
-    // The regular file at the absolute path; nothing when the name is anything else. Never
-    // blocks, even when the name was swapped for a FIFO or a device since it was checked.
+    // The media file at the absolute path (MediaFile's rule); nothing when the name is anything
+    // else. Never blocks, even when the name was swapped for a FIFO or a device since it was
+    // checked.
     static std::optional<OpenedFile> open(const std::string& absolutePath);
 
     OpenedFile(OpenedFile&& other) noexcept;

@@ -1,6 +1,6 @@
 #include "LocalFile.h"
 
-#include <sys/stat.h>
+#include "core/files/MediaFile.h"
 
 #include <filesystem>
 #include <system_error>
@@ -13,8 +13,7 @@ std::optional<std::string> LocalFile::resolve(const char* name) {
     const std::filesystem::path absolute = std::filesystem::absolute(name, error);
     if (error)
         return std::nullopt;
-    struct stat info {};
-    if (::stat(absolute.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (MediaFile::look(absolute.string()).kind != MediaFile::Kind::Media)
         return std::nullopt;
     return absolute.string();
 }

@@ -304,7 +304,7 @@ TEST_F(Saves, TheNextSaveClearsOnlyOurOwnStaleTemporaryFiles) {
     // Left by a save that was killed while it wrote.
     const pid_t killed = ::fork();
     if (killed == 0) {
-        const Descriptor where(::open(folder.root().c_str(), O_RDONLY | O_DIRECTORY));
+        const Descriptor where(::open(folder.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         TemporaryFile file = TemporaryFile::create(where.get(), "lista.pls", 0600);
         ::write(file.fd(), "/pol", 4);
         ::raise(SIGKILL);

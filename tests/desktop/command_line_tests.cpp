@@ -122,6 +122,45 @@ TEST_F(NamesInAFolder, GoodNamesBecomeAbsolutePathsInTheirOrderAndBadOnesAreEach
     EXPECT_EQ(result.errors, expected);
 }
 
+// A launcher or a script learns that nothing it named could be opened; one good name is enough
+// for a start, and so is none at all.
+TEST_F(NamesInAFolder, WhenNamesAreGivenAndNoneIsTakenTheStartEndsWithOne) {
+    struct Case {
+        Strings arguments;
+        bool start;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{}, true, 0},
+        {{"--dodaj"}, true, 0},
+        {{"a.mp3"}, true, 0},
+        {{"missing.mp3", "notes.txt", "a.mp3"}, true, 0},
+        {{"missing.mp3"}, false, 1},
+        {{"-d", "notes.txt", "folder.mp3", "http://example.com/a.mp3", ""}, false, 1},
+        {{"--", "--help"}, false, 1},
+    };
+    for (const Case& c : cases) {
+        const CommandLine::Result result = parse(c.arguments);
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(result.start, c.start) << shown;
+        EXPECT_EQ(result.exitCode, c.exitCode) << shown;
+    }
+    // Each name is still explained.
+    EXPECT_NE(parse({"missing.mp3"}).errors.find("„missing.mp3”: nie ma takiego pliku"),
+              std::string::npos);
+}
+
+TEST_F(NamesInAFolder, FilesOfTheKernelAreRefusedEvenThroughALinkNamedLikeMedia) {
+    ASSERT_EQ(::symlink("/proc/self/mem", path("pamiec.mp3").c_str()), 0);
+    ASSERT_EQ(::symlink("/proc/self", path("proces").c_str()), 0);
+    const CommandLine::Result result =
+        parse({"pamiec.mp3", "proces/status", "/dev/null", "file:///proc/self/mem", "a.mp3"});
+    EXPECT_EQ(result.request.paths, Strings{path("a.mp3")});
+    for (const char* name :
+         {"„pamiec.mp3”: to plik systemu", "„file:///proc/self/mem”: to plik systemu"})
+        EXPECT_NE(result.errors.find(name), std::string::npos) << result.errors;
+}
+
 TEST_F(NamesInAFolder, FileAddressesAreLocalPathsWithTheExactBytesTheyEscape) {
     struct Case {
         std::string uri;

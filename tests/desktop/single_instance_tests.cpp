@@ -5,9 +5,11 @@
 #include "core/PlayerCore.h"
 #include "desktop/HandoverClient.h"
 #include "desktop/HandoverMessage.h"
+#include "desktop/HandoverServer.h"
 #include "desktop/Mpris.h"
 #include "desktop/RuntimeFolder.h"
 #include "desktop/SingleInstance.h"
+#include "desktop/UnixSocket.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PlayerWindows.h"
@@ -27,9 +29,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -217,28 +222,195 @@ TEST(SingleInstanceClaim, AMessageFollowedByTheEndOfSendingIsTakenAndAnswered) {
     EXPECT_EQ(received[0], (OpenRequest{{"/a.mp3"}, false}));
 }
 
-TEST(SingleInstanceClaim, WhatIsNotASocketAtItsPlaceIsLeftAloneAndTheSocketGoesAtTheEnd) {
+std::string firstLine(const std::string& path) {
+    std::ifstream file(path);
+    std::string text;
+    std::getline(file, text);
+    return text;
+}
+
+// Whatever this user left at the socket's place is replaced at once, so that later starts find
+// the player and do not open windows of their own; the socket goes when the player ends.
+TEST(SingleInstanceClaim, WhatTheUserLeftAtTheSocketsPlaceIsReplacedAndTheSocketGoesAtTheEnd) {
     QTemporaryDir folder;
+    const std::string target = folder.path().toStdString() + "/target";
+    std::ofstream(target) << "kept";
+    const std::function<void(const std::string&)> leftBehind[] = {
+        [](const std::string& path) { std::ofstream(path) << "x"; },
+        [](const std::string& path) { std::ofstream(path).flush(); },
+        [&](const std::string& path) { ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0); },
+        [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+    };
+    for (const auto& leave : leftBehind) {
+        std::string socketPath;
+        {
+            SingleInstance first(folder.path().toStdString());
+            socketPath = first.socketPath();
+            leave(socketPath);
+            ASSERT_EQ(first.claim(), SingleInstance::Role::First);
+            ASSERT_TRUE(first.listen());
+            std::vector<OpenRequest> received;
+            QObject::connect(&first, &SingleInstance::requestReceived,
+                             [&](const OpenRequest& request) { received.push_back(request); });
+            HandoverClient::Result result = HandoverClient::Result::NoPlayer;
+            std::thread second([&] {
+                result = HandoverClient::send(
+                    socketPath, HandoverMessage::encode({{"/a.mp3"}, false}), 0s, 20s);
+            });
+            EXPECT_TRUE(EventLoop::runUntil([&] { return !received.empty(); }, 30s));
+            second.join();
+            EXPECT_EQ(result, HandoverClient::Result::Delivered);
+        }
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(socketPath)));
+    }
+    EXPECT_EQ(firstLine(target), "kept") << "a link goes, not what it points at";
+}
+
+// What someone still listens on, a folder, and anything of another user's are not this player's
+// to remove; it runs without the channel then.
+TEST(SingleInstanceClaim, WhatIsNotTheUsersToReplaceIsLeftAlone) {
+    QTemporaryDir folder;
+    const std::string socketPath = folder.path().toStdString() + "/odtwarzacz.socket";
     {
+        HandoverServer someoneElse;
+        ASSERT_TRUE(someoneElse.listen(socketPath));
         SingleInstance first(folder.path().toStdString());
-        std::ofstream(first.socketPath()) << "not a socket";
         ASSERT_EQ(first.claim(), SingleInstance::Role::First);
         EXPECT_FALSE(first.listen());
-        std::ifstream kept(first.socketPath());
-        std::string text;
-        std::getline(kept, text);
-        EXPECT_EQ(text, "not a socket");
-        std::filesystem::remove(first.socketPath());
+        EXPECT_TRUE(UnixSocket::connectTo(socketPath, false).valid()) << "still answers";
     }
-    std::string socketPath;
+    ASSERT_EQ(::mkdir(socketPath.c_str(), 0700), 0);
     {
         SingleInstance first(folder.path().toStdString());
-        socketPath = first.socketPath();
         ASSERT_EQ(first.claim(), SingleInstance::Role::First);
-        ASSERT_TRUE(first.listen());
-        EXPECT_TRUE(std::filesystem::exists(socketPath));
+        EXPECT_FALSE(first.listen());
+        EXPECT_TRUE(std::filesystem::is_directory(socketPath));
     }
-    EXPECT_FALSE(std::filesystem::exists(socketPath));
+    ASSERT_EQ(::rmdir(socketPath.c_str()), 0);
+    if (::geteuid() != 0)
+        return; // only the superuser can give a file away
+    std::ofstream(socketPath) << "another user's";
+    ASSERT_EQ(::chown(socketPath.c_str(), 65534, 65534), 0);
+    {
+        SingleInstance first(folder.path().toStdString());
+        ASSERT_EQ(first.claim(), SingleInstance::Role::First);
+        EXPECT_FALSE(first.listen());
+        EXPECT_EQ(firstLine(socketPath), "another user's");
+    }
+}
+
+// A connection made by hand with no player object in between: it sends as the socket lets it,
+// without blocking the test's event loop, and tells when the player has hung up on it.
+class RawConnection {
+public:
+    explicit RawConnection(const std::string& socketPath) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    void queue(std::string bytes) { pending_ += bytes; }
+
+    // Sends what the socket takes now; true once all is out, or when the player hung up.
+    bool push() {
+        while (!pending_.empty()) {
+            const ssize_t sent =
+                ::send(fd_, pending_.data(), pending_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0)
+                return errno != EAGAIN && errno != EINTR;
+            pending_.erase(0, static_cast<size_t>(sent));
+        }
+        return true;
+    }
+
+    bool hungUp() const {
+        char byte = 0;
+        const ssize_t got = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR);
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    std::string pending_;
+};
+
+// The start of a message of the longest kind, of which only `size` bytes of the body come.
+std::string startOfLongestMessage(size_t size) {
+    return number(HandoverMessage::mostBytes) + body(1, 0, {}).substr(0, 6) +
+           std::string(size - 6, 'x');
+}
+
+class HandoverBounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(server.listen(socketPath));
+        QObject::connect(&server, &HandoverServer::requestReceived,
+                         [this](const OpenRequest& request) { received.push_back(request); });
+    }
+
+    // A real second start's message still gets through.
+    void aSecondStartIsStillTaken() {
+        HandoverClient::Result result = HandoverClient::Result::NoPlayer;
+        std::thread second([&] {
+            result = HandoverClient::send(socketPath, HandoverMessage::encode({{"/a.mp3"}, false}),
+                                          5s, 20s);
+        });
+        EXPECT_TRUE(EventLoop::runUntil([&] { return !received.empty(); }, 30s));
+        second.join();
+        EXPECT_EQ(result, HandoverClient::Result::Delivered);
+    }
+
+    static size_t countHungUp(const std::vector<std::unique_ptr<RawConnection>>& connections) {
+        return static_cast<size_t>(std::count_if(connections.begin(), connections.end(),
+                                                 [](const auto& c) { return c->hungUp(); }));
+    }
+
+    QTemporaryDir folder;
+    std::string socketPath = folder.path().toStdString() + "/odtwarzacz.socket";
+    // Longer than any test: whoever is hung up on was hung up on for the bounds.
+    HandoverServer server{std::chrono::hours(1)};
+    std::vector<OpenRequest> received;
+};
+
+TEST_F(HandoverBounds, PastTheMostConnectionsTheOldestAreDroppedAndTheRestKept) {
+    const size_t extra = 4;
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (size_t i = 0; i < HandoverServer::mostConnections + extra; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(socketPath));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    ASSERT_TRUE(EventLoop::runUntil(
+        [&] {
+            return std::all_of(idle.begin(), idle.begin() + extra,
+                               [](const auto& c) { return c->hungUp(); });
+        },
+        30s));
+    EXPECT_EQ(countHungUp(idle), extra) << "only the oldest go";
+    aSecondStartIsStillTaken();
+}
+
+TEST_F(HandoverBounds, PastTheMostBufferedBytesTheOldestConnectionIsDropped) {
+    const size_t each = HandoverServer::mostBufferedBytes * 3 / 8; // two fit, three do not
+    std::vector<std::unique_ptr<RawConnection>> senders;
+    for (int i = 0; i < 3; ++i) {
+        senders.push_back(std::make_unique<RawConnection>(socketPath));
+        ASSERT_TRUE(senders.back()->connected());
+        senders.back()->queue(startOfLongestMessage(each));
+        RawConnection& sender = *senders.back();
+        ASSERT_TRUE(EventLoop::runUntil([&] { return sender.push(); }, 60s));
+    }
+    ASSERT_TRUE(EventLoop::runUntil([&] { return senders[0]->hungUp(); }, 30s));
+    EXPECT_FALSE(senders[1]->hungUp());
+    EXPECT_FALSE(senders[2]->hungUp());
+    aSecondStartIsStillTaken();
 }
 
 TEST(SingleInstanceClaim, AnotherUserReachesNeitherTheLockNorTheSocket) {
@@ -261,7 +433,7 @@ TEST(SingleInstanceClaim, AnotherUserReachesNeitherTheLockNorTheSocket) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         const bool connected =
             ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        const bool opened = ::open(lock.c_str(), O_RDONLY) >= 0;
+        const bool opened = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC) >= 0;
         ::_exit(connected ? 1 : opened ? 2 : 0);
     }
     int status = -1;
@@ -376,6 +548,21 @@ TEST_F(SecondStart, HandsOverItsFilesEndsWithZeroAndTheFirstAddedPlaysInTheRaise
     // The names it left out were explained by the second start itself.
     EXPECT_NE(errors.find("„missing.mp3”: nie ma takiego pliku"), std::string::npos);
     EXPECT_NE(errors.find("„http://example.com/x.mp3”: to adres w sieci"), std::string::npos);
+}
+
+TEST_F(SecondStart, WhenNoNameIsTakenItEndsWithOneAndHandsNothingOver) {
+    open(fixture("long.mp3"), 6);
+    RecordingEngine::clearCalls();
+    EXPECT_EQ(secondStart({"missing.mp3", "http://example.com/x.mp3"}), 1);
+    EXPECT_NE(errors.find("„missing.mp3”: nie ma takiego pliku"), std::string::npos);
+    // A handover, even an empty one, would have raised the window before the start ended.
+    deliverPosted();
+    EXPECT_FALSE(Form1->isVisible());
+    // One name taken is a start as before.
+    EXPECT_EQ(secondStart({"missing.mp3", "tone.mp3"}), 0);
+    ASSERT_TRUE(listReaches(2));
+    EXPECT_EQ(Startup::playerCore().playlist.paths(),
+              (Strings{fixture("long.mp3"), fixture("tone.mp3")}));
 }
 
 TEST_F(SecondStart, EnqueuedFilesAreOnlyAddedAndWhatPlaysGoesOnPlaying) {

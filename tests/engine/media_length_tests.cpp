@@ -218,13 +218,17 @@ TEST_F(LengthOfAFile, WhatIsNoRegularFileIsUnreadableAtOnceEvenWhenSwappedIn) {
     ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
     const std::string folder = dir.filePath("folder.mp3").toStdString();
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    for (const std::string& name : {fifo, link, folder, std::string("/dev/zero")}) {
+    // The kernel's files look regular and are no media however they are named.
+    const std::string memory = dir.filePath("pamiec.mp3").toStdString();
+    ASSERT_EQ(::symlink("/proc/self/mem", memory.c_str()), 0);
+    for (const std::string& name :
+         {fifo, link, folder, std::string("/dev/zero"), memory, std::string("/proc/self/status")}) {
         auto answer =
             std::async(std::launch::async, [&] { return MediaLength::secondsOrUnreadable(name); });
         const bool answered = answer.wait_for(20s) == std::future_status::ready;
         if (!answered) {
             // Let a reader stuck in open() go, so that the test ends.
-            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (writer >= 0)
                 ::close(writer);
         }

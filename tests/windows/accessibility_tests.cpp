@@ -1,5 +1,6 @@
 // Both windows for someone who uses a screen reader or only the keyboard: every control has a
 // name to be read out, and Tab reaches every one of them.
+#include "tests/support/Fixtures.h"
 #include "tests/support/PlayerWindows.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
+#include <QWidget>
 
 #include <set>
 #include <vector>
@@ -81,6 +83,56 @@ TEST_F(KeyboardAndScreenReader, TabReachesEveryControlOfBothWindows) {
             EXPECT_TRUE(reached.count(control)) << spokenName(control).toStdString() << " in "
                                                 << window->windowTitle().toStdString();
         window->hide();
+    }
+}
+
+// The bold face and the sign mark the row that plays only for the eye; a screen reader says it.
+TEST_F(KeyboardAndScreenReader, TheRowThatPlaysSaysSoWhenReadOut) {
+    drop({fixture("tone.mp3"), fixture("tone.wav")});
+    doubleClickRow(1);
+    deliverPosted();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Form2->ListView1);
+    ASSERT_NE(list, nullptr);
+    QAccessibleTableInterface* table = list->tableInterface();
+    ASSERT_NE(table, nullptr);
+    for (int row : {0, 1}) {
+        QAccessibleInterface* name = table->cellAt(row, 0);
+        ASSERT_NE(name, nullptr);
+        const bool plays = row == 1;
+        EXPECT_EQ(name->text(QAccessible::Name).contains(QStringLiteral("teraz gra")), plays)
+            << name->text(QAccessible::Name).toStdString();
+        EXPECT_TRUE(name->text(QAccessible::Name).startsWith(QStringLiteral("tone")));
+        for (int column : {0, 1})
+            EXPECT_EQ(table->cellAt(row, column)->text(QAccessible::Description),
+                      plays ? QStringLiteral("Teraz gra") : QString())
+                << row << " " << column;
+    }
+}
+
+// A window made of a plain widget would be a filler, which screen readers neither announce nor
+// list: the playlist window, and the video window the engine makes of one.
+TEST_F(KeyboardAndScreenReader, ThePlaylistAndVideoWindowsAreWindowsNamedByTheirTitles) {
+    QWidget video;
+    video.setWindowTitle(QStringLiteral("film.avi - Odtwarzacz"));
+    QWidget inside(&video);
+    QWidget popup(nullptr, Qt::Popup);
+    struct Case {
+        QWidget* widget;
+        QAccessible::Role role;
+        QString name;
+    };
+    const Case cases[] = {
+        {Form1, QAccessible::Window, Form1->windowTitle()},
+        {Form2, QAccessible::Window, QStringLiteral("Lista odtwarzania")},
+        {&video, QAccessible::Window, QStringLiteral("film.avi - Odtwarzacz")},
+        {&inside, QAccessible::Client, QString()},
+        {&popup, QAccessible::Client, QString()},
+    };
+    for (const Case& c : cases) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), c.role) << c.name.toStdString();
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
     }
 }
 
