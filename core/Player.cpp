@@ -26,6 +26,16 @@ int followed(const Playlist::Moves& moves, int entry) {
     return -1;
 }
 
+// The new place of the first entry from `entry` on that stayed in the list; the first entry
+// when none after it did.
+int takenPlace(const Playlist::Moves& moves, int entry) {
+    for (auto i = static_cast<std::size_t>(std::max(entry, 0)); i < moves.size(); ++i) {
+        if (moves[i] >= 0)
+            return moves[i];
+    }
+    return 0;
+}
+
 } // namespace
 
 Player::Player(Playlist& playlist) : playlist_(playlist) {
@@ -227,10 +237,17 @@ void Player::showResumedLength() {
 
 void Player::removeEntries(const std::vector<int>& entries) {
     const Playlist::Moves moves = rearrange([&] { return playlist_.remove(entries); });
-    const int newPlaying =
-        playing_ >= 0 && playing_ < static_cast<int>(moves.size()) ? moves[playing_] : playing_;
-    indeks = playlist_.empty() ? 0 : followed(moves, indeks);
-    setPlaying(newPlaying);
+    const bool playingLeft = playing_ >= 0 && playing_ < static_cast<int>(moves.size()) &&
+                             moves[static_cast<unsigned>(playing_)] < 0;
+    if (playingLeft) {
+        // The entry that took its place is current: Play starts it, and so does Next.
+        indeks = takenPlace(moves, playing_);
+        closeRemoved();
+    } else {
+        indeks = playlist_.empty() ? 0 : followed(moves, indeks);
+        if (playing_ >= 0 && playing_ < static_cast<int>(moves.size()))
+            setPlaying(moves[static_cast<unsigned>(playing_)]);
+    }
     announceNext();
 }
 
@@ -244,8 +261,22 @@ void Player::moveEntries(const std::vector<int>& entries, int before) {
 void Player::clearEntries() {
     rearrange([&] { return playlist_.clear(); });
     indeks = 0;
+    if (stan != StanNicNieOtwarto || resume_)
+        closeRemoved();
     setPlaying(-1);
     announceNext();
+}
+
+void Player::closeRemoved() {
+    // A medium whose entry left the list is closed, not left playing with nothing to show for
+    // it: the player stands as before anything was opened, and Play starts the current entry.
+    Zamknij();
+    announced_.reset();
+    resume_.reset();
+    drawnNext_.reset();
+    setPlaying(-1);
+    emit mediumShown(0);
+    setStan(StanNicNieOtwarto);
 }
 
 Playlist::Moves Player::rearrange(const std::function<Playlist::Moves()>& change) {

@@ -53,7 +53,9 @@ public:
     // stands where it was left.
     int position() const;
 
-    // Changes to the list that keep the current and the playing entry where they were.
+    // Changes to the list that keep the current and the playing entry where they were. When the
+    // entry that plays leaves the list, its medium is closed and the player stands as before
+    // anything was opened, with the entry that took its place current.
     void removeEntries(const std::vector<int>& entries);
     void moveEntries(const std::vector<int>& entries, int before);
     void clearEntries();
@@ -91,6 +93,7 @@ private:
     // A resumed file's length came in: the seek bar shows it, at the position.
     void showResumedLength();
     void backToTheStart();
+    void closeRemoved();
     void afterFailure();
     void resetFailures() { failuresInARow_ = 0; }
     int drawRandom(int size);

@@ -228,6 +228,59 @@ TEST_F(PlayerOverEngine, WhatIsQueuedIsAlwaysWhatNextWouldPlay) {
     }
 }
 
+TEST_F(PlayerOverEngine, WhatPlaysLeavingTheListIsClosedAndPlayStartsTheListAsItIsNow) {
+    struct Case {
+        const char* event;
+        std::function<void(Player&, Playlist&)> change;
+        Strings playedNext; // what Play, then Next, load
+    };
+    // Each case starts with a, b, c; b playing.
+    const Case cases[] = {
+        {"b removed", [](Player& p, Playlist&) { p.removeEntries({1}); }, {"/c.mp3", "/a.mp3"}},
+        {"b and c removed",
+         [](Player& p, Playlist&) {
+             p.removeEntries({1, 2});
+         },
+         {"/a.mp3", "/a.mp3"}},
+        {"all removed, a new list dropped",
+         [](Player& p, Playlist& l) {
+             p.removeEntries({0, 1, 2});
+             l.append(Strings{"/x.mp3", "/y.mp3"});
+         },
+         {"/x.mp3", "/y.mp3"}},
+        {"cleared, a new list dropped",
+         [](Player& p, Playlist& l) {
+             p.clearEntries();
+             l.append(Strings{"/x.mp3", "/y.mp3"});
+         },
+         {"/x.mp3", "/y.mp3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        RecordingEngine::reset();
+        playlist.clear();
+        playlist.append(Strings{"/a.mp3", "/b.mp3", "/c.mp3"});
+        player.setRepeat(true);
+        at(1, PlayMode::Repeat);
+        player.playEntry(1);
+        player.onPlaybackShown();
+        RecordingEngine::clearCalls();
+        c.change(player, playlist);
+        EXPECT_EQ(calls(), Strings{"Zamknij()"});
+        EXPECT_EQ(stan, StanNicNieOtwarto);
+        EXPECT_EQ(player.playingEntry(), -1);
+        EXPECT_EQ(queued(), "(null)");
+        player.play();
+        player.next();
+        Strings loaded;
+        for (const auto& call : RecordingEngine::calls())
+            if (call.function == "Laduj")
+                loaded.push_back(call.argument);
+        EXPECT_EQ(loaded, c.playedNext);
+        EXPECT_EQ(stan, StanOdtwarzanie);
+    }
+}
+
 TEST_F(PlayerOverEngine, RandomModeQueuesTheEntryItThenPlays) {
     at(0, PlayMode::Random);
     player.playEntry(0);

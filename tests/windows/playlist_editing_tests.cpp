@@ -54,7 +54,7 @@ TEST_F(PlaylistEditing, RemovalKeepsListRowsCountTotalAndCurrentEntryInStep) {
         std::vector<int> removed;
         Strings rows;
         std::string total;
-        int playing; // -1: what plays left the list, and plays on
+        int playing; // -1: what played left the list and was closed
         std::string next;
     };
     const Case cases[] = {
@@ -75,21 +75,28 @@ TEST_F(PlaylistEditing, RemovalKeepsListRowsCountTotalAndCurrentEntryInStep) {
         EXPECT_EQ(Form2->Label2->text().toStdString(), std::to_string(c.rows.size()));
         EXPECT_EQ(Form2->Label4->text().toStdString(), c.total);
         EXPECT_EQ(player().playingEntry(), c.playing);
-        EXPECT_TRUE(calls().empty()) << "what plays goes on";
+        if (c.playing >= 0) {
+            EXPECT_TRUE(calls().empty()) << "what plays goes on";
+        } else {
+            EXPECT_EQ(calls(), Strings{"Zamknij()"});
+            EXPECT_EQ(stan, 0);
+            EXPECT_EQ(caption(), "Odtwarzaj");
+            RecordingEngine::clearCalls();
+        }
         QTest::mouseClick(Form1->Button4, Qt::LeftButton);
         ASSERT_GE(calls().size(), 2u);
         EXPECT_EQ(calls()[1], "Laduj(" + c.next + ")");
     }
 }
 
-TEST_F(PlaylistEditing, ClearingAskedForOnALongListEmptiesItWhileWhatPlaysGoesOn) {
+TEST_F(PlaylistEditing, ClearingAskedForOnALongListEmptiesItAndClosesWhatPlayed) {
     fiveEntriesPlayingC();
     Form2->Wyczylist1->trigger(); // short: no question
     EXPECT_TRUE(Form1->lista.empty());
     EXPECT_EQ(Form2->Label2->text(), "0");
     EXPECT_EQ(Form2->Label4->text(), "0:00:00");
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(calls(), Strings{"Zamknij()"});
 
     std::vector<std::string> many(TForm2::askBeforeClearingFrom, "/m/a.mp3");
     drop(many);
