@@ -119,7 +119,6 @@ void Player::play() {
         indeks = std::clamp(indeks, 0, playlist_.size() - 1);
         Zamknij();
         start(indeks);
-        emit currentSelected(indeks);
     }
 }
 
@@ -201,7 +200,6 @@ void Player::resumeAt(int entry, std::int64_t positionMs) {
     resume_->lengthShown = file.state == LengthState::Known;
     emit mediumShown(resume_->lengthShown ? static_cast<int>(file.seconds) : 0);
     setStan(StanPauza);
-    emit currentSelected(entry);
     emit seeked(resume_->positionMs / 1000);
 }
 
@@ -336,8 +334,6 @@ void Player::navigate(Navigation::Direction direction) {
     if (step.becomesCurrent)
         indeks = step.entry;
     start(step.entry);
-    if (step.becomesCurrent)
-        emit currentSelected(step.entry);
 }
 
 void Player::start(int entry) {
@@ -357,7 +353,6 @@ void Player::backToTheStart() {
     load(path);
     emit mediumShown(Dlugosc(path.c_str()));
     setPlaying(0);
-    emit currentSelected(0);
     announceNext();
 }
 

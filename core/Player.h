@@ -69,9 +69,8 @@ public:
     static constexpr int mostFailuresInARow = 10;
 
 signals:
-    void stateChanged();             // stan changed
-    void mediumShown(int length);    // a medium was loaded: the seek bar shows it from 0
-    void currentSelected(int entry); // the current entry is to be selected in the list
+    void stateChanged();          // stan changed
+    void mediumShown(int length); // a medium was loaded: the seek bar shows it from 0
     void playingEntryChanged(int entry);
     void playbackStarting(); // a medium the user chose is about to play
     // No entry of the list would play, one after another, and playback stopped; the user is

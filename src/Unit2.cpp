@@ -18,6 +18,7 @@
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <climits>
@@ -46,6 +47,8 @@ TForm2::TForm2(PlayerCore& core)
     connect(Usu1, &QAction::triggered, this, guardedSlot([this] { Usu1Click(); }));
     connect(Wyczylist1, &QAction::triggered, this, guardedSlot([this] { Wyczylist1Click(); }));
     ListView1->installEventFilter(this);
+    ListView1->viewport()->installEventFilter(this);
+    ListView1->verticalScrollBar()->installEventFilter(this);
     ApplicationEvents1->OnMessage = [this](MSG& msg, bool& handled) {
         ApplicationEvents1Message(msg, handled);
     };
@@ -64,8 +67,6 @@ void TForm2::followCore() {
     connect(&core_.playlist, &Playlist::entriesReset, this, guardedSlot([this] { PokazIlosc(); }));
     connect(&core_.playlist, &Playlist::totalChanged, this,
             guardedSlot([this] { PokazCzasTrwania(); }));
-    connect(&core_.player, &Player::currentSelected, this,
-            guardedSlot([this](int entry) { ZaznaczWiersz(entry); }));
     connect(&core_.lengths, &LengthReader::progress, this,
             guardedSlot([this](int done, int asked) { showLengthsRead(done, asked); }));
     connect(&core_.player, &Player::playingEntryChanged, this,
@@ -94,9 +95,31 @@ void TForm2::showCoreAsItStands() {
 }
 
 void TForm2::showPlaying(int entry) {
-    // Scrolled into view, without touching the selection or the keyboard focus.
+    // Scrolled into view, without touching the selection or the keyboard focus; but never while
+    // the user works in the list, so that the row about to be clicked stays under the pointer.
+    if (userWorksInTheList())
+        return;
     if (entry >= 0 && entry < rows_->rowCount())
         ListView1->scrollTo(rows_->index(entry, 0));
+}
+
+bool TForm2::userWorksInTheList() const {
+    return lastTouched_.isValid() && !lastTouched_.hasExpired(quietBeforeFollowingPlaybackMs);
+}
+
+bool TForm2::touchesTheList(const QObject* watched, const QEvent* event) const {
+    if (watched != ListView1 && watched != ListView1->viewport() &&
+        watched != ListView1->verticalScrollBar())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -105,6 +128,8 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (touchesTheList(watched, event))
+        lastTouched_.start();
     // While a row is renamed, keys go to its editor, not here.
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -5,6 +5,8 @@
 #include "core/files/FileError.h"
 #include "core/formats/PlaylistContents.h"
 
+#include <QElapsedTimer>
+
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ public:
 
     // From this many entries on, clearing the list asks first.
     static constexpr int askBeforeClearingFrom = 20;
+    // For this long after the user last clicked, scrolled or typed in the list, playback moving
+    // on does not scroll it.
+    static constexpr qint64 quietBeforeFollowingPlaybackMs = 10000;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,12 +55,15 @@ private:
     static bool savesAsM3u8(const std::string& path, const QString& chosenFilter);
     std::vector<PlaylistEntry> entriesToExport() const;
     void showPlaying(int entry);
+    bool userWorksInTheList() const;
+    bool touchesTheList(const QObject* watched, const QEvent* event) const;
     void showCoreAsItStands();
     void followCore();
     void PrzyjmijPliki(HDROP drop);
 
     PlayerCore& core_;
     PlaylistRows* rows_;
+    QElapsedTimer lastTouched_; // invalid until the user first works in the list
 };
 
 extern TForm2* Form2;

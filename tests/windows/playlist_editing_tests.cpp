@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 using Strings = std::vector<std::string>;
@@ -35,6 +36,12 @@ protected:
         for (const int row : rows)
             selection->select(Form2->ListView1->model()->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    void clickRow(int row) {
+        QAbstractItemView* list = Form2->ListView1;
+        const QRect place = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        deliverPosted();
     }
     void pressDelete() {
         Form2->ListView1->setFocus();
@@ -129,7 +136,7 @@ TEST_F(PlaylistEditing, TheEntryThatPlaysIsMarkedAndShownWithoutTakingTheSelecti
     drop(paths);
     Form2->show();
     Form1->CheckBox1->setChecked(true);
-    doubleClickRow(0);
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton); // the list starts, untouched
     select({5});
     for (int i = 0; i < 150; ++i)
         QTest::mouseClick(Form1->Button4, Qt::LeftButton);
@@ -139,6 +146,41 @@ TEST_F(PlaylistEditing, TheEntryThatPlaysIsMarkedAndShownWithoutTakingTheSelecti
     EXPECT_TRUE(Form2->ListView1->viewport()->rect().intersects(shown));
     EXPECT_EQ(Form1->Label1->text().left(13), QStringLiteral("utwor150.mp3 "));
     EXPECT_EQ(Form1->windowTitle(), "Odtwarzacz - MCI");
+}
+
+TEST_F(PlaylistEditing, DeleteRemovesThePickedRowWhileTheListPlaysOn) {
+    for (int i = 0; i < 4; ++i)
+        RecordingEngine::setLength(path(i), 2);
+    drop({path(0), path(1), path(2), path(3)});
+    doubleClickRow(0);
+    clickRow(3);
+    RecordingEngine::postNotice(MCI_NOTIFY_SUCCESSFUL); // a.mp3 played to its end
+    deliverPosted();
+    ASSERT_EQ(player().playingEntry(), 1);
+    EXPECT_TRUE(marked(1));
+    pressDelete();
+    EXPECT_EQ(rows(0), (Strings{"a.mp3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(player().playingEntry(), 1);
+}
+
+TEST_F(PlaylistEditing, PlaybackDoesNotScrollTheListTheUserWorksIn) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 200; ++i)
+        paths.push_back("/m/utwor" + std::to_string(i) + ".mp3");
+    drop(paths);
+    Form2->show();
+    doubleClickRow(0);
+    clickRow(2);
+    QScrollBar* const bar = Form2->ListView1->verticalScrollBar();
+    const int before = bar->value();
+    player().playEntry(150); // as a D-Bus call or a second start would
+    deliverPosted();
+    EXPECT_TRUE(marked(150));
+    EXPECT_EQ(bar->value(), before);
+    RecordingEngine::postNotice(MCI_NOTIFY_SUCCESSFUL);
+    deliverPosted();
+    EXPECT_TRUE(marked(151));
+    EXPECT_EQ(bar->value(), before);
 }
 
 TEST_F(PlaylistEditing, RandomPlaybackMarksWhatItPicks) {
