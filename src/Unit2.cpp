@@ -18,6 +18,7 @@
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -130,10 +131,15 @@ void TForm2::showEvent(QShowEvent* event) {
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     if (touchesTheList(watched, event))
         lastTouched_.start();
-    // While a row is renamed, keys go to its editor, not here.
+    if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonPress)
+        allowRenameByThisClick(*static_cast<QMouseEvent*>(event));
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        lastClickedRow_ = -1; // the keys may have moved the selection since
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // The Enter that ends a rename comes here from the editor after it; it keeps the name
+        // typed and plays nothing.
+        const bool renaming = ListView1->indexWidget(ListView1->currentIndex()) != nullptr;
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !renaming) {
             // Enter plays the entry under the focus mark, as a double-click does.
             const QModelIndex current = ListView1->currentIndex();
             guarded([&] { ListView1DblClick(current.isValid() ? current.row() : -1); });
@@ -141,6 +147,18 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return TForm2Layout::eventFilter(watched, event);
+}
+
+void TForm2::allowRenameByThisClick(const QMouseEvent& press) {
+    // A click on a selected row renames it only when the user's own click before it picked that
+    // row: a row selected by Ctrl+A, the keys or the last run is not renamed by the first click
+    // on it. The view itself waits out a double-click before it opens the editor.
+    const int row = ListView1->indexAt(press.position().toPoint()).row();
+    const bool secondClick = press.button() == Qt::LeftButton &&
+                             press.modifiers() == Qt::NoModifier && row >= 0 &&
+                             row == lastClickedRow_;
+    ListView1->setEditTriggers(secondClick ? renameByKeyOrSecondClick : renameByKey);
+    lastClickedRow_ = press.button() == Qt::LeftButton ? row : -1;
 }
 
 std::vector<int> TForm2::selectedRows() const {

@@ -5,6 +5,7 @@
 #include "core/files/FileError.h"
 #include "core/formats/PlaylistContents.h"
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 
 #include <string>
@@ -12,6 +13,7 @@
 
 class PlayerCore;
 class PlaylistRows;
+class QMouseEvent;
 
 // The playlist window: the rows of the core's playlist, the count and total, file drops,
 // double-click playback, and saving and loading playlist files.
@@ -57,6 +59,7 @@ private:
     void showPlaying(int entry);
     bool userWorksInTheList() const;
     bool touchesTheList(const QObject* watched, const QEvent* event) const;
+    void allowRenameByThisClick(const QMouseEvent& press);
     void showCoreAsItStands();
     void followCore();
     void PrzyjmijPliki(HDROP drop);
@@ -64,6 +67,11 @@ private:
     PlayerCore& core_;
     PlaylistRows* rows_;
     QElapsedTimer lastTouched_; // invalid until the user first works in the list
+    int lastClickedRow_ = -1;   // the row the user's last click in the list was on
+    static constexpr QAbstractItemView::EditTriggers renameByKey =
+        QAbstractItemView::EditKeyPressed;
+    static constexpr QAbstractItemView::EditTriggers renameByKeyOrSecondClick =
+        QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
 };
 
 extern TForm2* Form2;
