@@ -15,6 +15,7 @@
 #include "platform/WindowHandles.h"
 #include "text/AsciiCase.h"
 #include "text/MediaKinds.h"
+#include "text/PathText.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -221,14 +222,24 @@ void TForm2::Button1Click() {
         Dialogs::saveFile(this, QString::fromUtf8(saveFilter), chosenFilter);
     if (!chosen)
         return;
+    const bool m3u8 = savesAsM3u8(*chosen, chosenFilter);
+    const std::string path = withKindsExtension(*chosen, m3u8);
     try {
-        if (savesAsM3u8(*chosen, chosenFilter))
-            PlaylistFile::saveM3u8(*chosen, entriesToExport());
+        if (m3u8)
+            PlaylistFile::saveM3u8(path, entriesToExport());
         else
-            PlaylistFile::saveOwn(*chosen, paths);
+            PlaylistFile::saveOwn(path, paths);
     } catch (const FileError& error) {
-        Dialogs::messageBox(Messages::playlistNotSaved(*chosen, error));
+        Dialogs::messageBox(Messages::playlistNotSaved(path, error));
     }
+}
+
+std::string TForm2::withKindsExtension(const std::string& path, bool m3u8) {
+    // The open dialog lists playlists by their extensions: a name typed without one gets the
+    // chosen kind's, so that the file can be found there again.
+    if (!PathText::extension(path).empty())
+        return path;
+    return path + (m3u8 ? ".m3u8" : ".pls");
 }
 
 bool TForm2::savesAsM3u8(const std::string& path, const QString& chosenFilter) {

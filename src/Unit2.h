@@ -55,6 +55,7 @@ private:
     std::vector<int> selectedRows() const;
     static bool looksTooBig(const std::string& path);
     static bool savesAsM3u8(const std::string& path, const QString& chosenFilter);
+    static std::string withKindsExtension(const std::string& path, bool m3u8);
     std::vector<PlaylistEntry> entriesToExport() const;
     void showPlaying(int entry);
     bool userWorksInTheList() const;
