@@ -1,5 +1,6 @@
 // The playlist window: drops, double-click playback, the count and total, its layout.
 #include "platform/WindowHandles.h"
+#include "src/ScreenFit.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PlayerWindows.h"
 #include "text/MediaKinds.h"
@@ -178,6 +179,32 @@ TEST_F(PlaylistWindow, OnlyASlowSecondClickOnTheSameRowRenamesIt) {
     waitOutADoubleClick();
     EXPECT_FALSE(renaming());
     EXPECT_TRUE(calls().empty());
+}
+
+TEST(PlaylistWindowPlace, BesideTheMainWindowWhereItFitsOverlappingLeastWhereNot) {
+    // The frames as a desktop draws them: the main window's fixed size, the list's designed one.
+    const QSize mainSize(610, 210);
+    const QSize listSize(444, 399);
+    struct Case {
+        const char* screen;
+        QRect area;
+        QPoint main; // where the main window stands, kept on the screen
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"1920x1080: right of it", {0, 0, 1920, 1080}, {214, 152}, {832, 152}},
+        {"1024x768: below it", {0, 0, 1024, 768}, {214, 152}, {214, 369}},
+        {"800x600: in the corner covering least", {0, 0, 800, 600}, {190, 152}, {0, 201}},
+        {"640x480: in the corner covering least", {0, 0, 640, 480}, {30, 152}, {0, 81}},
+        {"a second screen: right of it", {1920, 0, 1280, 1024}, {2100, 100}, {2718, 100}},
+        {"a wide low screen: left of it", {0, 0, 1920, 500}, {1300, 100}, {848, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const QPoint place = ScreenFit::besidePlace(QRect(c.main, mainSize), listSize, c.area);
+        EXPECT_EQ(place, c.expected);
+        EXPECT_TRUE(c.area.contains(QRect(place, listSize)));
+    }
 }
 
 // The next control that Tab moves to.
