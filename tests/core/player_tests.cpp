@@ -72,6 +72,15 @@ protected:
         player.setRandom(mode == PlayMode::Random);
         RecordingEngine::clearCalls();
     }
+    // a, b, c anew, b playing in the mode.
+    void playingB(PlayMode mode) {
+        RecordingEngine::reset();
+        playlist.clear();
+        playlist.append(Strings{"/a.mp3", "/b.mp3", "/c.mp3"});
+        at(1, mode);
+        player.playEntry(1);
+        player.onPlaybackShown();
+    }
     static Strings calls() { return RecordingEngine::callTexts(); }
 
     Playlist playlist;
@@ -214,14 +223,7 @@ TEST_F(PlayerOverEngine, WhatIsQueuedIsAlwaysWhatNextWouldPlay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
-        RecordingEngine::reset();
-        playlist.clear();
-        playlist.append(Strings{"/a.mp3", "/b.mp3", "/c.mp3"});
-        player.setRepeat(false);
-        player.setRandom(false);
-        at(1, PlayMode::Plain);
-        player.playEntry(1);
-        player.onPlaybackShown();
+        playingB(PlayMode::Plain);
         ASSERT_EQ(queued(), "/c.mp3");
         c.change(player, playlist);
         EXPECT_EQ(queued(), c.queued);
@@ -257,13 +259,7 @@ TEST_F(PlayerOverEngine, WhatPlaysLeavingTheListIsClosedAndPlayStartsTheListAsIt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
-        RecordingEngine::reset();
-        playlist.clear();
-        playlist.append(Strings{"/a.mp3", "/b.mp3", "/c.mp3"});
-        player.setRepeat(true);
-        at(1, PlayMode::Repeat);
-        player.playEntry(1);
-        player.onPlaybackShown();
+        playingB(PlayMode::Repeat);
         RecordingEngine::clearCalls();
         c.change(player, playlist);
         EXPECT_EQ(calls(), Strings{"Zamknij()"});

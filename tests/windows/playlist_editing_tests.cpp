@@ -37,6 +37,14 @@ protected:
             selection->select(Form2->ListView1->model()->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+    // utwor0.mp3 to utwor199.mp3, far more than the window shows at once.
+    void dropTwoHundred() {
+        std::vector<std::string> paths;
+        for (int i = 0; i < 200; ++i)
+            paths.push_back("/m/utwor" + std::to_string(i) + ".mp3");
+        drop(paths);
+        Form2->show();
+    }
     void clickRow(int row) {
         QAbstractItemView* list = Form2->ListView1;
         const QRect place = list->visualRect(list->model()->index(row, 0));
@@ -130,11 +138,7 @@ TEST_F(PlaylistEditing, DraggingRowsMovesThemAndTheCurrentEntryStaysCurrent) {
 }
 
 TEST_F(PlaylistEditing, TheEntryThatPlaysIsMarkedAndShownWithoutTakingTheSelection) {
-    std::vector<std::string> paths;
-    for (int i = 0; i < 200; ++i)
-        paths.push_back("/m/utwor" + std::to_string(i) + ".mp3");
-    drop(paths);
-    Form2->show();
+    dropTwoHundred();
     Form1->CheckBox1->setChecked(true);
     QTest::mouseClick(Form1->Button2, Qt::LeftButton); // the list starts, untouched
     select({5});
@@ -164,11 +168,7 @@ TEST_F(PlaylistEditing, DeleteRemovesThePickedRowWhileTheListPlaysOn) {
 }
 
 TEST_F(PlaylistEditing, PlaybackDoesNotScrollTheListTheUserWorksIn) {
-    std::vector<std::string> paths;
-    for (int i = 0; i < 200; ++i)
-        paths.push_back("/m/utwor" + std::to_string(i) + ".mp3");
-    drop(paths);
-    Form2->show();
+    dropTwoHundred();
     doubleClickRow(0);
     clickRow(2);
     QScrollBar* const bar = Form2->ListView1->verticalScrollBar();
