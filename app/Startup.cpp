@@ -18,6 +18,7 @@
 #include "platform/Guarded.h"
 #include "platform/WindowAccessibility.h"
 #include "src/Odtwarzacz.h"
+#include "src/ScreenFit.h"
 #include "src/Unit2.h"
 
 #include <QApplication>
@@ -48,6 +49,8 @@ void Startup::createPlayerWindow() {
 void Startup::createPlaylistWindow() {
     Form2 = new TForm2(*core);
     Form1->setPlaylistWindow(Form2);
+    // Beside the main window, not over its buttons; a place saved by the last run wins.
+    ScreenFit::placeBeside(Form2, Form1);
 }
 
 void Startup::destroyWindows() {

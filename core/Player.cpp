@@ -26,6 +26,16 @@ int followed(const Playlist::Moves& moves, int entry) {
     return -1;
 }
 
+// The new place of the first entry from `entry` on that stayed in the list; the first entry
+// when none after it did.
+int takenPlace(const Playlist::Moves& moves, int entry) {
+    for (auto i = static_cast<std::size_t>(std::max(entry, 0)); i < moves.size(); ++i) {
+        if (moves[i] >= 0)
+            return moves[i];
+    }
+    return 0;
+}
+
 } // namespace
 
 Player::Player(Playlist& playlist) : playlist_(playlist) {
@@ -109,7 +119,6 @@ void Player::play() {
         indeks = std::clamp(indeks, 0, playlist_.size() - 1);
         Zamknij();
         start(indeks);
-        emit currentSelected(indeks);
     }
 }
 
@@ -191,7 +200,6 @@ void Player::resumeAt(int entry, std::int64_t positionMs) {
     resume_->lengthShown = file.state == LengthState::Known;
     emit mediumShown(resume_->lengthShown ? static_cast<int>(file.seconds) : 0);
     setStan(StanPauza);
-    emit currentSelected(entry);
     emit seeked(resume_->positionMs / 1000);
 }
 
@@ -227,10 +235,17 @@ void Player::showResumedLength() {
 
 void Player::removeEntries(const std::vector<int>& entries) {
     const Playlist::Moves moves = rearrange([&] { return playlist_.remove(entries); });
-    const int newPlaying =
-        playing_ >= 0 && playing_ < static_cast<int>(moves.size()) ? moves[playing_] : playing_;
-    indeks = playlist_.empty() ? 0 : followed(moves, indeks);
-    setPlaying(newPlaying);
+    const bool playingLeft = playing_ >= 0 && playing_ < static_cast<int>(moves.size()) &&
+                             moves[static_cast<unsigned>(playing_)] < 0;
+    if (playingLeft) {
+        // The entry that took its place is current: Play starts it, and so does Next.
+        indeks = takenPlace(moves, playing_);
+        closeRemoved();
+    } else {
+        indeks = playlist_.empty() ? 0 : followed(moves, indeks);
+        if (playing_ >= 0 && playing_ < static_cast<int>(moves.size()))
+            setPlaying(moves[static_cast<unsigned>(playing_)]);
+    }
     announceNext();
 }
 
@@ -244,8 +259,22 @@ void Player::moveEntries(const std::vector<int>& entries, int before) {
 void Player::clearEntries() {
     rearrange([&] { return playlist_.clear(); });
     indeks = 0;
+    if (stan != StanNicNieOtwarto || resume_)
+        closeRemoved();
     setPlaying(-1);
     announceNext();
+}
+
+void Player::closeRemoved() {
+    // A medium whose entry left the list is closed, not left playing with nothing to show for
+    // it: the player stands as before anything was opened, and Play starts the current entry.
+    Zamknij();
+    announced_.reset();
+    resume_.reset();
+    drawnNext_.reset();
+    setPlaying(-1);
+    emit mediumShown(0);
+    setStan(StanNicNieOtwarto);
 }
 
 Playlist::Moves Player::rearrange(const std::function<Playlist::Moves()>& change) {
@@ -305,8 +334,6 @@ void Player::navigate(Navigation::Direction direction) {
     if (step.becomesCurrent)
         indeks = step.entry;
     start(step.entry);
-    if (step.becomesCurrent)
-        emit currentSelected(step.entry);
 }
 
 void Player::start(int entry) {
@@ -326,7 +353,6 @@ void Player::backToTheStart() {
     load(path);
     emit mediumShown(Dlugosc(path.c_str()));
     setPlaying(0);
-    emit currentSelected(0);
     announceNext();
 }
 

@@ -53,7 +53,9 @@ public:
     // stands where it was left.
     int position() const;
 
-    // Changes to the list that keep the current and the playing entry where they were.
+    // Changes to the list that keep the current and the playing entry where they were. When the
+    // entry that plays leaves the list, its medium is closed and the player stands as before
+    // anything was opened, with the entry that took its place current.
     void removeEntries(const std::vector<int>& entries);
     void moveEntries(const std::vector<int>& entries, int before);
     void clearEntries();
@@ -67,9 +69,8 @@ public:
     static constexpr int mostFailuresInARow = 10;
 
 signals:
-    void stateChanged();             // stan changed
-    void mediumShown(int length);    // a medium was loaded: the seek bar shows it from 0
-    void currentSelected(int entry); // the current entry is to be selected in the list
+    void stateChanged();          // stan changed
+    void mediumShown(int length); // a medium was loaded: the seek bar shows it from 0
     void playingEntryChanged(int entry);
     void playbackStarting(); // a medium the user chose is about to play
     // No entry of the list would play, one after another, and playback stopped; the user is
@@ -91,6 +92,7 @@ private:
     // A resumed file's length came in: the seek bar shows it, at the position.
     void showResumedLength();
     void backToTheStart();
+    void closeRemoved();
     void afterFailure();
     void resetFailures() { failuresInARow_ = 0; }
     int drawRandom(int size);

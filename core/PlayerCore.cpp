@@ -7,6 +7,20 @@ PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(re
     QObject::connect(
         &playlistFiles, &PlaylistLoader::loaded, &playlist,
         [this](const std::string&, const PlaylistContents& contents) { appendPlaylist(contents); });
+    // After the entries just read have gone in, the files that waited behind them follow.
+    QObject::connect(&playlistFiles, &PlaylistLoader::loaded, &playlist,
+                     [this] { takeWaitingFiles(); });
+    QObject::connect(&playlistFiles, &PlaylistLoader::failed, &playlist,
+                     [this] { takeWaitingFiles(); });
+}
+
+void PlayerCore::takeWaitingFiles() {
+    while (!waitingFiles_.empty() &&
+           waitingFiles_.front().afterDelivered <= playlistFiles.delivered()) {
+        std::vector<std::string> paths = std::move(waitingFiles_.front().paths);
+        waitingFiles_.pop_front();
+        appendMediaFiles(std::move(paths));
+    }
 }
 
 int PlayerCore::appendPlaylist(const PlaylistContents& contents) {
@@ -23,6 +37,17 @@ int PlayerCore::appendPlaylist(const PlaylistContents& contents) {
 }
 
 int PlayerCore::addMediaFiles(std::vector<std::string> paths) {
+    // Files given after a playlist file go in after its entries, as the user gave them, even
+    // when its read is slow.
+    if (playlistFiles.busy() || !waitingFiles_.empty()) {
+        waitingFiles_.push_back(
+            {std::move(paths), playlistFiles.delivered() + playlistFiles.pending()});
+        return -1;
+    }
+    return appendMediaFiles(std::move(paths));
+}
+
+int PlayerCore::appendMediaFiles(std::vector<std::string> paths) {
     std::erase_if(paths, [](const std::string& path) { return !MediaKinds::isMedia(path); });
     // A folder named like a song is no entry.
     const std::vector<bool> noFiles = RegularFiles::notRegular(paths);

@@ -5,6 +5,7 @@
 #include "Playlist.h"
 #include "PlaylistLoader.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ public:
     // Media files from a drop, the command line or a second start: files of the media kinds
     // (MediaKinds), in any letter case, are appended; folders, devices and pipes named like them
     // are not. A path with nothing at it is kept and shows as missing, as in a playlist file.
-    // Returns the position of the first one added, or -1 when none was.
+    // Returns the position of the first one added, or -1 when none was. While playlist files
+    // are being read, the files wait behind them and go in after their entries, in the order
+    // given (-1: not added yet).
     int addMediaFiles(std::vector<std::string> paths);
     // The entries of a playlist file, with their titles, appended as one batch. Returns the
     // position of the first one, or -1 for none.
@@ -28,4 +31,15 @@ public:
     // Playlist files read in the background; what they hold is appended when it comes.
     PlaylistLoader playlistFiles;
     LengthReader lengths; // last, so that it stops first
+
+private:
+    int appendMediaFiles(std::vector<std::string> paths);
+    // Files that came while playlist files were read, each with the number of reads to have
+    // come back before it goes in.
+    struct WaitingFiles {
+        std::vector<std::string> paths;
+        long long afterDelivered = 0;
+    };
+    void takeWaitingFiles();
+    std::deque<WaitingFiles> waitingFiles_;
 };

@@ -23,9 +23,10 @@ PlaylistLoader::~PlaylistLoader() {
 
 void PlaylistLoader::load(const std::string& path) {
     ++pending_;
+    const long long serial = delivered_ + pending_ - 1;
     // Detached: quitting never waits for a read. The thread touches nothing but its own data
     // and the mailbox, and posts to the loader only while the loader lives.
-    std::thread([mailbox = mailbox_, path] {
+    std::thread([mailbox = mailbox_, path, serial] {
         auto contents = std::make_shared<PlaylistContents>();
         std::optional<FileError> failure;
         try {
@@ -39,7 +40,9 @@ void PlaylistLoader::load(const std::string& path) {
         if (PlaylistLoader* owner = mailbox->owner) {
             QMetaObject::invokeMethod(
                 owner,
-                [owner, path, contents, failure] { owner->deliver(path, contents, failure); },
+                [owner, serial, read = Read{path, contents, failure}] {
+                    owner->arrived(serial, read);
+                },
                 Qt::QueuedConnection);
         }
     }).detach();
@@ -49,12 +52,22 @@ PlaylistContents PlaylistLoader::readNow(const std::string& path) {
     return PlaylistFile::load(path);
 }
 
-void PlaylistLoader::deliver(const std::string& path,
-                             const std::shared_ptr<PlaylistContents>& contents,
-                             const std::optional<FileError>& failure) {
+void PlaylistLoader::arrived(long long serial, const Read& read) {
+    // Reads end in any order; their results go out in the order the files were asked for, so
+    // that the entries of two playlists, and files given between them, keep the user's order.
+    arrived_.emplace(serial, read);
+    while (!arrived_.empty() && arrived_.begin()->first == delivered_) {
+        const Read next = std::move(arrived_.begin()->second);
+        arrived_.erase(arrived_.begin());
+        deliver(next);
+    }
+}
+
+void PlaylistLoader::deliver(const Read& read) {
     --pending_;
-    if (failure)
-        emit failed(path, *failure);
+    ++delivered_;
+    if (read.failure)
+        emit failed(read.path, *read.failure);
     else
-        emit loaded(path, *contents);
+        emit loaded(read.path, *read.contents);
 }

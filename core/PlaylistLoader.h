@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ public:
     // given together with others whose order must hold around them. Throws FileError.
     static PlaylistContents readNow(const std::string& path);
     bool busy() const { return pending_ > 0; }
+    // Reads started and not yet come back, and reads come back (read or failed) so far.
+    int pending() const { return pending_; }
+    long long delivered() const { return delivered_; }
 
 signals:
     void loaded(const std::string& path, const PlaylistContents& contents);
@@ -35,9 +39,17 @@ signals:
 private:
     struct Mailbox;
 
-    void deliver(const std::string& path, const std::shared_ptr<PlaylistContents>& contents,
-                 const std::optional<FileError>& failure);
+    // One read's outcome.
+    struct Read {
+        std::string path;
+        std::shared_ptr<PlaylistContents> contents;
+        std::optional<FileError> failure;
+    };
+    void arrived(long long serial, const Read& read);
+    void deliver(const Read& read);
 
     std::shared_ptr<Mailbox> mailbox_;
     int pending_ = 0;
+    long long delivered_ = 0;
+    std::map<long long, Read> arrived_; // by serial, waiting for an earlier read to come back
 };

@@ -135,10 +135,11 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::UstawPrzycisk() {
-    if (stan == StanZaladowany || stan == StanPauza)
-        Button2->setText(QStringLiteral("Odtwarzaj"));
-    else if (stan == StanOdtwarzanie)
+    // Nothing open again (what played left the list): Play is what the button offers.
+    if (stan == StanOdtwarzanie)
         Button2->setText(QStringLiteral("Pauza"));
+    else
+        Button2->setText(QStringLiteral("Odtwarzaj"));
 }
 
 void TForm1::UstawSuwak(int dlugosc) {

@@ -5,11 +5,33 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <climits>
+
+namespace {
+
+QScreen* screenOf(const QWidget* window) {
+    QScreen* screen = QGuiApplication::screenAt(window->geometry().center());
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// The place nearest to `wanted` where a frame of `size` lies within the area, as far as it can.
+QPoint within(const QPoint& wanted, const QSize& size, const QRect& area) {
+    return {
+        std::clamp(wanted.x(), area.left(), std::max(area.left(), area.right() - size.width() + 1)),
+        std::clamp(wanted.y(), area.top(),
+                   std::max(area.top(), area.bottom() - size.height() + 1))};
+}
+
+long long overlap(const QRect& a, const QRect& b) {
+    const QRect common = a.intersected(b);
+    return common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
+}
+
+} // namespace
 
 void ScreenFit::keepOnScreen(QWidget* window) {
-    QScreen* screen = QGuiApplication::screenAt(window->geometry().center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QScreen* screen = screenOf(window);
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
@@ -29,4 +51,46 @@ void ScreenFit::keepOnScreen(QWidget* window) {
                                std::max(area.top(), area.bottom() - size.height() + 1));
     if (left != frame.left() || top != frame.top())
         window->move(left, top);
+}
+
+void ScreenFit::placeBeside(QWidget* window, const QWidget* other) {
+    QScreen* screen = screenOf(other);
+    if (!screen)
+        return;
+    const QRect otherFrame = other->frameGeometry();
+    const QSize frameExtra = otherFrame.size() - other->size();
+    const QSize size = window->size() + frameExtra;
+    window->move(besidePlace(otherFrame, size, screen->availableGeometry()));
+}
+
+QPoint ScreenFit::besidePlace(const QRect& other, const QSize& size, const QRect& area) {
+    const int rightOf = other.right() + 1 + gap;
+    const int leftOf = other.left() - gap - size.width();
+    const int below = other.bottom() + 1 + gap;
+    const int above = other.top() - gap - size.height();
+    const std::array<QPoint, 4> sides = {QPoint(rightOf, other.top()), QPoint(other.left(), below),
+                                         QPoint(leftOf, other.top()), QPoint(other.left(), above)};
+    for (const QPoint& side : sides) {
+        const QPoint place = within(side, size, area);
+        // Kept on its side: only slid along it, not pushed back over the other window.
+        if (!QRect(place, size).intersects(other) && area.contains(QRect(place, size)))
+            return place;
+    }
+    // No side has room: the corners and edges of the area and the sides, whichever covers
+    // the least of the other window.
+    const std::array<int, 4> xs = {rightOf, leftOf, area.left(), area.right()};
+    const std::array<int, 4> ys = {below, above, area.top(), area.bottom()};
+    QPoint best = within(sides[0], size, area);
+    long long least = LLONG_MAX;
+    for (const int y : ys) {
+        for (const int x : xs) {
+            const QPoint place = within({x, y}, size, area);
+            const long long covered = overlap(QRect(place, size), other);
+            if (covered < least) {
+                least = covered;
+                best = place;
+            }
+        }
+    }
+    return best;
 }

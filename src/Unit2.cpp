@@ -15,9 +15,12 @@
 #include "platform/WindowHandles.h"
 #include "text/AsciiCase.h"
 #include "text/MediaKinds.h"
+#include "text/PathText.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <climits>
@@ -46,6 +49,8 @@ TForm2::TForm2(PlayerCore& core)
     connect(Usu1, &QAction::triggered, this, guardedSlot([this] { Usu1Click(); }));
     connect(Wyczylist1, &QAction::triggered, this, guardedSlot([this] { Wyczylist1Click(); }));
     ListView1->installEventFilter(this);
+    ListView1->viewport()->installEventFilter(this);
+    ListView1->verticalScrollBar()->installEventFilter(this);
     ApplicationEvents1->OnMessage = [this](MSG& msg, bool& handled) {
         ApplicationEvents1Message(msg, handled);
     };
@@ -64,8 +69,6 @@ void TForm2::followCore() {
     connect(&core_.playlist, &Playlist::entriesReset, this, guardedSlot([this] { PokazIlosc(); }));
     connect(&core_.playlist, &Playlist::totalChanged, this,
             guardedSlot([this] { PokazCzasTrwania(); }));
-    connect(&core_.player, &Player::currentSelected, this,
-            guardedSlot([this](int entry) { ZaznaczWiersz(entry); }));
     connect(&core_.lengths, &LengthReader::progress, this,
             guardedSlot([this](int done, int asked) { showLengthsRead(done, asked); }));
     connect(&core_.player, &Player::playingEntryChanged, this,
@@ -94,9 +97,31 @@ void TForm2::showCoreAsItStands() {
 }
 
 void TForm2::showPlaying(int entry) {
-    // Scrolled into view, without touching the selection or the keyboard focus.
+    // Scrolled into view, without touching the selection or the keyboard focus; but never while
+    // the user works in the list, so that the row about to be clicked stays under the pointer.
+    if (userWorksInTheList())
+        return;
     if (entry >= 0 && entry < rows_->rowCount())
         ListView1->scrollTo(rows_->index(entry, 0));
+}
+
+bool TForm2::userWorksInTheList() const {
+    return lastTouched_.isValid() && !lastTouched_.hasExpired(quietBeforeFollowingPlaybackMs);
+}
+
+bool TForm2::touchesTheList(const QObject* watched, const QEvent* event) const {
+    if (watched != ListView1 && watched != ListView1->viewport() &&
+        watched != ListView1->verticalScrollBar())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -105,10 +130,17 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    // While a row is renamed, keys go to its editor, not here.
+    if (touchesTheList(watched, event))
+        lastTouched_.start();
+    if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonPress)
+        allowRenameByThisClick(*static_cast<QMouseEvent*>(event));
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        lastClickedRow_ = -1; // the keys may have moved the selection since
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // The Enter that ends a rename comes here from the editor after it; it keeps the name
+        // typed and plays nothing.
+        const bool renaming = ListView1->indexWidget(ListView1->currentIndex()) != nullptr;
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !renaming) {
             // Enter plays the entry under the focus mark, as a double-click does.
             const QModelIndex current = ListView1->currentIndex();
             guarded([&] { ListView1DblClick(current.isValid() ? current.row() : -1); });
@@ -116,6 +148,18 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return TForm2Layout::eventFilter(watched, event);
+}
+
+void TForm2::allowRenameByThisClick(const QMouseEvent& press) {
+    // A click on a selected row renames it only when the user's own click before it picked that
+    // row: a row selected by Ctrl+A, the keys or the last run is not renamed by the first click
+    // on it. The view itself waits out a double-click before it opens the editor.
+    const int row = ListView1->indexAt(press.position().toPoint()).row();
+    const bool secondClick = press.button() == Qt::LeftButton &&
+                             press.modifiers() == Qt::NoModifier && row >= 0 &&
+                             row == lastClickedRow_;
+    ListView1->setEditTriggers(secondClick ? renameByKeyOrSecondClick : renameByKey);
+    lastClickedRow_ = press.button() == Qt::LeftButton ? row : -1;
 }
 
 std::vector<int> TForm2::selectedRows() const {
@@ -178,14 +222,24 @@ void TForm2::Button1Click() {
         Dialogs::saveFile(this, QString::fromUtf8(saveFilter), chosenFilter);
     if (!chosen)
         return;
+    const bool m3u8 = savesAsM3u8(*chosen, chosenFilter);
+    const std::string path = withKindsExtension(*chosen, m3u8);
     try {
-        if (savesAsM3u8(*chosen, chosenFilter))
-            PlaylistFile::saveM3u8(*chosen, entriesToExport());
+        if (m3u8)
+            PlaylistFile::saveM3u8(path, entriesToExport());
         else
-            PlaylistFile::saveOwn(*chosen, paths);
+            PlaylistFile::saveOwn(path, paths);
     } catch (const FileError& error) {
-        Dialogs::messageBox(Messages::playlistNotSaved(*chosen, error));
+        Dialogs::messageBox(Messages::playlistNotSaved(path, error));
     }
+}
+
+std::string TForm2::withKindsExtension(const std::string& path, bool m3u8) {
+    // The open dialog lists playlists by their extensions: a name typed without one gets the
+    // chosen kind's, so that the file can be found there again.
+    if (!PathText::extension(path).empty())
+        return path;
+    return path + (m3u8 ? ".m3u8" : ".pls");
 }
 
 bool TForm2::savesAsM3u8(const std::string& path, const QString& chosenFilter) {

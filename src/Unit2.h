@@ -5,11 +5,15 @@
 #include "core/files/FileError.h"
 #include "core/formats/PlaylistContents.h"
 
+#include <QAbstractItemView>
+#include <QElapsedTimer>
+
 #include <string>
 #include <vector>
 
 class PlayerCore;
 class PlaylistRows;
+class QMouseEvent;
 
 // The playlist window: the rows of the core's playlist, the count and total, file drops,
 // double-click playback, and saving and loading playlist files.
@@ -39,6 +43,9 @@ public:
 
     // From this many entries on, clearing the list asks first.
     static constexpr int askBeforeClearingFrom = 20;
+    // For this long after the user last clicked, scrolled or typed in the list, playback moving
+    // on does not scroll it.
+    static constexpr qint64 quietBeforeFollowingPlaybackMs = 10000;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,14 +55,24 @@ private:
     std::vector<int> selectedRows() const;
     static bool looksTooBig(const std::string& path);
     static bool savesAsM3u8(const std::string& path, const QString& chosenFilter);
+    static std::string withKindsExtension(const std::string& path, bool m3u8);
     std::vector<PlaylistEntry> entriesToExport() const;
     void showPlaying(int entry);
+    bool userWorksInTheList() const;
+    bool touchesTheList(const QObject* watched, const QEvent* event) const;
+    void allowRenameByThisClick(const QMouseEvent& press);
     void showCoreAsItStands();
     void followCore();
     void PrzyjmijPliki(HDROP drop);
 
     PlayerCore& core_;
     PlaylistRows* rows_;
+    QElapsedTimer lastTouched_; // invalid until the user first works in the list
+    int lastClickedRow_ = -1;   // the row the user's last click in the list was on
+    static constexpr QAbstractItemView::EditTriggers renameByKey =
+        QAbstractItemView::EditKeyPressed;
+    static constexpr QAbstractItemView::EditTriggers renameByKeyOrSecondClick =
+        QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
 };
 
 extern TForm2* Form2;

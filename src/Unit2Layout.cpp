@@ -116,8 +116,8 @@ void TForm2Layout::buildListView() {
     ListView1->setDefaultDropAction(Qt::MoveAction);
     ListView1->setDropIndicatorShown(true);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::SelectedClicked |
-                               QAbstractItemView::EditKeyPressed);
+    // F2 renames the row; so does a slow second click, allowed click by click by the window.
+    ListView1->setEditTriggers(QAbstractItemView::EditKeyPressed);
     ListView1->setMinimumWidth(350 + 60);
     // The selection shows only while the list has the keyboard focus.
     QPalette palette = ListView1->palette();

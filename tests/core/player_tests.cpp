@@ -72,6 +72,15 @@ protected:
         player.setRandom(mode == PlayMode::Random);
         RecordingEngine::clearCalls();
     }
+    // a, b, c anew, b playing in the mode.
+    void playingB(PlayMode mode) {
+        RecordingEngine::reset();
+        playlist.clear();
+        playlist.append(Strings{"/a.mp3", "/b.mp3", "/c.mp3"});
+        at(1, mode);
+        player.playEntry(1);
+        player.onPlaybackShown();
+    }
     static Strings calls() { return RecordingEngine::callTexts(); }
 
     Playlist playlist;
@@ -214,17 +223,57 @@ TEST_F(PlayerOverEngine, WhatIsQueuedIsAlwaysWhatNextWouldPlay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
-        RecordingEngine::reset();
-        playlist.clear();
-        playlist.append(Strings{"/a.mp3", "/b.mp3", "/c.mp3"});
-        player.setRepeat(false);
-        player.setRandom(false);
-        at(1, PlayMode::Plain);
-        player.playEntry(1);
-        player.onPlaybackShown();
+        playingB(PlayMode::Plain);
         ASSERT_EQ(queued(), "/c.mp3");
         c.change(player, playlist);
         EXPECT_EQ(queued(), c.queued);
+    }
+}
+
+TEST_F(PlayerOverEngine, WhatPlaysLeavingTheListIsClosedAndPlayStartsTheListAsItIsNow) {
+    struct Case {
+        const char* event;
+        std::function<void(Player&, Playlist&)> change;
+        Strings playedNext; // what Play, then Next, load
+    };
+    // Each case starts with a, b, c; b playing.
+    const Case cases[] = {
+        {"b removed", [](Player& p, Playlist&) { p.removeEntries({1}); }, {"/c.mp3", "/a.mp3"}},
+        {"b and c removed",
+         [](Player& p, Playlist&) {
+             p.removeEntries({1, 2});
+         },
+         {"/a.mp3", "/a.mp3"}},
+        {"all removed, a new list dropped",
+         [](Player& p, Playlist& l) {
+             p.removeEntries({0, 1, 2});
+             l.append(Strings{"/x.mp3", "/y.mp3"});
+         },
+         {"/x.mp3", "/y.mp3"}},
+        {"cleared, a new list dropped",
+         [](Player& p, Playlist& l) {
+             p.clearEntries();
+             l.append(Strings{"/x.mp3", "/y.mp3"});
+         },
+         {"/x.mp3", "/y.mp3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        playingB(PlayMode::Repeat);
+        RecordingEngine::clearCalls();
+        c.change(player, playlist);
+        EXPECT_EQ(calls(), Strings{"Zamknij()"});
+        EXPECT_EQ(stan, StanNicNieOtwarto);
+        EXPECT_EQ(player.playingEntry(), -1);
+        EXPECT_EQ(queued(), "(null)");
+        player.play();
+        player.next();
+        Strings loaded;
+        for (const auto& call : RecordingEngine::calls())
+            if (call.function == "Laduj")
+                loaded.push_back(call.argument);
+        EXPECT_EQ(loaded, c.playedNext);
+        EXPECT_EQ(stan, StanOdtwarzanie);
     }
 }
 

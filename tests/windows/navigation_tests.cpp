@@ -68,23 +68,22 @@ struct Step {
     int indeks;
     int stan;
     const char* caption;
-    int selected;
 };
 
 TEST_F(Navigation, EachModeAtTheStartMiddleAndEndOfTheList) {
     const Step steps[] = {
-        {Mode::Plain, true, 0, started("/m/b.mp3"), 1, 3, "Pauza", 1},
-        {Mode::Plain, true, 1, started("/m/c.mp3"), 2, 3, "Pauza", 2},
-        {Mode::Plain, true, 2, backToTheStart(), 0, 1, "Odtwarzaj", 0},
-        {Mode::Plain, false, 0, backToTheStart(), 0, 1, "Odtwarzaj", 0},
-        {Mode::Plain, false, 1, started("/m/a.mp3"), 0, 3, "Pauza", 0},
-        {Mode::Plain, false, 2, started("/m/b.mp3"), 1, 3, "Pauza", 1},
-        {Mode::Repeat, true, 0, started("/m/b.mp3"), 1, 3, "Pauza", 1},
-        {Mode::Repeat, true, 1, started("/m/c.mp3"), 2, 3, "Pauza", 2},
-        {Mode::Repeat, true, 2, started("/m/a.mp3"), 0, 3, "Pauza", 0},
-        {Mode::Repeat, false, 0, started("/m/c.mp3"), 2, 3, "Pauza", 2},
-        {Mode::Repeat, false, 1, started("/m/a.mp3"), 0, 3, "Pauza", 0},
-        {Mode::Repeat, false, 2, started("/m/b.mp3"), 1, 3, "Pauza", 1},
+        {Mode::Plain, true, 0, started("/m/b.mp3"), 1, 3, "Pauza"},
+        {Mode::Plain, true, 1, started("/m/c.mp3"), 2, 3, "Pauza"},
+        {Mode::Plain, true, 2, backToTheStart(), 0, 1, "Odtwarzaj"},
+        {Mode::Plain, false, 0, backToTheStart(), 0, 1, "Odtwarzaj"},
+        {Mode::Plain, false, 1, started("/m/a.mp3"), 0, 3, "Pauza"},
+        {Mode::Plain, false, 2, started("/m/b.mp3"), 1, 3, "Pauza"},
+        {Mode::Repeat, true, 0, started("/m/b.mp3"), 1, 3, "Pauza"},
+        {Mode::Repeat, true, 1, started("/m/c.mp3"), 2, 3, "Pauza"},
+        {Mode::Repeat, true, 2, started("/m/a.mp3"), 0, 3, "Pauza"},
+        {Mode::Repeat, false, 0, started("/m/c.mp3"), 2, 3, "Pauza"},
+        {Mode::Repeat, false, 1, started("/m/a.mp3"), 0, 3, "Pauza"},
+        {Mode::Repeat, false, 2, started("/m/b.mp3"), 1, 3, "Pauza"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(name(step.mode)) + (step.forward ? " next" : " previous") +
@@ -95,12 +94,14 @@ TEST_F(Navigation, EachModeAtTheStartMiddleAndEndOfTheList) {
         RecordingEngine::setLength("/m/b.mp3", 200);
         RecordingEngine::setLength("/m/c.mp3", 300);
         listOf(abc, step.from, step.mode);
+        const int picked = 2 - step.from; // the row the user picked, whatever plays
+        Form2->ListView1->selectRow(picked);
         step.forward ? next() : previous();
         EXPECT_EQ(calls(), step.calls);
         EXPECT_EQ(indeks, step.indeks);
         EXPECT_EQ(stan, step.stan);
         EXPECT_EQ(caption(), step.caption);
-        EXPECT_EQ(selectedRow(), step.selected);
+        EXPECT_EQ(selectedRow(), picked) << "the selection stays with the user";
         // The seek bar shows what is loaded now, from its start.
         EXPECT_EQ(Form1->TrackBar1->maximum(), 100 * (step.indeks + 1));
         EXPECT_EQ(Form1->TrackBar1->value(), 0);

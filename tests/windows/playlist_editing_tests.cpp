@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 using Strings = std::vector<std::string>;
@@ -36,6 +37,20 @@ protected:
             selection->select(Form2->ListView1->model()->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+    // utwor0.mp3 to utwor199.mp3, far more than the window shows at once.
+    void dropTwoHundred() {
+        std::vector<std::string> paths;
+        for (int i = 0; i < 200; ++i)
+            paths.push_back("/m/utwor" + std::to_string(i) + ".mp3");
+        drop(paths);
+        Form2->show();
+    }
+    void clickRow(int row) {
+        QAbstractItemView* list = Form2->ListView1;
+        const QRect place = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        deliverPosted();
+    }
     void pressDelete() {
         Form2->ListView1->setFocus();
         QTest::keyClick(Form2->ListView1, Qt::Key_Delete);
@@ -54,7 +69,7 @@ TEST_F(PlaylistEditing, RemovalKeepsListRowsCountTotalAndCurrentEntryInStep) {
         std::vector<int> removed;
         Strings rows;
         std::string total;
-        int playing; // -1: what plays left the list, and plays on
+        int playing; // -1: what played left the list and was closed
         std::string next;
     };
     const Case cases[] = {
@@ -75,21 +90,28 @@ TEST_F(PlaylistEditing, RemovalKeepsListRowsCountTotalAndCurrentEntryInStep) {
         EXPECT_EQ(Form2->Label2->text().toStdString(), std::to_string(c.rows.size()));
         EXPECT_EQ(Form2->Label4->text().toStdString(), c.total);
         EXPECT_EQ(player().playingEntry(), c.playing);
-        EXPECT_TRUE(calls().empty()) << "what plays goes on";
+        if (c.playing >= 0) {
+            EXPECT_TRUE(calls().empty()) << "what plays goes on";
+        } else {
+            EXPECT_EQ(calls(), Strings{"Zamknij()"});
+            EXPECT_EQ(stan, 0);
+            EXPECT_EQ(caption(), "Odtwarzaj");
+            RecordingEngine::clearCalls();
+        }
         QTest::mouseClick(Form1->Button4, Qt::LeftButton);
         ASSERT_GE(calls().size(), 2u);
         EXPECT_EQ(calls()[1], "Laduj(" + c.next + ")");
     }
 }
 
-TEST_F(PlaylistEditing, ClearingAskedForOnALongListEmptiesItWhileWhatPlaysGoesOn) {
+TEST_F(PlaylistEditing, ClearingAskedForOnALongListEmptiesItAndClosesWhatPlayed) {
     fiveEntriesPlayingC();
     Form2->Wyczylist1->trigger(); // short: no question
     EXPECT_TRUE(Form1->lista.empty());
     EXPECT_EQ(Form2->Label2->text(), "0");
     EXPECT_EQ(Form2->Label4->text(), "0:00:00");
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(calls(), Strings{"Zamknij()"});
 
     std::vector<std::string> many(TForm2::askBeforeClearingFrom, "/m/a.mp3");
     drop(many);
@@ -116,13 +138,9 @@ TEST_F(PlaylistEditing, DraggingRowsMovesThemAndTheCurrentEntryStaysCurrent) {
 }
 
 TEST_F(PlaylistEditing, TheEntryThatPlaysIsMarkedAndShownWithoutTakingTheSelection) {
-    std::vector<std::string> paths;
-    for (int i = 0; i < 200; ++i)
-        paths.push_back("/m/utwor" + std::to_string(i) + ".mp3");
-    drop(paths);
-    Form2->show();
+    dropTwoHundred();
     Form1->CheckBox1->setChecked(true);
-    doubleClickRow(0);
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton); // the list starts, untouched
     select({5});
     for (int i = 0; i < 150; ++i)
         QTest::mouseClick(Form1->Button4, Qt::LeftButton);
@@ -132,6 +150,37 @@ TEST_F(PlaylistEditing, TheEntryThatPlaysIsMarkedAndShownWithoutTakingTheSelecti
     EXPECT_TRUE(Form2->ListView1->viewport()->rect().intersects(shown));
     EXPECT_EQ(Form1->Label1->text().left(13), QStringLiteral("utwor150.mp3 "));
     EXPECT_EQ(Form1->windowTitle(), "Odtwarzacz - MCI");
+}
+
+TEST_F(PlaylistEditing, DeleteRemovesThePickedRowWhileTheListPlaysOn) {
+    for (int i = 0; i < 4; ++i)
+        RecordingEngine::setLength(path(i), 2);
+    drop({path(0), path(1), path(2), path(3)});
+    doubleClickRow(0);
+    clickRow(3);
+    RecordingEngine::postNotice(MCI_NOTIFY_SUCCESSFUL); // a.mp3 played to its end
+    deliverPosted();
+    ASSERT_EQ(player().playingEntry(), 1);
+    EXPECT_TRUE(marked(1));
+    pressDelete();
+    EXPECT_EQ(rows(0), (Strings{"a.mp3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(player().playingEntry(), 1);
+}
+
+TEST_F(PlaylistEditing, PlaybackDoesNotScrollTheListTheUserWorksIn) {
+    dropTwoHundred();
+    doubleClickRow(0);
+    clickRow(2);
+    QScrollBar* const bar = Form2->ListView1->verticalScrollBar();
+    const int before = bar->value();
+    player().playEntry(150); // as a D-Bus call or a second start would
+    deliverPosted();
+    EXPECT_TRUE(marked(150));
+    EXPECT_EQ(bar->value(), before);
+    RecordingEngine::postNotice(MCI_NOTIFY_SUCCESSFUL);
+    deliverPosted();
+    EXPECT_TRUE(marked(151));
+    EXPECT_EQ(bar->value(), before);
 }
 
 TEST_F(PlaylistEditing, RandomPlaybackMarksWhatItPicks) {

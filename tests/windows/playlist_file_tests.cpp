@@ -285,10 +285,37 @@ TEST_F(PlaylistButtons, TheSecondFilterSavesM3u8ThatLoadsBackTheSameEntries) {
     RecordingEngine::setLength("/m/a.mp3", 61);
     drop({"/m/a.mp3", "/m/b c.wav"});
     dialogs.chosenFilter = "Playlista M3U8 (*.m3u8)";
-    save(file("lista"));
-    EXPECT_EQ(contents(file("lista")).substr(0, 28), "#EXTM3U\n#EXTINF:61,a.mp3\n/m/");
-    load(file("lista"));
+    save(file("lista.m3u8"));
+    EXPECT_EQ(contents(file("lista.m3u8")).substr(0, 28), "#EXTM3U\n#EXTINF:61,a.mp3\n/m/");
+    load(file("lista.m3u8"));
     EXPECT_EQ(Form1->lista.paths(), (Strings{"/m/a.mp3", "/m/b c.wav", "/m/a.mp3", "/m/b c.wav"}));
+}
+
+TEST_F(PlaylistButtons, ANameWithoutAnExtensionGetsTheChosenKinds) {
+    struct Case {
+        const char* filter; // empty: the first one
+        const char* typed;
+        const char* written;
+        const char* begins;
+    };
+    const Case cases[] = {
+        {"Playlista M3U8 (*.m3u8)", "moja8", "moja8.m3u8", "#EXTM3U"},
+        {"", "moja", "moja.pls", "/m/a.mp3"},
+        {"Playlista M3U8 (*.m3u8)", "z.kropka.m3u8", "z.kropka.m3u8", "#EXTM3U"},
+        {"", "inna.lista", "inna.lista", "/m/a.mp3"},
+    };
+    drop({"/m/a.mp3"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.chosenFilter = QString::fromUtf8(c.filter);
+        save(file(c.typed));
+        const std::string begins = c.begins;
+        EXPECT_EQ(contents(file(c.written)).substr(0, begins.size()), begins);
+        if (std::string(c.typed) != c.written) {
+            EXPECT_FALSE(std::filesystem::exists(file(c.typed)));
+        }
+        EXPECT_TRUE(dialogs.boxes.empty());
+    }
 }
 
 TEST_F(PlaylistButtons, CancellingEitherDialogChangesNothing) {

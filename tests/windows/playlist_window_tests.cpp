@@ -1,9 +1,12 @@
 // The playlist window: drops, double-click playback, the count and total, its layout.
 #include "platform/WindowHandles.h"
+#include "src/ScreenFit.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/PlayerWindows.h"
 #include "text/MediaKinds.h"
 #include "text/PathText.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -122,6 +125,86 @@ TEST_F(PlaylistWindow, EditingARowsCaptionLeavesTheEntryAlone) {
     EXPECT_TRUE(model->setData(model->index(0, 0), QStringLiteral("inna nazwa")));
     EXPECT_EQ(rows(0), std::vector<std::string>{"inna nazwa"});
     EXPECT_EQ(Form1->lista.at(0), "/m/a.mp3");
+}
+
+void clickRow(int row) {
+    QAbstractItemView* list = Form2->ListView1;
+    const QRect place = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+}
+
+// The row under the focus mark has its editor open.
+bool renaming() {
+    return Form2->ListView1->indexWidget(Form2->ListView1->currentIndex()) != nullptr;
+}
+
+TEST_F(PlaylistWindow, EnterEndsARenameKeepingTheNameTypedAndPlaysNothing) {
+    drop({"/m/a.mp3", "/m/b.mp3"});
+    Form2->show();
+    Form2->ListView1->setFocus();
+    Form2->ListView1->setCurrentIndex(Form2->ListView1->model()->index(1, 0));
+    QTest::keyClick(Form2->ListView1, Qt::Key_F2);
+    ASSERT_TRUE(renaming());
+    QWidget* editor = Form2->ListView1->indexWidget(Form2->ListView1->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Nowa nazwa"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    deliverPosted();
+    EXPECT_FALSE(renaming());
+    EXPECT_EQ(rows(0), (Strings{"a.mp3", "Nowa nazwa"}));
+    EXPECT_TRUE(calls().empty()) << ::testing::PrintToString(calls());
+    EXPECT_EQ(stan, 0);
+}
+
+TEST_F(PlaylistWindow, OnlyASlowSecondClickOnTheSameRowRenamesIt) {
+    drop({"/m/a.mp3", "/m/b.mp3"});
+    Form2->show();
+    Form2->ListView1->setFocus();
+    const auto waitOutADoubleClick = [] {
+        EventLoop::runFor(std::chrono::milliseconds(3 * QApplication::doubleClickInterval()));
+    };
+    QTest::keyClick(Form2->ListView1, Qt::Key_A, Qt::ControlModifier);
+    clickRow(1); // selected by Ctrl+A, clicked once
+    waitOutADoubleClick();
+    EXPECT_FALSE(renaming());
+    clickRow(1); // the same row again, slowly
+    EXPECT_TRUE(EventLoop::runUntil(renaming, std::chrono::seconds(30)));
+    QTest::keyClick(Form2->ListView1->indexWidget(Form2->ListView1->currentIndex()),
+                    Qt::Key_Escape);
+    ASSERT_TRUE(EventLoop::runUntil([] { return !renaming(); }, std::chrono::seconds(30)));
+
+    Form2->ListView1->selectRow(0); // as the last run left it
+    clickRow(0);
+    waitOutADoubleClick();
+    EXPECT_FALSE(renaming());
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST(PlaylistWindowPlace, BesideTheMainWindowWhereItFitsOverlappingLeastWhereNot) {
+    // The frames as a desktop draws them: the main window's fixed size, the list's designed one.
+    const QSize mainSize(610, 210);
+    const QSize listSize(444, 399);
+    struct Case {
+        const char* screen;
+        QRect area;
+        QPoint main; // where the main window stands, kept on the screen
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"1920x1080: right of it", {0, 0, 1920, 1080}, {214, 152}, {832, 152}},
+        {"1024x768: below it", {0, 0, 1024, 768}, {214, 152}, {214, 369}},
+        {"800x600: in the corner covering least", {0, 0, 800, 600}, {190, 152}, {0, 201}},
+        {"640x480: in the corner covering least", {0, 0, 640, 480}, {30, 152}, {0, 81}},
+        {"a second screen: right of it", {1920, 0, 1280, 1024}, {2100, 100}, {2718, 100}},
+        {"a wide low screen: left of it", {0, 0, 1920, 500}, {1300, 100}, {848, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const QPoint place = ScreenFit::besidePlace(QRect(c.main, mainSize), listSize, c.area);
+        EXPECT_EQ(place, c.expected);
+        EXPECT_TRUE(c.area.contains(QRect(place, listSize)));
+    }
 }
 
 // The next control that Tab moves to.

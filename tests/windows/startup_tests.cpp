@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/WindowHandles.h"
 #include "src/Odtwarzacz.h"
+#include "src/ScreenFit.h"
 #include "src/Unit2.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/EventLoop.h"
@@ -18,6 +19,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QItemSelectionModel>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -125,6 +127,23 @@ TEST_F(ProgramLife, ThePlaylistWindowIsMadeAfterTheMainWindowIsPaintedAndShowsTh
     EXPECT_EQ(selected, std::vector<int>{1});
     EXPECT_TRUE(shown);
     EXPECT_EQ(place, QRect(30, 40, 500, 420));
+}
+
+TEST_F(ProgramLife, WithNoPlaceSavedThePlaylistWindowFirstShowsBesideTheMainWindow) {
+    std::filesystem::remove(StateFile::path());
+    QPoint place;
+    QPoint expected;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(playlistWindowMade());
+        Form1->Button6->click();
+        ASSERT_TRUE(EventLoop::runUntil([] { return Form2->isVisible(); }, 30s));
+        place = Form2->frameGeometry().topLeft();
+        expected = ScreenFit::besidePlace(Form1->frameGeometry(), Form2->frameGeometry().size(),
+                                          Form1->screen()->availableGeometry());
+        Form1->close();
+    });
+    EXPECT_EQ(Startup::run(), 0);
+    EXPECT_EQ(place, expected);
 }
 
 TEST_F(ProgramLife, ClosingTheMainWindowEndsTheProgramWithoutTellingTheEngine) {
