@@ -66,7 +66,8 @@ std::string LocalFileName::complaintAbout(const std::string& path) {
     if (!S_ISREG(info.st_mode))
         return "to nie jest zwykły plik";
     if (!MediaKinds::opens(path))
-        return "to nie jest plik MP3, WAV, WMA, AVI ani WMV, ani playlista";
+        return "to nie jest plik " + MediaKinds::names(MediaKinds::Group::Media, " ani ") +
+               ", ani playlista";
     // "Otwórz Playliste" asks first about such a file; here no one can be asked.
     if (MediaKinds::isPlaylist(path) &&
         static_cast<std::uint64_t>(info.st_size) > MediaKinds::largestPlaylist)
