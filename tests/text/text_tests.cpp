@@ -84,11 +84,12 @@ TEST(FileUri, AUriListGivesTheLocalPathsOfItsAddressLinesInOrder) {
                              "file:///d.mp3\n"
                              "file:///e.mp3";
     Strings all;
-    FileUri::forEachLocalPath(list, [&](std::string path) {
+    const std::size_t notLocal = FileUri::forEachLocalPath(list, [&](std::string path) {
         all.push_back(std::move(path));
         return true;
     });
     EXPECT_EQ(all, (Strings{"/a.mp3", "/b c.mp3", "/d.mp3", "/e.mp3"}));
+    EXPECT_EQ(notLocal, 2u); // the web address and the bare path; not the comment or the blank
     Strings first;
     FileUri::forEachLocalPath(list, [&](std::string path) {
         first.push_back(std::move(path));
