@@ -1,13 +1,18 @@
 #include "CommandLine.h"
 
 #include "desktop/LocalFileName.h"
+#include "text/MediaKinds.h"
 
 #include <array>
 #include <utility>
 
 std::string CommandLine::helpText() {
     return "Użycie: odtwarzacz [OPCJA...] [PLIK...]\n"
-           "Odtwarza pliki MP3, WAV, WMA, AVI i WMV oraz playlisty (PLS, M3U).\n"
+           "Odtwarza dźwięk " +
+           MediaKinds::names(MediaKinds::Group::Audio, " i ") + ",\nfilmy " +
+           MediaKinds::names(MediaKinds::Group::Video, " i ") + " oraz playlisty (" +
+           MediaKinds::names(MediaKinds::Group::Playlists, ", ") +
+           ").\n"
            "\n"
            "Podane pliki trafiają na koniec listy odtwarzania, a pierwszy z nich zaczyna grać.\n"
            "Gdy odtwarzacz już działa, pliki dostaje działające okno; nowe się nie otwiera.\n"

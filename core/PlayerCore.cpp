@@ -3,6 +3,9 @@
 #include "core/files/RegularFiles.h"
 #include "text/MediaKinds.h"
 
+#include <algorithm>
+#include <iterator>
+
 PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {
     QObject::connect(
         &playlistFiles, &PlaylistLoader::loaded, &playlist,
@@ -12,6 +15,8 @@ PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(re
                      [this] { takeWaitingFiles(); });
     QObject::connect(&playlistFiles, &PlaylistLoader::failed, &playlist,
                      [this] { takeWaitingFiles(); });
+    QObject::connect(&drops, &DropIntake::sorted, &playlist,
+                     [this](const DroppedFiles::Sorted& drop) { appendDrop(drop); });
 }
 
 void PlayerCore::takeWaitingFiles() {
@@ -20,6 +25,28 @@ void PlayerCore::takeWaitingFiles() {
         std::vector<std::string> paths = std::move(waitingFiles_.front().paths);
         waitingFiles_.pop_front();
         appendMediaFiles(std::move(paths));
+    }
+}
+
+void PlayerCore::addDrop(std::vector<std::string> paths, std::size_t notLocal) {
+    // Media files go in at once, as they always have, so that a drop of thousands shows its rows
+    // in the same moment; folders to walk and playlists to read follow when they are sorted.
+    const auto others = std::stable_partition(paths.begin(), paths.end(), MediaKinds::isMedia);
+    std::vector<std::string> rest(std::make_move_iterator(others),
+                                  std::make_move_iterator(paths.end()));
+    paths.erase(others, paths.end());
+    if (!paths.empty())
+        addMediaFiles(std::move(paths));
+    if (!rest.empty() || notLocal > 0)
+        drops.take(std::move(rest), notLocal);
+}
+
+void PlayerCore::appendDrop(const DroppedFiles::Sorted& drop) {
+    for (const DroppedFiles::Part& part : drop.parts) {
+        if (part.isPlaylist)
+            appendPlaylist(part.contents);
+        else
+            addMediaFiles(part.media);
     }
 }
 

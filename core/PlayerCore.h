@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DropIntake.h"
 #include "LengthReader.h"
 #include "Player.h"
 #include "Playlist.h"
@@ -22,6 +23,11 @@ public:
     // are being read, the files wait behind them and go in after their entries, in the order
     // given (-1: not added yet).
     int addMediaFiles(std::vector<std::string> paths);
+    // A drop on the list: its media files are appended at once, as by addMediaFiles; the rest
+    // (folders, playlist files, anything else) is sorted in the background (DroppedFiles) and
+    // appended when it comes, drops.sorted telling what was left out, with the drop's notLocal
+    // addresses that named no file here.
+    void addDrop(std::vector<std::string> paths, std::size_t notLocal = 0);
     // The entries of a playlist file, with their titles, appended as one batch. Returns the
     // position of the first one, or -1 for none.
     int appendPlaylist(const PlaylistContents& contents);
@@ -30,6 +36,8 @@ public:
     Player player{playlist};
     // Playlist files read in the background; what they hold is appended when it comes.
     PlaylistLoader playlistFiles;
+    // Drops with folders or playlist files, sorted in the background.
+    DropIntake drops;
     LengthReader lengths; // last, so that it stops first
 
 private:
@@ -42,4 +50,5 @@ private:
     };
     void takeWaitingFiles();
     std::deque<WaitingFiles> waitingFiles_;
+    void appendDrop(const DroppedFiles::Sorted& drop);
 };

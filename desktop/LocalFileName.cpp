@@ -72,7 +72,8 @@ std::string LocalFileName::complaintAbout(const std::string& path) {
     }
     const struct stat& info = look.info;
     if (!MediaKinds::opens(path))
-        return "to nie jest plik MP3, WAV, WMA, AVI ani WMV, ani playlista";
+        return "to nie jest plik " + MediaKinds::names(MediaKinds::Group::Media, " ani ") +
+               ", ani playlista";
     // "Otwórz Playliste" asks first about such a file; here no one can be asked.
     if (MediaKinds::isPlaylist(path) &&
         static_cast<std::uint64_t>(info.st_size) > MediaKinds::largestPlaylist)

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -32,6 +33,15 @@ QString noModuleIn(const std::vector<std::string>& places) {
     return QString::fromUtf8("nie ma pliku %1 w %2")
         .arg(QString::fromStdString(file), folders.join(QString::fromUtf8(" ani w ")));
 }
+const char* const droppedNotLocal = QT_TRANSLATE_N_NOOP(
+    "Messages", "%n adres(-y/-ów), który(-e) nie jest plikiem na tym komputerze (np. adres "
+                "internetowy)");
+const char* const droppedNotMedia = QT_TRANSLATE_N_NOOP(
+    "Messages", "%n plik(-i/-ów), który(-e) nie jest plikiem dźwiękowym, filmem ani playlistą");
+const char* const droppedUnreadable = QT_TRANSLATE_N_NOOP(
+    "Messages", "%n plik(-i/-ów) lub folder(-y/-ów), których nie da się odczytać");
+const char* const droppedTooBig =
+    QT_TRANSLATE_N_NOOP("Messages", "%n plik(-i/-ów) za duży(-e/-ch) na playlistę");
 
 QString reasonOf(const FileError& error) {
     switch (error.reason()) {
@@ -103,6 +113,22 @@ QString Messages::tooBigForPlaylist() {
 QString Messages::readTooBigPlaylist(const std::string& path) {
     return QString::fromUtf8("Plik %1 %2. Wczytać go mimo to?")
         .arg(quoted(path), tooBigForPlaylist());
+}
+
+QString Messages::dropLeftOut(std::size_t notLocal, std::size_t notMedia, std::size_t unreadable,
+                              std::size_t tooBigPlaylists, bool cutShort) {
+    QStringList parts;
+    const std::pair<const char*, std::size_t> counted[] = {{droppedNotLocal, notLocal},
+                                                           {droppedNotMedia, notMedia},
+                                                           {droppedUnreadable, unreadable},
+                                                           {droppedTooBig, tooBigPlaylists}};
+    for (const auto& [phrase, count] : counted)
+        if (count > 0)
+            parts << PolishPlurals::counted(phrase, static_cast<long long>(count));
+    if (cutShort)
+        parts << QString::fromUtf8("resztę zawartości folderów, bo jest jej zbyt wiele");
+    return QString::fromUtf8("Z upuszczonych plików pominięto %1.")
+        .arg(parts.join(QStringLiteral("; ")));
 }
 
 QString Messages::listGaveUp() {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <string>
 
 // The Polish sentences the user reads about what the core did or could not do. The core says
@@ -35,6 +36,12 @@ public:
 
     // The question asked before reading a file that is too big for a playlist.
     static QString readTooBigPlaylist(const std::string& path);
+
+    // What a drop on the list left out: addresses of no file here, files neither media nor
+    // playlists, files or folders that could not be read, files too big for a playlist, and the
+    // rest of folders too big to walk whole. Only when one of them is there.
+    static QString dropLeftOut(std::size_t notLocal, std::size_t notMedia, std::size_t unreadable,
+                               std::size_t tooBigPlaylists, bool cutShort);
 
     // No entry of the list would play, one after another.
     static QString listGaveUp();

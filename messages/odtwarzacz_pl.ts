@@ -27,5 +27,37 @@
             <numerusform>tablica funkcji ma %n bajtów</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n plik(-i/-ów), który(-e) nie jest plikiem dźwiękowym, filmem ani playlistą</source>
+        <translation>
+            <numerusform>%n plik, który nie jest plikiem dźwiękowym, filmem ani playlistą</numerusform>
+            <numerusform>%n pliki, które nie są plikami dźwiękowymi, filmami ani playlistami</numerusform>
+            <numerusform>%n plików, które nie są plikami dźwiękowymi, filmami ani playlistami</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n plik(-i/-ów) lub folder(-y/-ów), których nie da się odczytać</source>
+        <translation>
+            <numerusform>%n plik lub folder, którego nie da się odczytać</numerusform>
+            <numerusform>%n pliki lub foldery, których nie da się odczytać</numerusform>
+            <numerusform>%n plików lub folderów, których nie da się odczytać</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n plik(-i/-ów) za duży(-e/-ch) na playlistę</source>
+        <translation>
+            <numerusform>%n plik za duży na playlistę</numerusform>
+            <numerusform>%n pliki za duże na playlistę</numerusform>
+            <numerusform>%n plików za dużych na playlistę</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n adres(-y/-ów), który(-e) nie jest plikiem na tym komputerze (np. adres internetowy)</source>
+        <translation>
+            <numerusform>%n adres, który nie jest plikiem na tym komputerze (np. adres internetowy)</numerusform>
+            <numerusform>%n adresy, które nie są plikami na tym komputerze (np. adresy internetowe)</numerusform>
+            <numerusform>%n adresów, które nie są plikami na tym komputerze (np. adresy internetowe)</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

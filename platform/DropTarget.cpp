@@ -19,22 +19,25 @@ namespace {
 // through QUrl would read a path's bytes as UTF-8 and put replacement characters in place of any
 // that are not, naming a file that does not exist. A drop made of QUrls carries the same list,
 // which Qt writes out of them.
-void visitLocalFiles(const QMimeData* mime, const std::function<bool(std::string)>& take) {
+// Returns how many addresses named no local file.
+std::size_t visitLocalFiles(const QMimeData* mime, const std::function<bool(std::string)>& take) {
     static const QString uriList = QStringLiteral("text/uri-list");
     if (!mime || !mime->hasFormat(uriList))
-        return;
+        return 0;
     const QByteArray text = mime->data(uriList);
-    FileUri::forEachLocalPath(std::string_view(text.constData(), text.size()), take);
+    return FileUri::forEachLocalPath(std::string_view(text.constData(), text.size()), take);
 }
 
 } // namespace
 
-std::vector<std::string> DropTarget::localFiles(const QMimeData* mime) {
+std::vector<std::string> DropTarget::localFiles(const QMimeData* mime, std::size_t* notLocal) {
     std::vector<std::string> files;
-    visitLocalFiles(mime, [&files](std::string path) {
+    const std::size_t others = visitLocalFiles(mime, [&files](std::string path) {
         files.push_back(std::move(path));
         return true;
     });
+    if (notLocal)
+        *notLocal = others;
     return files;
 }
 
@@ -68,11 +71,12 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
         auto* drop = static_cast<QDropEvent*>(event);
         if (!drop->mimeData()->hasUrls())
             return QObject::eventFilter(watched, event);
-        std::vector<std::string> files = localFiles(drop->mimeData());
+        std::size_t notLocal = 0;
+        std::vector<std::string> files = localFiles(drop->mimeData(), &notLocal);
         if (files.empty())
             return true;
         drop->acceptProposedAction();
-        HDROP hDrop = DropHandles::create(std::move(files));
+        HDROP hDrop = DropHandles::create(std::move(files), notLocal);
         if (!PostMessageA(handle_, WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0))
             DropHandles::release(hDrop);
         return true;

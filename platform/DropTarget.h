@@ -19,8 +19,10 @@ public:
 
     // The local files a drop carries, as the file system spells their paths: each address of its
     // text/uri-list decoded by FileUri::toLocalPath, the exact bytes also where they are not
-    // UTF-8. Anything that is not a local file (a web address, text) is left out.
-    static std::vector<std::string> localFiles(const class QMimeData* mime);
+    // UTF-8. Anything that is not a local file (a web address, text) is left out, and counted
+    // in notLocal when given.
+    static std::vector<std::string> localFiles(const class QMimeData* mime,
+                                               std::size_t* notLocal = nullptr);
     // Whether the drop carries a local file at all: the answer at the first one found.
     static bool carriesLocalFile(const class QMimeData* mime);
 

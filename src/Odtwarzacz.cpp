@@ -18,7 +18,8 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The open dialog's filters, each with the names of its kinds: "Pliki wideo (*.avi *.wmv)".
+// The open dialog's filters, each with the names of its kinds: "Pliki wideo (*.avi *.wmv)";
+// the last shows everything, for a file named unlike its kind.
 QString mediaFilter() {
     const auto filter = [](const char* label, MediaKinds::Group group) {
         return QString::fromUtf8(label) + QStringLiteral(" (") +
@@ -26,7 +27,8 @@ QString mediaFilter() {
     };
     return filter("Obsługiwane pliki", MediaKinds::Group::Media) + QStringLiteral(";;") +
            filter("Pliki wideo", MediaKinds::Group::Video) + QStringLiteral(";;") +
-           filter("Pliki muzyczne", MediaKinds::Group::Audio);
+           filter("Pliki muzyczne", MediaKinds::Group::Audio) + QStringLiteral(";;") +
+           QStringLiteral("Wszystkie pliki (*)");
 }
 
 // The program, not the user, moves the seek bar while one of these lives.

@@ -10,6 +10,7 @@
 #include "engine/MediaEngine.h"
 #include "messages/Messages.h"
 #include "platform/Dialogs.h"
+#include "platform/DropHandles.h"
 #include "platform/Guarded.h"
 #include "platform/ShellDrop.h"
 #include "platform/WindowHandles.h"
@@ -81,6 +82,8 @@ void TForm2::followCore() {
             guardedSlot([this](const std::string& path, const FileError& error) {
                 PokazBladWczytania(path, error);
             }));
+    connect(&core_.drops, &DropIntake::sorted, this,
+            guardedSlot([](const DroppedFiles::Sorted& drop) { showDropOutcome(drop); }));
 }
 
 // The window is made after the start has filled the core: it shows what is there already. An
@@ -310,6 +313,17 @@ void TForm2::PrzyjmijPliki(HDROP drop) {
         path.resize(DragQueryFileA(drop, i, path.data(), static_cast<UINT>(path.size() + 1)));
         paths.push_back(std::move(path));
     }
+    const std::size_t notLocal = DropHandles::notLocal(drop);
     DragFinish(drop);
-    core_.addMediaFiles(std::move(paths));
+    core_.addDrop(std::move(paths), notLocal);
+}
+
+void TForm2::showDropOutcome(const DroppedFiles::Sorted& drop) {
+    for (const DroppedFiles::Part& part : drop.parts)
+        if (part.isPlaylist && part.report.worthTelling())
+            Dialogs::messageBox(Messages::playlistReport(part.report));
+    const DroppedFiles::LeftOut& out = drop.leftOut;
+    if (out.any())
+        Dialogs::messageBox(Messages::dropLeftOut(out.notLocal, out.notMedia, out.unreadable,
+                                                  out.tooBigPlaylists, out.cutShort));
 }

@@ -2,6 +2,7 @@
 
 #include "Unit2Layout.h"
 
+#include "core/DroppedFiles.h"
 #include "core/files/FileError.h"
 #include "core/formats/PlaylistContents.h"
 
@@ -64,6 +65,8 @@ private:
     void showCoreAsItStands();
     void followCore();
     void PrzyjmijPliki(HDROP drop);
+    // What a drop that needed sorting left out, and what its playlist files did.
+    static void showDropOutcome(const DroppedFiles::Sorted& drop);
 
     PlayerCore& core_;
     PlaylistRows* rows_;

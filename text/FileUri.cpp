@@ -93,14 +93,19 @@ std::string FileUri::fromLocalPath(std::string_view path) {
     return uri;
 }
 
-void FileUri::forEachLocalPath(std::string_view uriList,
-                               const std::function<bool(std::string)>& take) {
+std::size_t FileUri::forEachLocalPath(std::string_view uriList,
+                                      const std::function<bool(std::string)>& take) {
+    std::size_t notLocal = 0;
     TextLines lines(uriList, TextLines::Breaks::Any);
     while (const std::optional<std::string_view> line = lines.next()) {
         const std::string_view address = TextLines::trimmed(*line);
-        if (address.starts_with('#'))
+        if (address.empty() || address.starts_with('#'))
             continue;
-        if (std::optional<std::string> path = toLocalPath(address); path && !take(std::move(*path)))
-            return;
+        std::optional<std::string> path = toLocalPath(address);
+        if (!path)
+            ++notLocal;
+        else if (!take(std::move(*path)))
+            break;
     }
+    return notLocal;
 }

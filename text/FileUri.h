@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,7 +27,8 @@ std::string fromLocalPath(std::string_view path);
 
 // Hands take() the local path of each line of a text/uri-list (one address a line, lines
 // starting with '#' are comments), in order, while it returns true. Lines that name no local
-// file are left out.
-void forEachLocalPath(std::string_view uriList, const std::function<bool(std::string)>& take);
+// file are left out; returns how many there were (of the lines read, when take() stopped it).
+std::size_t forEachLocalPath(std::string_view uriList,
+                             const std::function<bool(std::string)>& take);
 
 } // namespace FileUri

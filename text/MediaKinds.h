@@ -12,6 +12,7 @@
 namespace MediaKinds {
 
 struct Kind {
+    std::string_view name;                    // as people call it: "MP3", "Ogg Vorbis"
     std::vector<std::string_view> extensions; // lower case, with the dot: ".mp3"
     std::vector<std::string_view> mimeTypes;
     bool video = false;
@@ -30,6 +31,9 @@ std::vector<std::string_view> extensions(Group group);
 std::string namePatterns(Group group);
 // The MIME types of the media, then of the playlists.
 std::vector<std::string_view> mimeTypes();
+// The group's names for a sentence, the last joined by the word given: with " i ",
+// "MP3, WAV i WMA".
+std::string names(Group group, std::string_view lastJoin);
 
 // Bigger than this, a file is almost surely not a playlist (a media file or a log chosen by
 // mistake): the playlist window asks before it reads one, and a name from outside is refused.

@@ -115,8 +115,8 @@ TEST_F(NamesInAFolder, GoodNamesBecomeAbsolutePathsInTheirOrderAndBadOnesAreEach
         "tylko pliki z tego komputera – pomijam.\n"
         "odtwarzacz: „missing.mp3”: nie ma takiego pliku – pomijam.\n"
         "odtwarzacz: „folder.mp3”: to folder, a nie plik – pomijam.\n"
-        "odtwarzacz: „notes.txt”: to nie jest plik MP3, WAV, WMA, AVI ani WMV, ani playlista – "
-        "pomijam.\n"
+        "odtwarzacz: „notes.txt”: to nie jest plik MP3, WAV, WMA, FLAC, Ogg Vorbis, Opus, "
+        "M4A/AAC, MKA, AIFF, WavPack, AVI, WMV, MP4, MKV ani WebM, ani playlista – pomijam.\n"
         "odtwarzacz: „pipe.mp3”: to nie jest zwykły plik – pomijam.\n"
         "odtwarzacz: „”: pusta nazwa pliku – pomijam.\n";
     EXPECT_EQ(result.errors, expected);

@@ -85,6 +85,18 @@ TEST(Lengths, TrueLengthsOfEachKindOfFile) {
         {"long.mp3", 6},
         // VBR without a Xing header: the bitrate estimate says 27 s.
         {"vbr-noheader.mp3", 12},
+        {"tone.flac", 2},
+        {"tone.ogg", 2},
+        {"tone.opus", 2},
+        {"tone.m4a", 2},
+        {"tone.aac", 2},
+        {"tone.mka", 2},
+        {"tone.aiff", 2},
+        {"tone.wv", 2},
+        {"clip.mp4", 2},
+        {"clip.mkv", 2},
+        {"clip.webm", 2},
+        {"streamed.aac", 12}, // libavformat's guess from the bitrate: about 120 s
     };
     for (const auto& [name, seconds] : cases)
         EXPECT_EQ(Dlugosc(fixture(name).c_str()), seconds) << name;
@@ -122,7 +134,9 @@ TEST_P(PlaysToItsEnd, WithExactlyOneSuccessNotice) {
 
 INSTANTIATE_TEST_SUITE_P(EachKind, PlaysToItsEnd,
                          ::testing::Values("tone.mp3", "tone.wav", "tone.wma", "clip.avi",
-                                           "clip.wmv", "blip.wav"));
+                                           "clip.wmv", "blip.wav", "tone.flac", "tone.ogg",
+                                           "tone.opus", "tone.m4a", "tone.mka", "tone.aiff",
+                                           "tone.wv", "clip.mp4", "clip.mkv", "clip.webm"));
 
 TEST_F(RealEngine, AMediumThatEndsWithoutPlayingAnyOfItsLengthFails) {
     // A WAV of its header and eleven samples "plays" to its end at once.

@@ -309,6 +309,22 @@ TEST(MediaLength, KindsWhoseLengthsComeAboutDifferently) {
     const std::pair<const char*, double> cases[] = {
         {"tone.m4a", 2.0}, // the header after the media
         {"tone.aac", 2.0}, // no times in the packets: libavformat's parser gives them
+        {"tone.flac", 2.0},
+        {"tone.ogg", 2.0},
+        {"tone.opus", 2.0}, // less the encoder's delay at the start
+        {"tone.mka", 2.0},
+        {"tone.aiff", 2.0},
+        {"tone.wv", 2.0},
+        {"clip.mp4", 2.0},
+        {"clip.mkv", 2.0},
+        {"clip.webm", 2.0},
+        // Written as a stream: no length in the header, or for ADTS a guess from the bitrate
+        // of the silent start, ten times too long.
+        {"streamed.flac", 12.0},
+        {"streamed.mka", 12.0},
+        {"streamed.wv", 12.0},
+        {"streamed.aac", 12.0},
+        {"streamed.webm", 12.0},
     };
     for (const auto& [name, seconds] : cases) {
         const std::optional<double> length = MediaLength::measure(fixture(name));

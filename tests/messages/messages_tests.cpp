@@ -65,6 +65,20 @@ TEST(PlaylistReports, AFileThatCouldNotBeReadIsToldWithTheReason) {
               "Nie udało się wczytać playlisty „/m/lista.pls”: to jest folder, nie plik.");
 }
 
+TEST(DropReports, WhatADropLeftOutIsToldInOneSentenceWithEachCountInItsForm) {
+    EXPECT_EQ(Messages::dropLeftOut(0, 1, 0, 0, false).toStdString(),
+              "Z upuszczonych plików pominięto 1 plik, który nie jest plikiem dźwiękowym, filmem "
+              "ani playlistą.");
+    EXPECT_EQ(Messages::dropLeftOut(2, 22, 5, 2, true).toStdString(),
+              "Z upuszczonych plików pominięto 2 adresy, które nie są plikami na tym komputerze "
+              "(np. adresy internetowe); 22 pliki, które nie są plikami dźwiękowymi, "
+              "filmami ani playlistami; 5 plików lub folderów, których nie da się odczytać; "
+              "2 pliki za duże na playlistę; resztę zawartości folderów, bo jest jej zbyt wiele.");
+    EXPECT_EQ(Messages::dropLeftOut(0, 0, 1, 12, false).toStdString(),
+              "Z upuszczonych plików pominięto 1 plik lub folder, którego nie da się odczytać; "
+              "12 plików za dużych na playlistę.");
+}
+
 TEST(FileErrors, EachReasonIsToldInPolish) {
     struct Case {
         FileError error;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <set>
@@ -83,11 +84,12 @@ TEST(FileUri, AUriListGivesTheLocalPathsOfItsAddressLinesInOrder) {
                              "file:///d.mp3\n"
                              "file:///e.mp3";
     Strings all;
-    FileUri::forEachLocalPath(list, [&](std::string path) {
+    const std::size_t notLocal = FileUri::forEachLocalPath(list, [&](std::string path) {
         all.push_back(std::move(path));
         return true;
     });
     EXPECT_EQ(all, (Strings{"/a.mp3", "/b c.mp3", "/d.mp3", "/e.mp3"}));
+    EXPECT_EQ(notLocal, 2u); // the web address and the bare path; not the comment or the blank
     Strings first;
     FileUri::forEachLocalPath(list, [&](std::string path) {
         first.push_back(std::move(path));
@@ -96,16 +98,28 @@ TEST(FileUri, AUriListGivesTheLocalPathsOfItsAddressLinesInOrder) {
     EXPECT_EQ(first, Strings{"/a.mp3"});
 }
 
-TEST(MediaKinds, TheDialogsPatternsAndTheMimeTypesFollowTheTable) {
-    EXPECT_EQ(MediaKinds::namePatterns(MediaKinds::Group::Media), "*.mp3 *.wav *.wma *.avi *.wmv");
-    EXPECT_EQ(MediaKinds::namePatterns(MediaKinds::Group::Audio), "*.mp3 *.wav *.wma");
-    EXPECT_EQ(MediaKinds::namePatterns(MediaKinds::Group::Video), "*.avi *.wmv");
+TEST(MediaKinds, TheDialogsPatternsTheNamesAndTheMimeTypesFollowTheTable) {
+    EXPECT_EQ(MediaKinds::namePatterns(MediaKinds::Group::Audio),
+              "*.mp3 *.wav *.wma *.flac *.ogg *.oga *.opus *.m4a *.aac *.mka *.aiff *.aif *.wv");
+    EXPECT_EQ(MediaKinds::namePatterns(MediaKinds::Group::Video),
+              "*.avi *.wmv *.asf *.mp4 *.m4v *.mkv *.webm");
+    EXPECT_EQ(MediaKinds::namePatterns(MediaKinds::Group::Media),
+              MediaKinds::namePatterns(MediaKinds::Group::Audio) + " " +
+                  MediaKinds::namePatterns(MediaKinds::Group::Video));
     EXPECT_EQ(MediaKinds::namePatterns(MediaKinds::Group::Playlists), "*.pls *.m3u *.m3u8");
+    EXPECT_EQ(MediaKinds::names(MediaKinds::Group::Video, " i "), "AVI, WMV, MP4, MKV i WebM");
+    EXPECT_EQ(MediaKinds::names(MediaKinds::Group::Playlists, " ani "), "PLS ani M3U");
     const std::vector<std::string_view> types = MediaKinds::mimeTypes();
-    EXPECT_EQ(
-        Strings(types.begin(), types.end()),
-        (Strings{"audio/mpeg", "audio/x-wav", "audio/wav", "audio/x-ms-wma", "video/x-msvideo",
-                 "video/x-ms-wmv", "audio/x-scpls", "audio/x-mpegurl", "audio/mpegurl"}));
+    const Strings offered(types.begin(), types.end());
+    EXPECT_EQ(Strings(offered.begin(), offered.begin() + 4),
+              (Strings{"audio/mpeg", "audio/x-wav", "audio/wav", "audio/x-ms-wma"}));
+    EXPECT_EQ(Strings(offered.end() - 5, offered.end()),
+              (Strings{"audio/x-scpls", "audio/x-mpegurl", "audio/mpegurl",
+                       "application/vnd.apple.mpegurl", "application/x-mpegurl"}));
+    for (const char* type : {"audio/flac", "audio/x-vorbis+ogg", "audio/x-opus+ogg", "audio/mp4",
+                             "audio/aac", "audio/x-matroska", "audio/x-aiff", "audio/x-wavpack",
+                             "video/x-ms-asf", "video/mp4", "video/x-matroska", "video/webm"})
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), type), 1) << type;
 }
 
 // A later row must keep to what the lookups rely on: lower case with the dot, and each
@@ -138,6 +152,14 @@ TEST(MediaKinds, AKindIsToldByTheExtensionOfTheFileNameInAnyLetterCase) {
         {"/m/x.mp3/plik", false, false},  {"/m/mp3", false, false},
         {"/m/a.mp", false, false},        {"/m/a.mp33", false, false},
         {"/m/\xC4\x84.WAV", true, false}, // a UTF-8 name, an ASCII extension
+        {"/m/a.FLAC", true, false},       {"/m/a.Ogg", true, false},
+        {"/m/a.oga", true, false},        {"/m/a.OPUS", true, false},
+        {"/m/a.M4a", true, false},        {"/m/a.aac", true, false},
+        {"/m/a.mka", true, false},        {"/m/a.AIFF", true, false},
+        {"/m/a.aif", true, false},        {"/m/a.WV", true, false},
+        {"/m/f.MP4", true, false},        {"/m/f.mkv", true, false},
+        {"/m/f.WebM", true, false},       {"/m/f.asf", true, false},
+        {"/m/a.flac.part", false, false}, {"/m/a.og", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MediaKinds::isMedia(c.path), c.media) << c.path;

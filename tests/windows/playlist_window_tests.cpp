@@ -2,6 +2,7 @@
 #include "platform/WindowHandles.h"
 #include "src/ScreenFit.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FileDrop.h"
 #include "tests/support/PlayerWindows.h"
 #include "text/MediaKinds.h"
 #include "text/PathText.h"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 using Strings = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -49,6 +51,43 @@ TEST_F(PlaylistWindow, ADropTakesFilesButNotFoldersOrPipesNamedLikeThem) {
     song.close();
     drop({base + "/folder.mp3", base + "/potok.wav", base + "/piosenka.mp3"});
     EXPECT_EQ(rows(0), Strings{"piosenka.mp3"});
+}
+
+// A folder brings the media files of its tree, a playlist file its entries, as "Otwórz
+// Playliste" would; what is neither is told in one notice, not left out without a word.
+TEST_F(PlaylistWindow, ADroppedFolderAndPlaylistBringTheirFilesAndTheRestIsTold) {
+    QTemporaryDir folder;
+    const QDir base(folder.path());
+    ASSERT_TRUE(base.mkpath("album/cd2"));
+    for (const char* name :
+         {"album/cd2/b.opus", "album/a.FLAC", "album/okladka.jpg", "notes.txt"}) {
+        QFile file(base.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFile list(base.filePath("lista.m3u8"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("#EXTM3U\n#EXTINF:5,Z listy\n/m/z-listy.mp3\nhttp://example.com/a.mp3\n");
+    list.close();
+    const auto at = [&](const char* name) { return base.filePath(name).toStdString(); };
+    drop({at("album"), at("notes.txt"), at("lista.m3u8"), at("brak")});
+    ASSERT_TRUE(EventLoop::runUntil([] { return Form2->Label2->text() == "3"; }, 30s));
+    EXPECT_EQ(rows(0), (Strings{"a.FLAC", "b.opus", "Z listy"}));
+    ASSERT_TRUE(EventLoop::runUntil([&] { return dialogs.boxes.size() == 2; }, 30s));
+    EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QString::fromUtf8("Z playlisty „")));
+    EXPECT_EQ(dialogs.boxes[1].text.toStdString(),
+              "Z upuszczonych plików pominięto 1 plik, który nie jest plikiem dźwiękowym, filmem "
+              "ani playlistą; 1 plik lub folder, którego nie da się odczytać.");
+}
+
+TEST_F(PlaylistWindow, WebAddressesInADropOfFilesAreToldAsLeftOut) {
+    FileDrop::uriList(Form2->ListView1->viewport(),
+                      "file:///m/a.mp3\r\nhttp://example.com/b.mp3\r\nsmb://serwer/c.mp3\r\n");
+    deliverPosted();
+    EXPECT_EQ(rows(0), Strings{"a.mp3"}); // at once, as every drop of media files
+    ASSERT_TRUE(EventLoop::runUntil([&] { return !dialogs.boxes.empty(); }, 30s));
+    EXPECT_EQ(dialogs.boxes[0].text.toStdString(),
+              "Z upuszczonych plików pominięto 2 adresy, które nie są plikami na tym komputerze "
+              "(np. adresy internetowe).");
 }
 
 TEST_F(PlaylistWindow, ADropChangesNeitherThePlayStateNorWhatPlays) {

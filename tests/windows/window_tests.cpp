@@ -3,6 +3,7 @@
 #include "platform/WindowHandles.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PlayerWindows.h"
+#include "text/MediaKinds.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -39,9 +40,16 @@ TEST_F(PlayerWindow, OpeningAFileLoadsItAsTheCurrentEntryWithItsRow) {
     EXPECT_EQ(Form1->TrackBar1->maximum(), 3725);
     EXPECT_EQ(Form1->TrackBar1->tickInterval(), 37);
     ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+    const auto patterns = [](MediaKinds::Group group) {
+        return QString::fromUtf8(MediaKinds::namePatterns(group));
+    };
     EXPECT_EQ(dialogs.fileDialogs[0].filter,
-              QString::fromUtf8("Obsługiwane pliki (*.mp3 *.wav *.wma *.avi *.wmv);;"
-                                "Pliki wideo (*.avi *.wmv);;Pliki muzyczne (*.mp3 *.wav *.wma)"));
+              QString::fromUtf8("Obsługiwane pliki (%1);;Pliki wideo (%2);;Pliki muzyczne (%3);;"
+                                "Wszystkie pliki (*)")
+                  .arg(patterns(MediaKinds::Group::Media), patterns(MediaKinds::Group::Video),
+                       patterns(MediaKinds::Group::Audio)));
+    EXPECT_TRUE(dialogs.fileDialogs[0].filter.contains("Pliki wideo (*.avi *.wmv *.asf *.mp4"));
+    EXPECT_TRUE(dialogs.fileDialogs[0].filter.contains("Pliki muzyczne (*.mp3 *.wav *.wma *.flac"));
 }
 
 TEST_F(PlayerWindow, TheSameFileTwiceMakesTwoEntriesAndCountsTwice) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/formats/PlaylistContents.h"
+#include "core/formats/PlaylistReport.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What a drop of paths comes to, in the order they were dropped: media files as they are, the
+// media files of a folder and its subfolders, the entries of a playlist file; and what was left
+// out, to be told. Reads the disk (folders walked, playlists read), so a drop with more than
+// media files is sorted off the window's thread. Safe to call from any thread.
+class DroppedFiles {
+public:
+    // One run of media files, appended as one batch, or one playlist file with what it held.
+    struct Part {
+        std::vector<std::string> media;
+        bool isPlaylist = false;
+        PlaylistContents contents; // of the playlist, when it could be read
+        PlaylistReport report;     // of the playlist: what it left out, or why it failed
+    };
+    // What the user is to hear of: addresses of no local file (web addresses), files that are
+    // neither media nor playlists, what could not be read, files too big for a playlist, and
+    // whether a folder's walk stopped at its limit.
+    struct LeftOut {
+        std::size_t notLocal = 0;
+        std::size_t notMedia = 0;
+        std::size_t unreadable = 0;
+        std::size_t tooBigPlaylists = 0;
+        bool cutShort = false;
+        bool any() const {
+            return notLocal || notMedia || unreadable || tooBigPlaylists || cutShort;
+        }
+    };
+    struct Sorted {
+        std::vector<Part> parts;
+        LeftOut leftOut;
+    };
+
+    static Sorted sort(const std::vector<std::string>& paths);
+
+private:
+    static void addPath(Sorted& sorted, const std::string& path);
+    static void addMedia(Sorted& sorted, std::vector<std::string> media);
+    static void addPlaylist(Sorted& sorted, const std::string& path);
+};
