@@ -3,6 +3,7 @@
 #include "AudioFormat.h"
 #include "engine/length/AllocationCeiling.h"
 #include "engine/length/MediaFormats.h"
+#include "engine/length/MediaLength.h"
 #include "platform/WinTypes.h"
 
 #include <mpv/client.h>
@@ -56,6 +57,10 @@ const std::pair<const char*, const char*> lockedDownOptions[] = {
 // A file whose length is under this ends without having played anything one could hear: a WAV
 // of a header and a few samples.
 constexpr double audibleLength = 0.01;
+
+// A medium that stands still this close to the end of what it holds has played all of it: mpv's
+// last position is that of the last frame it heard, a little short of the file's length.
+constexpr double endTolerance = 0.5;
 
 // After a seek, mpv's position may read a little early until the sound has started from there.
 constexpr double seekTolerance = 0.05;
@@ -446,6 +451,7 @@ void MpvPlayer::drainEvents() {
         // The timeout lets a stall be seen while mpv has nothing to say.
         const mpv_event* event = mpv_wait_event(mpv_, 0.25);
         Pending pending;
+        std::optional<Stall> stall;
         bool ended = false;
         {
             std::lock_guard lock(lock_);
@@ -453,7 +459,11 @@ void MpvPlayer::drainEvents() {
                 return;
             pending = onEvent(*event);
             ended = !alive_;
+            if (pending.code == 0)
+                stall = stalled();
         }
+        if (stall)
+            pending = endStall(*stall);
         deliver(pending);
         if (ended)
             return;
@@ -487,12 +497,13 @@ MpvPlayer::Pending MpvPlayer::onEvent(const mpv_event& event) {
     default:
         break;
     }
-    return checkStall();
+    return {};
 }
 
 void MpvPlayer::onStartFile(int64_t entryId) {
     playingEntry_ = entryId;
     playingLength_ = 0;
+    lastPosition_ = -1; // no position of this file yet
     const bool expected = entryId <= entryId_ || (movedOnTo_ && entryId == movedOnTo_->id) ||
                           (queued_ && entryId == queued_->id);
     if (!expected) {
@@ -551,16 +562,29 @@ MpvPlayer::Pending MpvPlayer::onEndFile(int64_t entryId, int reason) {
     return pending;
 }
 
-MpvPlayer::Pending MpvPlayer::checkStall() {
+std::optional<MpvPlayer::Stall> MpvPlayer::stalled() const {
     if (medium_ != Medium::Loaded || !noticeOwed_ || paused_ ||
         std::chrono::steady_clock::now() - lastMoved_ < stallLimit_)
-        return {};
-    // Playing, yet going nowhere: a damaged file on which the decoder goes round in circles.
+        return std::nullopt;
+    return Stall{number_, path_, lastPosition_};
+}
+
+// Playing, yet going nowhere. Where the position stands at the end of the sound the file holds,
+// all of it has been heard and mpv only reads on through what follows it (gigabytes of zeros
+// after an MP3): a normal end. Anywhere else it is a damaged file on which the decoder goes
+// round in circles. The file is measured without the lock: that may take a moment.
+MpvPlayer::Pending MpvPlayer::endStall(const Stall& stall) {
+    const std::optional<double> length = MediaLength::measure(stall.path);
+    std::lock_guard lock(lock_);
+    const std::optional<Stall> still = stalled();
+    if (!still || still->medium != stall.medium)
+        return {}; // it moved on meanwhile, or the user did
+    const bool atEnd = length && stall.position >= *length - endTolerance;
     queued_.reset();
     command({"stop"});
-    medium_ = Medium::Unplayable;
+    medium_ = atEnd ? Medium::Ended : Medium::Unplayable;
     noticeOwed_ = false;
-    return failure();
+    return atEnd ? Pending{MCI_NOTIFY_SUCCESSFUL, number_} : failure();
 }
 
 MpvPlayer::Pending MpvPlayer::endEngine() {

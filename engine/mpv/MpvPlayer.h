@@ -31,7 +31,8 @@ public:
         // machine without a sound device.
         std::string audioOutputs = "pipewire,pulse,alsa,null";
         // A medium whose position stands still this long while it plays counts as failed
-        // (a damaged file on which the decoder goes round in circles).
+        // (a damaged file on which the decoder goes round in circles), or as ended when it
+        // stands at the end of the sound the file holds (zeros after the last frame).
         std::chrono::milliseconds stallLimit = std::chrono::seconds(6);
         // Further mpv options, set last (tests send sound to a file this way).
         std::vector<std::pair<std::string, std::string>> extra;
@@ -83,6 +84,12 @@ private:
         std::string path;
         int64_t id = 0; // mpv's playlist entry
     };
+    // A medium standing still while it plays: which, and where.
+    struct Stall {
+        long medium = 0;
+        std::string path;
+        double position = 0;
+    };
     // A notice to give once lock_ is released; code 0 for none.
     struct Pending {
         unsigned code = 0;
@@ -98,7 +105,8 @@ private:
     void onStartFile(int64_t entryId);
     void onOpenedHook(uint64_t hookId);
     void onPosition(double seconds);
-    Pending checkStall();
+    std::optional<Stall> stalled() const;
+    Pending endStall(const Stall& stall);
     Pending endEngine();
     void deliver(const Pending& pending) const;
 
