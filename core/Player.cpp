@@ -58,6 +58,18 @@ void Player::setRandom(bool on) {
     announceNext();
 }
 
+void Player::setRepeatOne(bool on) {
+    if (repeatOne_ == on)
+        return;
+    repeatOne_ = on;
+    emit modeChanged();
+    announceNext();
+}
+
+bool Player::repeatsPlayingEntry() const {
+    return repeatOne_ && playing_ >= 0 && playing_ < playlist_.size();
+}
+
 bool Player::isPlaying() const {
     return stan == StanOdtwarzanie;
 }
@@ -201,6 +213,10 @@ int Player::position() const {
     return Pozycja();
 }
 
+std::int64_t Player::positionMs() const {
+    return resume_ ? resume_->positionMs : PozycjaMs();
+}
+
 void Player::load(const std::string& path) {
     resume_.reset();
     Laduj(path.c_str());
@@ -269,7 +285,12 @@ void Player::onNotice(unsigned code, long medium) {
         return; // about a medium that the user has left since
     if (code == MCI_NOTIFY_SUCCESSFUL) {
         resetFailures();
-        navigate(Navigation::Direction::Next);
+        if (repeatsPlayingEntry()) {
+            Zamknij(); // the engine keeps it playing: it followed itself without a gap
+            announced_.reset();
+            start(playing_);
+        } else
+            navigate(Navigation::Direction::Next);
     } else if (code == MCI_NOTIFY_FAILURE) {
         afterFailure();
     } else if (code == MCI_NOTIFY_ABORTED) {
@@ -351,6 +372,8 @@ int Player::drawRandom(int size) {
 std::optional<int> Player::entryAfterThis() {
     if (playlist_.empty())
         return std::nullopt;
+    if (repeatsPlayingEntry())
+        return playing_;
     if (random_) {
         if (!drawnNext_ || *drawnNext_ >= playlist_.size())
             drawnNext_ = drawRandom(playlist_.size());

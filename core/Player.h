@@ -28,6 +28,10 @@ public:
     void setRepeat(bool on);
     void setRandom(bool on);
     PlayMode mode() const;
+    // The entry that played to its end plays again, whatever the mode says comes next; Next and
+    // Previous still move by the mode. Asked for from the desktop's media controls.
+    bool repeatOne() const { return repeatOne_; }
+    void setRepeatOne(bool on);
 
     // The entry whose medium is loaded or playing, -1 when none (or it left the list).
     int playingEntry() const { return playing_; }
@@ -52,6 +56,8 @@ public:
     // Where the current medium stands, in seconds: a resumed one not yet given to the engine
     // stands where it was left.
     int position() const;
+    // The same in milliseconds.
+    std::int64_t positionMs() const;
 
     // Changes to the list that keep the current and the playing entry where they were.
     void removeEntries(const std::vector<int>& entries);
@@ -97,12 +103,14 @@ private:
     // Tells the engine what follows the playing medium, or that nothing does.
     void announceNext();
     std::optional<int> entryAfterThis();
+    bool repeatsPlayingEntry() const;
     void listChanged();
     Playlist::Moves rearrange(const std::function<Playlist::Moves()>& change);
 
     Playlist& playlist_;
     bool repeat_ = false;
     bool random_ = false;
+    bool repeatOne_ = false;
     int playing_ = -1;
     int failuresInARow_ = 0;
     // Random mode draws the next entry ahead, so that it can be queued without a gap.

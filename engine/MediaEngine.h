@@ -72,6 +72,10 @@ void ZapowiedzNastepny(const char* sciezka);
 // when there is no regular file at the path. Any thread.
 int DlugoscLubBlad(const char* sciezka);
 
+// Position of the current medium like Pozycja, in milliseconds (cut toward zero), for what shows
+// it finer than in seconds (the desktop's media controls); 0 when none is loaded.
+int PozycjaMs(void);
+
 // Ends the engine for good: its threads are joined and every later call does nothing (Laduj
 // returns -1, no notice is posted). Called by start-up after the loop and before the windows go.
 // mpv shutting down on its own ends the engine too; a medium then asked to play fails.
@@ -102,4 +106,5 @@ void Zakoncz(void);
     X(NumerNosnika, long, (void), (), 0)                                                           \
     X(ZapowiedzNastepny, void, (const char* sciezka), (sciezka), )                                 \
     X(DlugoscLubBlad, int, (const char* sciezka), (sciezka), -1)                                   \
+    X(PozycjaMs, int, (void), (), 0)                                                               \
     X(Zakoncz, void, (void), (), )

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 
 namespace {
 
@@ -94,6 +95,13 @@ int Dlugosc(const char* sciezka) {
 
 int Pozycja(void) {
     return running ? wholeSeconds(running->position()) : 0;
+}
+
+int PozycjaMs(void) {
+    if (!running)
+        return 0;
+    const double milliseconds = running->position() * 1000;
+    return static_cast<int>(std::min(milliseconds, static_cast<double>(INT_MAX)));
 }
 
 void UstawPozycje(int milisekundy) {
