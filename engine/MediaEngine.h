@@ -64,8 +64,9 @@ long NumerNosnika(void);
 // queues it so that it follows without a gap; the end notice of the current medium still comes,
 // and Zamknij, Laduj with this very path and Play then keep it playing instead of restarting it
 // (Laduj gives it a new number). Any other call after that Zamknij stops it first. A file that
-// could not follow without reopening the sound output (moving pictures, another sample rate or
-// channel count) or cannot be read is not queued: it plays the usual way when loaded.
+// could not follow without reopening the sound output (moving pictures, another channel count)
+// or cannot be read is not queued: it plays the usual way when loaded. Another sample rate is
+// queued: the engine plays every file at one rate.
 void ZapowiedzNastepny(const char* sciezka);
 
 // Length in seconds like Dlugosc, but -1 when the file cannot be read as media at all and -2

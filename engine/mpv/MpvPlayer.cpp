@@ -49,9 +49,13 @@ const std::pair<const char*, const char*> lockedDownOptions[] = {
     // The sound output stays open from one file of the playlist to the next while the format
     // stays the same, and is reopened in the file's own format where it changes. The engine
     // queues a successor only where it stays the same (see setSuccessor), so a change never
-    // happens at a join: "yes" would resample a whole run of files to the first one's format,
+    // happens at a join: "yes" would give a whole run of files the first one's channels too,
     // and mpv 0.35 can wait for ever when it reopens the output at a join.
     {"gapless-audio", "weak"},
+    // Every file's sound is resampled to one rate, that of nearly every sound server's output
+    // (PulseAudio's and PipeWire's default), so that a file of another rate follows without
+    // the output being reopened: that left 80 to 120 ms of silence at a join of 44.1 and 48 kHz.
+    {"audio-samplerate", "48000"},
 };
 
 // A file whose length is under this ends without having played anything one could hear: a WAV
@@ -391,8 +395,8 @@ void MpvPlayer::setSuccessor(const std::optional<std::string>& absolutePath) {
     if (number_ != medium || medium_ != Medium::Loaded)
         return; // another medium since; its own successor is for the caller to give
     withdrawQueued();
-    if (currentFormat && currentFormat == nextFormat)
-        queue(*absolutePath);
+    if (currentFormat && nextFormat && currentFormat->channels == nextFormat->channels)
+        queue(*absolutePath); // the sample rate is one for all (audio-samplerate)
 }
 
 void MpvPlayer::queue(const std::string& absolutePath) {

@@ -75,7 +75,8 @@ public:
 
     // The file that follows the current medium when it ends (an absolute path of a regular
     // file), or nothing to withdraw it. It is queued only when it can go on without reopening
-    // the sound output: an audio-only file of the current one's sample rate and channels.
+    // the sound output: an audio-only file of the current one's channels (all are resampled to
+    // one rate).
     void setSuccessor(const std::optional<std::string>& absolutePath);
 
 private:
