@@ -28,7 +28,17 @@ int followed(const Playlist::Moves& moves, int entry) {
 
 } // namespace
 
+namespace {
+
+// How often the engine is asked whether a start has become sound: often enough that the
+// desktop shows playing with the sound, not later.
+constexpr int startWatchMs = 50;
+
+} // namespace
+
 Player::Player(Playlist& playlist) : playlist_(playlist) {
+    startWatch_.setInterval(startWatchMs);
+    connect(&startWatch_, &QTimer::timeout, this, [this] { watchStart(); });
     connect(&playlist_, &Playlist::entriesInserted, this, [this] { listChanged(); });
     connect(&playlist_, &Playlist::entriesReset, this, [this] { listChanged(); });
     connect(&playlist_, &Playlist::filesChanged, this, [this] {
@@ -75,10 +85,31 @@ bool Player::isPlaying() const {
 }
 
 void Player::setStan(std::uint8_t value) {
+    const bool wasAudible = isAudible();
     const bool changed = stan != value;
     stan = value;
-    if (changed)
+    if (stan != StanOdtwarzanie) {
+        audible_ = false;
+        startWatch_.stop();
+    } else if (!audible_) {
+        audible_ = Odtwarza() != 0; // an engine already playing (a resume) is heard of at once
+        if (!audible_)
+            startWatch_.start();
+    }
+    if (changed || wasAudible != isAudible())
         emit stateChanged();
+}
+
+void Player::watchStart() {
+    if (stan != StanOdtwarzanie || audible_) {
+        startWatch_.stop();
+        return;
+    }
+    if (!Odtwarza())
+        return;
+    audible_ = true;
+    startWatch_.stop();
+    emit stateChanged();
 }
 
 void Player::setPlaying(int entry) {

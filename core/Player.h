@@ -4,6 +4,7 @@
 #include "Playlist.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,9 @@ public:
     // The entry whose medium is loaded or playing, -1 when none (or it left the list).
     int playingEntry() const { return playing_; }
     bool isPlaying() const;
+    // Playing, and the engine has started the sound: a start takes it a moment (the engine
+    // loading, the file opening, the sound output starting). stateChanged tells of it too.
+    bool isAudible() const { return isPlaying() && audible_; }
 
     // The user's actions.
     void openFile(const std::string& path); // adds the file and loads it, not playing
@@ -87,6 +91,8 @@ signals:
 
 private:
     void setStan(std::uint8_t value);
+    // Asks the engine, while it starts, whether it plays yet.
+    void watchStart();
     void setPlaying(int entry);
     void navigate(Navigation::Direction direction);
     void start(int entry);
@@ -111,6 +117,8 @@ private:
     bool repeat_ = false;
     bool random_ = false;
     bool repeatOne_ = false;
+    bool audible_ = false;
+    QTimer startWatch_;
     int playing_ = -1;
     int failuresInARow_ = 0;
     // Random mode draws the next entry ahead, so that it can be queued without a gap.

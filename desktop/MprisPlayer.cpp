@@ -41,7 +41,8 @@ QDBusObjectPath MprisPlayer::noTrack() {
 QString MprisPlayer::playbackStatus() const {
     switch (stan) {
     case StanOdtwarzanie:
-        return QStringLiteral("Playing");
+        // Not before the sound: until then the player is only on its way to playing.
+        return core_.player.isAudible() ? QStringLiteral("Playing") : QStringLiteral("Stopped");
     case StanPauza:
         return QStringLiteral("Paused");
     default:

@@ -77,6 +77,10 @@ int DlugoscLubBlad(const char* sciezka);
 // it finer than in seconds (the desktop's media controls); 0 when none is loaded.
 int PozycjaMs(void);
 
+// 1 once the current medium really plays: the engine has opened it and its sound (or picture)
+// runs; 0 while it is still being opened, and while paused, stopped or with none loaded.
+int Odtwarza(void);
+
 // Ends the engine for good: its threads are joined and every later call does nothing (Laduj
 // returns -1, no notice is posted). Called by start-up after the loop and before the windows go.
 // mpv shutting down on its own ends the engine too; a medium then asked to play fails.
@@ -108,4 +112,5 @@ void Zakoncz(void);
     X(ZapowiedzNastepny, void, (const char* sciezka), (sciezka), )                                 \
     X(DlugoscLubBlad, int, (const char* sciezka), (sciezka), -1)                                   \
     X(PozycjaMs, int, (void), (), 0)                                                               \
+    X(Odtwarza, int, (void), (), 0)                                                                \
     X(Zakoncz, void, (void), (), )

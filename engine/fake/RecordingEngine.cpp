@@ -10,6 +10,7 @@ struct State {
     std::vector<RecordingEngine::Call> calls;
     std::map<std::string, int> lengths;
     int positionMs = 0;
+    bool playing = true;
     HWND window = nullptr;
     std::function<void(const RecordingEngine::Call&)> observer;
     long medium = 0;
@@ -91,6 +92,10 @@ void RecordingEngine::setLength(const std::string& path, int seconds) {
 
 void RecordingEngine::setPosition(int seconds) {
     setPositionMs(seconds * 1000);
+}
+
+void RecordingEngine::setPlaying(bool playing) {
+    locked([&](State& s) { s.playing = playing; });
 }
 
 void RecordingEngine::setPositionMs(int milliseconds) {
@@ -175,6 +180,11 @@ void Zakoncz(void) {
 int Pozycja(void) {
     record("Pozycja");
     return locked([](State& s) { return s.positionMs / 1000; });
+}
+
+// Asked over and over while a medium starts: answered, not recorded.
+int Odtwarza(void) {
+    return locked([](State& s) { return s.playing ? 1 : 0; });
 }
 
 int PozycjaMs(void) {

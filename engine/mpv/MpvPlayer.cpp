@@ -364,6 +364,14 @@ double MpvPlayer::position() {
     return std::max(seconds, 0.0);
 }
 
+bool MpvPlayer::playing() const {
+    std::lock_guard lock(lock_);
+    if (medium_ != Medium::Loaded || paused_ || !alive_ || openedEntry_ != entryId_)
+        return false;
+    int idle = 1;
+    return mpv_get_property(mpv_, "core-idle", MPV_FORMAT_FLAG, &idle) >= 0 && !idle;
+}
+
 void MpvPlayer::setVolume(double percent) {
     std::lock_guard lock(lock_);
     if (!alive_)

@@ -70,6 +70,9 @@ public:
     void seek(double seconds, bool playOn);
     // Seconds into the current medium; where a seek asked while paused, that target.
     double position();
+    // The current medium has been opened and plays: mpv's core runs (not paused, not opening
+    // the file, not waiting for the sound output).
+    bool playing() const;
     // 0 to 100.
     void setVolume(double percent);
 

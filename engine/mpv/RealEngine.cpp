@@ -104,6 +104,10 @@ int PozycjaMs(void) {
     return static_cast<int>(std::min(milliseconds, static_cast<double>(INT_MAX)));
 }
 
+int Odtwarza(void) {
+    return running && running->playing() ? 1 : 0;
+}
+
 void UstawPozycje(int milisekundy) {
     withPlayer([milisekundy](MpvPlayer& p) { p.seek(milisekundy / 1000.0, false); });
 }

@@ -453,6 +453,17 @@ TEST_F(MprisOnTheBus, MetadataDescribesThePlayingEntry) {
     EXPECT_EQ(metadata().value("mpris:trackid").value<QDBusObjectPath>(), MprisPlayer::trackId(0));
 }
 
+TEST_F(MprisOnTheBus, PlaybackStatusSaysPlayingOnlyOnceTheEnginePlays) {
+    // The engine still starting: the window shows playing, the desktop is not told so yet.
+    RecordingEngine::setPlaying(false);
+    playFirstOfThree();
+    EXPECT_EQ(get(player, "PlaybackStatus").toString(), "Stopped");
+    heard.changes.clear();
+    RecordingEngine::setPlaying(true);
+    EXPECT_EQ(announcedWith("PlaybackStatus").value("PlaybackStatus"), "Playing");
+    EXPECT_EQ(get(player, "PlaybackStatus").toString(), "Playing");
+}
+
 TEST_F(MprisOnTheBus, PropertiesChangedCarriesOnlyWhatChanged) {
     QTest::mouseClick(Form1->CheckBox1, Qt::LeftButton);
     EXPECT_EQ(announcedWith("LoopStatus"), (QVariantMap{{"LoopStatus", "Playlist"}}));
