@@ -38,7 +38,17 @@ int takenPlace(const Playlist::Moves& moves, int entry) {
 
 } // namespace
 
+namespace {
+
+// How often the engine is asked whether a start has become sound: often enough that the
+// desktop shows playing with the sound, not later.
+constexpr int startWatchMs = 50;
+
+} // namespace
+
 Player::Player(Playlist& playlist) : playlist_(playlist) {
+    startWatch_.setInterval(startWatchMs);
+    connect(&startWatch_, &QTimer::timeout, this, [this] { watchStart(); });
     connect(&playlist_, &Playlist::entriesInserted, this, [this] { listChanged(); });
     connect(&playlist_, &Playlist::entriesReset, this, [this] { listChanged(); });
     connect(&playlist_, &Playlist::filesChanged, this, [this] {
@@ -68,15 +78,48 @@ void Player::setRandom(bool on) {
     announceNext();
 }
 
+void Player::setRepeatOne(bool on) {
+    if (repeatOne_ == on)
+        return;
+    repeatOne_ = on;
+    emit modeChanged();
+    announceNext();
+}
+
+bool Player::repeatsPlayingEntry() const {
+    return repeatOne_ && playing_ >= 0 && playing_ < playlist_.size();
+}
+
 bool Player::isPlaying() const {
     return stan == StanOdtwarzanie;
 }
 
 void Player::setStan(std::uint8_t value) {
+    const bool wasAudible = isAudible();
     const bool changed = stan != value;
     stan = value;
-    if (changed)
+    if (stan != StanOdtwarzanie) {
+        audible_ = false;
+        startWatch_.stop();
+    } else if (!audible_) {
+        audible_ = Odtwarza() != 0; // an engine already playing (a resume) is heard of at once
+        if (!audible_)
+            startWatch_.start();
+    }
+    if (changed || wasAudible != isAudible())
         emit stateChanged();
+}
+
+void Player::watchStart() {
+    if (stan != StanOdtwarzanie || audible_) {
+        startWatch_.stop();
+        return;
+    }
+    if (!Odtwarza())
+        return;
+    audible_ = true;
+    startWatch_.stop();
+    emit stateChanged();
 }
 
 void Player::setPlaying(int entry) {
@@ -209,6 +252,10 @@ int Player::position() const {
     return Pozycja();
 }
 
+std::int64_t Player::positionMs() const {
+    return resume_ ? resume_->positionMs : PozycjaMs();
+}
+
 void Player::load(const std::string& path) {
     resume_.reset();
     Laduj(path.c_str());
@@ -298,7 +345,12 @@ void Player::onNotice(unsigned code, long medium) {
         return; // about a medium that the user has left since
     if (code == MCI_NOTIFY_SUCCESSFUL) {
         resetFailures();
-        navigate(Navigation::Direction::Next);
+        if (repeatsPlayingEntry()) {
+            Zamknij(); // the engine keeps it playing: it followed itself without a gap
+            announced_.reset();
+            start(playing_);
+        } else
+            navigate(Navigation::Direction::Next);
     } else if (code == MCI_NOTIFY_FAILURE) {
         afterFailure();
     } else if (code == MCI_NOTIFY_ABORTED) {
@@ -377,6 +429,8 @@ int Player::drawRandom(int size) {
 std::optional<int> Player::entryAfterThis() {
     if (playlist_.empty())
         return std::nullopt;
+    if (repeatsPlayingEntry())
+        return playing_;
     if (random_) {
         if (!drawnNext_ || *drawnNext_ >= playlist_.size())
             drawnNext_ = drawRandom(playlist_.size());

@@ -4,6 +4,7 @@
 #include "Playlist.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -28,10 +29,17 @@ public:
     void setRepeat(bool on);
     void setRandom(bool on);
     PlayMode mode() const;
+    // The entry that played to its end plays again, whatever the mode says comes next; Next and
+    // Previous still move by the mode. Asked for from the desktop's media controls.
+    bool repeatOne() const { return repeatOne_; }
+    void setRepeatOne(bool on);
 
     // The entry whose medium is loaded or playing, -1 when none (or it left the list).
     int playingEntry() const { return playing_; }
     bool isPlaying() const;
+    // Playing, and the engine has started the sound: a start takes it a moment (the engine
+    // loading, the file opening, the sound output starting). stateChanged tells of it too.
+    bool isAudible() const { return isPlaying() && audible_; }
 
     // The user's actions.
     void openFile(const std::string& path); // adds the file and loads it, not playing
@@ -52,6 +60,8 @@ public:
     // Where the current medium stands, in seconds: a resumed one not yet given to the engine
     // stands where it was left.
     int position() const;
+    // The same in milliseconds.
+    std::int64_t positionMs() const;
 
     // Changes to the list that keep the current and the playing entry where they were. When the
     // entry that plays leaves the list, its medium is closed and the player stands as before
@@ -82,6 +92,8 @@ signals:
 
 private:
     void setStan(std::uint8_t value);
+    // Asks the engine, while it starts, whether it plays yet.
+    void watchStart();
     void setPlaying(int entry);
     void navigate(Navigation::Direction direction);
     void start(int entry);
@@ -99,12 +111,16 @@ private:
     // Tells the engine what follows the playing medium, or that nothing does.
     void announceNext();
     std::optional<int> entryAfterThis();
+    bool repeatsPlayingEntry() const;
     void listChanged();
     Playlist::Moves rearrange(const std::function<Playlist::Moves()>& change);
 
     Playlist& playlist_;
     bool repeat_ = false;
     bool random_ = false;
+    bool repeatOne_ = false;
+    bool audible_ = false;
+    QTimer startWatch_;
     int playing_ = -1;
     int failuresInARow_ = 0;
     // Random mode draws the next entry ahead, so that it can be queued without a gap.

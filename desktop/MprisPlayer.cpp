@@ -20,6 +20,7 @@
 namespace {
 
 constexpr qlonglong microsecondsPerSecond = 1'000'000;
+constexpr qlonglong microsecondsPerMillisecond = 1'000;
 
 } // namespace
 
@@ -40,7 +41,8 @@ QDBusObjectPath MprisPlayer::noTrack() {
 QString MprisPlayer::playbackStatus() const {
     switch (stan) {
     case StanOdtwarzanie:
-        return QStringLiteral("Playing");
+        // Not before the sound: until then the player is only on its way to playing.
+        return core_.player.isAudible() ? QStringLiteral("Playing") : QStringLiteral("Stopped");
     case StanPauza:
         return QStringLiteral("Paused");
     default:
@@ -49,13 +51,22 @@ QString MprisPlayer::playbackStatus() const {
 }
 
 QString MprisPlayer::loopStatus() const {
+    if (core_.player.repeatOne())
+        return QStringLiteral("Track");
     return core_.player.repeat() ? QStringLiteral("Playlist") : QStringLiteral("None");
 }
 
 void MprisPlayer::setLoopStatus(const QString& status) {
-    // "Track" asks for a repeat of one entry, which the player does not have.
-    if (status == QLatin1String("Playlist") || status == QLatin1String("None"))
-        guarded([&] { core_.player.setRepeat(status == QLatin1String("Playlist")); });
+    // "Track" comes on top of the list's repeat box, which keeps its state: the window has no
+    // box for it, and "Playlist" or "None" end it.
+    const bool track = status == QLatin1String("Track");
+    if (!track && status != QLatin1String("Playlist") && status != QLatin1String("None"))
+        return;
+    guarded([&] {
+        core_.player.setRepeatOne(track);
+        if (!track)
+            core_.player.setRepeat(status == QLatin1String("Playlist"));
+    });
 }
 
 bool MprisPlayer::shuffle() const {
@@ -94,7 +105,7 @@ void MprisPlayer::setVolume(double volume) {
 }
 
 qlonglong MprisPlayer::position() const {
-    return stan == StanNicNieOtwarto ? 0 : core_.player.position() * microsecondsPerSecond;
+    return stan == StanNicNieOtwarto ? 0 : core_.player.positionMs() * microsecondsPerMillisecond;
 }
 
 bool MprisPlayer::canControlTheList() const {

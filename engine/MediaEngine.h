@@ -64,13 +64,22 @@ long NumerNosnika(void);
 // queues it so that it follows without a gap; the end notice of the current medium still comes,
 // and Zamknij, Laduj with this very path and Play then keep it playing instead of restarting it
 // (Laduj gives it a new number). Any other call after that Zamknij stops it first. A file that
-// could not follow without reopening the sound output (moving pictures, another sample rate or
-// channel count) or cannot be read is not queued: it plays the usual way when loaded.
+// could not follow without reopening the sound output (moving pictures, another channel count)
+// or cannot be read is not queued: it plays the usual way when loaded. Another sample rate is
+// queued: the engine plays every file at one rate.
 void ZapowiedzNastepny(const char* sciezka);
 
 // Length in seconds like Dlugosc, but -1 when the file cannot be read as media at all and -2
 // when there is no regular file at the path. Any thread.
 int DlugoscLubBlad(const char* sciezka);
+
+// Position of the current medium like Pozycja, in milliseconds (cut toward zero), for what shows
+// it finer than in seconds (the desktop's media controls); 0 when none is loaded.
+int PozycjaMs(void);
+
+// 1 once the current medium really plays: the engine has opened it and its sound (or picture)
+// runs; 0 while it is still being opened, and while paused, stopped or with none loaded.
+int Odtwarza(void);
 
 // Ends the engine for good: its threads are joined and every later call does nothing (Laduj
 // returns -1, no notice is posted). Called by start-up after the loop and before the windows go.
@@ -102,4 +111,6 @@ void Zakoncz(void);
     X(NumerNosnika, long, (void), (), 0)                                                           \
     X(ZapowiedzNastepny, void, (const char* sciezka), (sciezka), )                                 \
     X(DlugoscLubBlad, int, (const char* sciezka), (sciezka), -1)                                   \
+    X(PozycjaMs, int, (void), (), 0)                                                               \
+    X(Odtwarza, int, (void), (), 0)                                                                \
     X(Zakoncz, void, (void), (), )

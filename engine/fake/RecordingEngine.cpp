@@ -9,7 +9,8 @@ namespace {
 struct State {
     std::vector<RecordingEngine::Call> calls;
     std::map<std::string, int> lengths;
-    int position = 0;
+    int positionMs = 0;
+    bool playing = true;
     HWND window = nullptr;
     std::function<void(const RecordingEngine::Call&)> observer;
     long medium = 0;
@@ -90,7 +91,15 @@ void RecordingEngine::setLength(const std::string& path, int seconds) {
 }
 
 void RecordingEngine::setPosition(int seconds) {
-    locked([&](State& s) { s.position = seconds; });
+    setPositionMs(seconds * 1000);
+}
+
+void RecordingEngine::setPlaying(bool playing) {
+    locked([&](State& s) { s.playing = playing; });
+}
+
+void RecordingEngine::setPositionMs(int milliseconds) {
+    locked([&](State& s) { s.positionMs = milliseconds; });
 }
 
 HWND RecordingEngine::noticeWindow() {
@@ -170,7 +179,17 @@ void Zakoncz(void) {
 
 int Pozycja(void) {
     record("Pozycja");
-    return locked([](State& s) { return s.position; });
+    return locked([](State& s) { return s.positionMs / 1000; });
+}
+
+// Asked over and over while a medium starts: answered, not recorded.
+int Odtwarza(void) {
+    return locked([](State& s) { return s.playing ? 1 : 0; });
+}
+
+int PozycjaMs(void) {
+    record("PozycjaMs");
+    return locked([](State& s) { return s.positionMs; });
 }
 
 void UstawPozycje(int milisekundy) {

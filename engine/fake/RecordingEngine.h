@@ -32,6 +32,10 @@ public:
     // gives 0 for both).
     static void setLength(const std::string& path, int seconds);
     static void setPosition(int seconds);
+    // The same, finer: Pozycja gives it cut to whole seconds.
+    static void setPositionMs(int milliseconds);
+    // What Odtwarza answers (unrecorded): whether the medium really plays; yes unless told.
+    static void setPlaying(bool playing);
 
     static HWND noticeWindow();
     // Posts MM_MCINOTIFY with the code to the window given to uchwyt, for the current medium

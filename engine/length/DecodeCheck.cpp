@@ -19,12 +19,25 @@ int firstStream(const AVFormatContext* context, AVMediaType type) {
     return -1;
 }
 
+// mpv gives up on sound of fewer samples a second than this at once (a damaged WAV header
+// stating 28 Hz, 1,200 Hz; 1,500 Hz plays). No real recording comes near it: the lowest rates in
+// use are 8 kHz telephone speech and 5.5 kHz of old Flash files.
+constexpr int lowestPlayableRate = 1500;
+
+// Whether the player could play the stream at all, decoding aside.
+bool playable(const AVFormatContext* context, int stream) {
+    const AVCodecParameters* parameters = context->streams[stream]->codecpar;
+    // A rate not known before decoding (0) is for the decoder to tell.
+    return parameters->codec_type != AVMEDIA_TYPE_AUDIO || parameters->sample_rate <= 0 ||
+           parameters->sample_rate >= lowestPlayableRate;
+}
+
 } // namespace
 
 DecodeCheck::DecodeCheck(const AVFormatContext* context) : frame_(av_frame_alloc()) {
     for (const AVMediaType type : {AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_VIDEO}) {
         const int stream = firstStream(context, type);
-        if (stream >= 0 && frame_)
+        if (stream >= 0 && frame_ && playable(context, stream))
             open(context, stream);
     }
 }

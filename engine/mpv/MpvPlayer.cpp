@@ -3,6 +3,7 @@
 #include "AudioFormat.h"
 #include "engine/length/AllocationCeiling.h"
 #include "engine/length/MediaFormats.h"
+#include "engine/length/MediaLength.h"
 #include "platform/WinTypes.h"
 
 #include <mpv/client.h>
@@ -48,14 +49,22 @@ const std::pair<const char*, const char*> lockedDownOptions[] = {
     // The sound output stays open from one file of the playlist to the next while the format
     // stays the same, and is reopened in the file's own format where it changes. The engine
     // queues a successor only where it stays the same (see setSuccessor), so a change never
-    // happens at a join: "yes" would resample a whole run of files to the first one's format,
+    // happens at a join: "yes" would give a whole run of files the first one's channels too,
     // and mpv 0.35 can wait for ever when it reopens the output at a join.
     {"gapless-audio", "weak"},
+    // Every file's sound is resampled to one rate, that of nearly every sound server's output
+    // (PulseAudio's and PipeWire's default), so that a file of another rate follows without
+    // the output being reopened: that left 80 to 120 ms of silence at a join of 44.1 and 48 kHz.
+    {"audio-samplerate", "48000"},
 };
 
 // A file whose length is under this ends without having played anything one could hear: a WAV
 // of a header and a few samples.
 constexpr double audibleLength = 0.01;
+
+// A medium that stands still this close to the end of what it holds has played all of it: mpv's
+// last position is that of the last frame it heard, a little short of the file's length.
+constexpr double endTolerance = 0.5;
 
 // After a seek, mpv's position may read a little early until the sound has started from there.
 constexpr double seekTolerance = 0.05;
@@ -355,6 +364,14 @@ double MpvPlayer::position() {
     return std::max(seconds, 0.0);
 }
 
+bool MpvPlayer::playing() const {
+    std::lock_guard lock(lock_);
+    if (medium_ != Medium::Loaded || paused_ || !alive_ || openedEntry_ != entryId_)
+        return false;
+    int idle = 1;
+    return mpv_get_property(mpv_, "core-idle", MPV_FORMAT_FLAG, &idle) >= 0 && !idle;
+}
+
 void MpvPlayer::setVolume(double percent) {
     std::lock_guard lock(lock_);
     if (!alive_)
@@ -386,8 +403,8 @@ void MpvPlayer::setSuccessor(const std::optional<std::string>& absolutePath) {
     if (number_ != medium || medium_ != Medium::Loaded)
         return; // another medium since; its own successor is for the caller to give
     withdrawQueued();
-    if (currentFormat && currentFormat == nextFormat)
-        queue(*absolutePath);
+    if (currentFormat && nextFormat && currentFormat->channels == nextFormat->channels)
+        queue(*absolutePath); // the sample rate is one for all (audio-samplerate)
 }
 
 void MpvPlayer::queue(const std::string& absolutePath) {
@@ -446,6 +463,7 @@ void MpvPlayer::drainEvents() {
         // The timeout lets a stall be seen while mpv has nothing to say.
         const mpv_event* event = mpv_wait_event(mpv_, 0.25);
         Pending pending;
+        std::optional<Stall> stall;
         bool ended = false;
         {
             std::lock_guard lock(lock_);
@@ -453,7 +471,11 @@ void MpvPlayer::drainEvents() {
                 return;
             pending = onEvent(*event);
             ended = !alive_;
+            if (pending.code == 0)
+                stall = stalled();
         }
+        if (stall)
+            pending = endStall(*stall);
         deliver(pending);
         if (ended)
             return;
@@ -487,12 +509,13 @@ MpvPlayer::Pending MpvPlayer::onEvent(const mpv_event& event) {
     default:
         break;
     }
-    return checkStall();
+    return {};
 }
 
 void MpvPlayer::onStartFile(int64_t entryId) {
     playingEntry_ = entryId;
     playingLength_ = 0;
+    lastPosition_ = -1; // no position of this file yet
     const bool expected = entryId <= entryId_ || (movedOnTo_ && entryId == movedOnTo_->id) ||
                           (queued_ && entryId == queued_->id);
     if (!expected) {
@@ -551,16 +574,29 @@ MpvPlayer::Pending MpvPlayer::onEndFile(int64_t entryId, int reason) {
     return pending;
 }
 
-MpvPlayer::Pending MpvPlayer::checkStall() {
+std::optional<MpvPlayer::Stall> MpvPlayer::stalled() const {
     if (medium_ != Medium::Loaded || !noticeOwed_ || paused_ ||
         std::chrono::steady_clock::now() - lastMoved_ < stallLimit_)
-        return {};
-    // Playing, yet going nowhere: a damaged file on which the decoder goes round in circles.
+        return std::nullopt;
+    return Stall{number_, path_, lastPosition_};
+}
+
+// Playing, yet going nowhere. Where the position stands at the end of the sound the file holds,
+// all of it has been heard and mpv only reads on through what follows it (gigabytes of zeros
+// after an MP3): a normal end. Anywhere else it is a damaged file on which the decoder goes
+// round in circles. The file is measured without the lock: that may take a moment.
+MpvPlayer::Pending MpvPlayer::endStall(const Stall& stall) {
+    const std::optional<double> length = MediaLength::measure(stall.path);
+    std::lock_guard lock(lock_);
+    const std::optional<Stall> still = stalled();
+    if (!still || still->medium != stall.medium)
+        return {}; // it moved on meanwhile, or the user did
+    const bool atEnd = length && stall.position >= *length - endTolerance;
     queued_.reset();
     command({"stop"});
-    medium_ = Medium::Unplayable;
+    medium_ = atEnd ? Medium::Ended : Medium::Unplayable;
     noticeOwed_ = false;
-    return failure();
+    return atEnd ? Pending{MCI_NOTIFY_SUCCESSFUL, number_} : failure();
 }
 
 MpvPlayer::Pending MpvPlayer::endEngine() {

@@ -31,7 +31,8 @@ public:
         // machine without a sound device.
         std::string audioOutputs = "pipewire,pulse,alsa,null";
         // A medium whose position stands still this long while it plays counts as failed
-        // (a damaged file on which the decoder goes round in circles).
+        // (a damaged file on which the decoder goes round in circles), or as ended when it
+        // stands at the end of the sound the file holds (zeros after the last frame).
         std::chrono::milliseconds stallLimit = std::chrono::seconds(6);
         // Further mpv options, set last (tests send sound to a file this way).
         std::vector<std::pair<std::string, std::string>> extra;
@@ -69,12 +70,16 @@ public:
     void seek(double seconds, bool playOn);
     // Seconds into the current medium; where a seek asked while paused, that target.
     double position();
+    // The current medium has been opened and plays: mpv's core runs (not paused, not opening
+    // the file, not waiting for the sound output).
+    bool playing() const;
     // 0 to 100.
     void setVolume(double percent);
 
     // The file that follows the current medium when it ends (an absolute path of a regular
     // file), or nothing to withdraw it. It is queued only when it can go on without reopening
-    // the sound output: an audio-only file of the current one's sample rate and channels.
+    // the sound output: an audio-only file of the current one's channels (all are resampled to
+    // one rate).
     void setSuccessor(const std::optional<std::string>& absolutePath);
 
 private:
@@ -82,6 +87,12 @@ private:
     struct Entry {
         std::string path;
         int64_t id = 0; // mpv's playlist entry
+    };
+    // A medium standing still while it plays: which, and where.
+    struct Stall {
+        long medium = 0;
+        std::string path;
+        double position = 0;
     };
     // A notice to give once lock_ is released; code 0 for none.
     struct Pending {
@@ -98,7 +109,8 @@ private:
     void onStartFile(int64_t entryId);
     void onOpenedHook(uint64_t hookId);
     void onPosition(double seconds);
-    Pending checkStall();
+    std::optional<Stall> stalled() const;
+    Pending endStall(const Stall& stall);
     Pending endEngine();
     void deliver(const Pending& pending) const;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 
 namespace {
 
@@ -94,6 +95,17 @@ int Dlugosc(const char* sciezka) {
 
 int Pozycja(void) {
     return running ? wholeSeconds(running->position()) : 0;
+}
+
+int PozycjaMs(void) {
+    if (!running)
+        return 0;
+    const double milliseconds = running->position() * 1000;
+    return static_cast<int>(std::min(milliseconds, static_cast<double>(INT_MAX)));
+}
+
+int Odtwarza(void) {
+    return running && running->playing() ? 1 : 0;
 }
 
 void UstawPozycje(int milisekundy) {

@@ -137,6 +137,23 @@ TEST_F(PlayerOverEngine, ANoticeForAMediumThatWasLeftIsDropped) {
     EXPECT_EQ(indeks, 2);
 }
 
+TEST_F(PlayerOverEngine, RepeatingOneEntryPlaysItAgainAtItsEndInEveryMode) {
+    for (const PlayMode mode : {PlayMode::Plain, PlayMode::Repeat, PlayMode::Random}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        at(2, mode);
+        player.setRepeatOne(true);
+        player.playEntry(2);
+        player.onPlaybackShown();
+        // It follows itself: the engine is told so, to keep it going without a gap.
+        EXPECT_EQ(RecordingEngine::announced().back(), "/c.mp3");
+        RecordingEngine::clearCalls();
+        player.onNotice(MCI_NOTIFY_SUCCESSFUL, RecordingEngine::medium());
+        EXPECT_EQ(calls(), started("/c.mp3"));
+        EXPECT_EQ(player.playingEntry(), 2);
+        player.setRepeatOne(false);
+    }
+}
+
 TEST_F(PlayerOverEngine, FailuresInARowStopTheListAfterOneRoundWithOneMessage) {
     at(0, PlayMode::Repeat);
     int messages = 0;

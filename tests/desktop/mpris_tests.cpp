@@ -151,7 +151,7 @@ protected:
     Strings actions() const {
         Strings done;
         for (const std::string& call : calls()) {
-            if (call != "Pozycja()" && call.rfind("Dlugosc(", 0) != 0)
+            if (call != "Pozycja()" && call != "PozycjaMs()" && call.rfind("Dlugosc(", 0) != 0)
                 done.push_back(call);
         }
         return done;
@@ -309,6 +309,14 @@ TEST_F(MprisOnTheBus, SeekAndSetPositionJumpInMicrosecondsAndSeekedFollowsEveryJ
     EXPECT_EQ(actions(), (Strings{"Zamknij()", "Laduj(" + fixture("tone.mp3") + ")", "Play()"}));
 }
 
+TEST_F(MprisOnTheBus, PositionIsTheEnginesToTheMillisecond) {
+    playFirstOfThree();
+    for (const int milliseconds : {0, 1, 999, 2'345, 61'001}) {
+        RecordingEngine::setPositionMs(milliseconds);
+        EXPECT_EQ(get(player, "Position").toLongLong(), qlonglong{milliseconds} * 1000);
+    }
+}
+
 TEST_F(MprisOnTheBus, NothingIsSeekedBeforeAnythingWasOpened) {
     EXPECT_FALSE(get(player, "CanSeek").toBool());
     call(player, "Seek", {qlonglong{1'000'000}});
@@ -393,8 +401,13 @@ TEST_F(MprisOnTheBus, LoopStatusAndShuffleAreTheTwoCheckBoxesBothWays) {
 
     set("LoopStatus", "Playlist");
     EXPECT_TRUE(Form1->CheckBox1->isChecked());
-    set("LoopStatus", "Track"); // no repeat of one entry: the box stays as it was
+    // A repeat of one entry, which the window has no box for: the list's box stays as it was.
+    EXPECT_EQ(set("LoopStatus", "Track").type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(Form1->CheckBox1->isChecked());
+    EXPECT_TRUE(Startup::playerCore().player.repeatOne());
+    EXPECT_EQ(get(player, "LoopStatus").toString(), "Track");
+    set("LoopStatus", "Playlist");
+    EXPECT_FALSE(Startup::playerCore().player.repeatOne());
     EXPECT_EQ(get(player, "LoopStatus").toString(), "Playlist");
     set("Shuffle", true);
     EXPECT_TRUE(Form1->CheckBox2->isChecked());
@@ -438,6 +451,17 @@ TEST_F(MprisOnTheBus, MetadataDescribesThePlayingEntry) {
     // Its entry moves up when the one before it leaves the list; the id follows the entry.
     Startup::playerCore().player.removeEntries({0});
     EXPECT_EQ(metadata().value("mpris:trackid").value<QDBusObjectPath>(), MprisPlayer::trackId(0));
+}
+
+TEST_F(MprisOnTheBus, PlaybackStatusSaysPlayingOnlyOnceTheEnginePlays) {
+    // The engine still starting: the window shows playing, the desktop is not told so yet.
+    RecordingEngine::setPlaying(false);
+    playFirstOfThree();
+    EXPECT_EQ(get(player, "PlaybackStatus").toString(), "Stopped");
+    heard.changes.clear();
+    RecordingEngine::setPlaying(true);
+    EXPECT_EQ(announcedWith("PlaybackStatus").value("PlaybackStatus"), "Playing");
+    EXPECT_EQ(get(player, "PlaybackStatus").toString(), "Playing");
 }
 
 TEST_F(MprisOnTheBus, PropertiesChangedCarriesOnlyWhatChanged) {

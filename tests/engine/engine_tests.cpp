@@ -215,6 +215,22 @@ TEST_F(RealEngine, TheAnnouncedFileIsTakenOverAsItPlays) {
     EXPECT_GT(second, first);
 }
 
+TEST_F(RealEngine, ItSaysItPlaysOnlyWhileTheMediumReallyPlays) {
+    EXPECT_EQ(Odtwarza(), 0); // nothing loaded
+    Laduj(fixture("long.mp3").c_str());
+    EXPECT_EQ(Odtwarza(), 0); // loaded, paused
+    Play();
+    ASSERT_TRUE(EventLoop::runUntil([] { return Odtwarza() == 1; }, 20s));
+    EXPECT_TRUE(EventLoop::runUntil([] { return PozycjaMs() > 0; }, 20s));
+    Pause();
+    EXPECT_EQ(Odtwarza(), 0);
+    Play();
+    EXPECT_TRUE(EventLoop::runUntil([] { return Odtwarza() == 1; }, 20s));
+    Stop();
+    EXPECT_EQ(Odtwarza(), 0);
+    EXPECT_EQ(PozycjaMs(), 0);
+}
+
 TEST_F(RealEngine, StopReturnsToTheStartAndPlayGoesOnFromThere) {
     Laduj(fixture("long.mp3").c_str());
     Play();

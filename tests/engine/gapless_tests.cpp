@@ -60,9 +60,9 @@ TEST_F(Gapless, EachSuccessorFollowsWithoutAGapAndIsTakenOverAsItPlays) {
     player->setSuccessor(fixture("tone-660.wav"));
     ASSERT_TRUE(log.waitFor(1));
     const long second = goOnTo("tone-660.wav");
-    player->setSuccessor(fixture("tone-880.wav"));
+    player->setSuccessor(fixture("tone-48k.wav")); // another sample rate follows as well
     ASSERT_TRUE(log.waitFor(2));
-    const long third = goOnTo("tone-880.wav");
+    const long third = goOnTo("tone-48k.wav");
     ASSERT_TRUE(log.waitFor(3));
     EXPECT_FALSE(log.waitFor(4, 1s));
     finish();
@@ -75,7 +75,7 @@ TEST_F(Gapless, EachSuccessorFollowsWithoutAGapAndIsTakenOverAsItPlays) {
     EXPECT_LT(sound.longestSilence(), 0.001);
     EXPECT_NEAR(sound.pitchAt(0.5), 440, 5);
     EXPECT_NEAR(sound.pitchAt(2.5), 660, 5);
-    EXPECT_NEAR(sound.pitchAt(4.5), 880, 5);
+    EXPECT_NEAR(sound.pitchAt(4.5), 550, 5);
 }
 
 TEST_F(Gapless, TheSuccessorFollowsAnEndReachedBySeekingAndPlayingOn) {
@@ -139,9 +139,8 @@ TEST_F(Gapless, ASuccessorNotTakenOverIsStopped) {
 
 TEST_F(Gapless, ASuccessorThatCannotFollowWithoutReopeningTheOutputPlaysTheUsualWay) {
     const std::pair<const char*, unsigned> cases[] = {
-        {"tone-48k.wav", MCI_NOTIFY_SUCCESSFUL}, // another sample rate
-        {"clip.avi", MCI_NOTIFY_SUCCESSFUL},     // moving pictures
-        {"text.mp3", MCI_NOTIFY_FAILURE},        // no media at all
+        {"clip.avi", MCI_NOTIFY_SUCCESSFUL}, // moving pictures
+        {"text.mp3", MCI_NOTIFY_FAILURE},    // no media at all
     };
     for (const auto& [name, end] : cases) {
         PcmCapture ownSound;

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -116,6 +119,27 @@ TEST(PlayerStalls, AMediumStandingStillWhilePausedDoesNotFail) {
     EXPECT_FALSE(log.waitFor(1, 3s));
     player.seek(2, false); // a paused seek does not start the clock either
     EXPECT_FALSE(log.waitFor(1, 3s));
+}
+
+TEST(PlayerStalls, SoundFollowedByGibibytesOfZerosEndsNormally) {
+    // After its sound mpv reads through the zeros for sync and the position stands at the end
+    // meanwhile; what was there to hear has all been heard. The zeros take no disk space.
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "zeros-mp3";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path path = dir / "zera.mp3";
+    std::filesystem::copy_file(fixture("tone.mp3"), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) +
+                                                          (std::uintmax_t{2} << 30))),
+              0);
+    NoticeLog log;
+    MpvPlayer player({"null", 1s, {}}, log.callback());
+    player.load(path.string());
+    player.play();
+    ASSERT_TRUE(log.waitFor(1, 120s));
+    EXPECT_EQ(log.notices(), (Notices{{MCI_NOTIFY_SUCCESSFUL, player.medium()}}));
+    player.close();
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

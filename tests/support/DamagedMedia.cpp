@@ -98,6 +98,16 @@ std::string mp3WithHugeFrameCount() {
     });
 }
 
+// A WAV whose format chunk states a rate of 28 samples a second: the two seconds of samples
+// would last 52 minutes.
+std::string wavAtATinyRate() {
+    return patched("tone.wav", "fmt ", [](std::string& b, size_t at) {
+        constexpr uint32_t rate = 28;
+        putLittle(b, at + 12, rate, 4);     // samples a second
+        putLittle(b, at + 16, rate * 2, 4); // bytes a second: 16-bit mono
+    });
+}
+
 std::string repeated(char byte, size_t count) {
     return std::string(count, byte);
 }
@@ -139,6 +149,7 @@ std::vector<DamagedMedia::Case> DamagedMedia::cases() {
         {"dlugi-naglowek.wma", [] { return asfSayingTenHours("tone.wma"); }},
         {"dlugi-naglowek.wmv", [] { return asfSayingTenHours("clip.wmv"); }},
         {"dlugi-naglowek.mp3", mp3WithHugeFrameCount},
+        {"niska-czestotliwosc.wav", wavAtATinyRate},
         // Swapped types: the contents decide, not the name.
         {"wav-jako.mp3", [=] { return from("tone.wav"); }},
         {"avi-jako.wma", [=] { return from("clip.avi"); }},
