@@ -1,5 +1,7 @@
 #include "DecodeCheck.h"
 
+#include "MediaFormats.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -18,11 +20,6 @@ int firstStream(const AVFormatContext* context, AVMediaType type) {
     }
     return -1;
 }
-
-// mpv gives up on sound of fewer samples a second than this at once (a damaged WAV header
-// stating 28 Hz, 1,200 Hz; 1,500 Hz plays). No real recording comes near it: the lowest rates in
-// use are 8 kHz telephone speech and 5.5 kHz of old Flash files.
-constexpr int lowestPlayableRate = 1500;
 
 // Whether the player could play the stream at all, decoding aside.
 bool playable(const AVFormatContext* context, int stream) {

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -494,8 +496,7 @@ MpvPlayer::Pending MpvPlayer::onEvent(const mpv_event& event) {
         openedEntry_ = playingEntry_;
         break;
     case MPV_EVENT_HOOK:
-        onOpenedHook(static_cast<const mpv_event_hook*>(event.data)->id);
-        break;
+        return onOpenedHook(static_cast<const mpv_event_hook*>(event.data)->id);
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* property = static_cast<const mpv_event_property*>(event.data);
         if (property->format == MPV_FORMAT_DOUBLE)
@@ -526,11 +527,43 @@ void MpvPlayer::onStartFile(int64_t entryId) {
     }
 }
 
-void MpvPlayer::onOpenedHook(uint64_t hookId) {
+MpvPlayer::Pending MpvPlayer::onOpenedHook(uint64_t hookId) {
     double length = 0;
     if (mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &length) >= 0)
         playingLength_ = std::max(playingLength_, length);
+    const bool playable = !hasNothingToPlay();
     mpv_hook_continue(mpv_, hookId);
+    if (playable || playingEntry_ != entryId_)
+        return {};
+    // What the length reader gives no length does not play either: resampled to the output's
+    // rate, two seconds at a stated 28 Hz would drone on for 52 minutes.
+    queued_.reset();
+    command({"stop"});
+    medium_ = Medium::Unplayable;
+    const bool owed = noticeOwed_;
+    noticeOwed_ = false;
+    return owed ? failure() : Pending{};
+}
+
+bool MpvPlayer::hasNothingToPlay() const {
+    // At this hook the tracks are known but none is chosen yet: the file is of no use when it has
+    // tracks and none of them a picture or sound at a real rate.
+    int64_t tracks = 0;
+    if (mpv_get_property(mpv_, "track-list/count", MPV_FORMAT_INT64, &tracks) < 0 || tracks <= 0)
+        return false;
+    for (int64_t i = 0; i < tracks; ++i) {
+        const std::string track = "track-list/" + std::to_string(i) + "/";
+        char* type = mpv_get_property_string(mpv_, (track + "type").c_str());
+        const bool sound = type && std::string_view(type) == "audio";
+        const bool picture = type && std::string_view(type) == "video";
+        mpv_free(type);
+        int64_t rate = 0;
+        if (picture || (sound && (mpv_get_property(mpv_, (track + "demux-samplerate").c_str(),
+                                                   MPV_FORMAT_INT64, &rate) < 0 ||
+                                  rate <= 0 || rate >= lowestPlayableRate)))
+            return false;
+    }
+    return true;
 }
 
 void MpvPlayer::onPosition(double seconds) {

@@ -107,7 +107,9 @@ private:
     void stopByClosedVideo();
     Pending onEndFile(int64_t entryId, int reason);
     void onStartFile(int64_t entryId);
-    void onOpenedHook(uint64_t hookId);
+    Pending onOpenedHook(uint64_t hookId);
+    // The file has tracks, but neither a picture nor sound at a real rate (lowestPlayableRate).
+    bool hasNothingToPlay() const;
     void onPosition(double seconds);
     std::optional<Stall> stalled() const;
     Pending endStall(const Stall& stall);
