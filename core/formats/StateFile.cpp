@@ -68,8 +68,11 @@ bool foreignFileAt(const std::string& file) {
     const std::string_view header = SavedStateText::header;
     std::string start(header.size(), '\0');
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno != ENOENT;
+    if (fd < 0) {
+        // A link that leads nowhere would have the save create whatever it names, anywhere.
+        struct stat link {};
+        return errno != ENOENT || (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+    }
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     const ssize_t got = regular ? ::pread(fd, start.data(), start.size(), 0) : -1;

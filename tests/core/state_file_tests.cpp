@@ -256,6 +256,22 @@ TEST_F(StateFiles, ALinkToAFileThatIsNoStateIsSetAsideAndWhatItLeadsToIsLeftAlon
               (std::vector<std::string>{"inny", "state.uszkodzony", "state.uszkodzony.2"}));
 }
 
+// A link to nothing yet: saving through it would create whatever it names, wherever that is
+// (as root, a file in a system folder).
+TEST_F(StateFiles, ALinkLeadingNowhereIsSetAsideRatherThanSavedThrough) {
+    const std::string file = folder.path("state");
+    ASSERT_EQ(::symlink("nie-ma/utworzony", file.c_str()), 0);
+    ::mkdir(folder.path("nie-ma").c_str(), 0700);
+    StateFile::save(fullState(), file);
+    struct stat info {};
+    EXPECT_NE(::lstat(folder.path("nie-ma/utworzony").c_str(), &info), 0);
+    ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(StateFile::load(file), fullState());
+    ASSERT_EQ(::lstat(folder.path("state.uszkodzony").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
 // As dotfile managers keep the state among the user's other settings.
 TEST_F(StateFiles, ALinkToAStateFileIsReadAndWrittenThroughAndStays) {
     ::mkdir(folder.path("kropki").c_str(), 0700);
