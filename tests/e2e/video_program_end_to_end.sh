@@ -52,7 +52,14 @@ open_file() {
         xdotool windowactivate --sync "$(shown "Otwórz")"
         xdotool type --delay 10 "$1"
         xdotool key Return
-        within "$patience" dialog_answered || fail "the file dialog stayed open"
+        if ! within "$patience" dialog_answered; then
+            # The keys went astray on a loaded machine (the dialog waits, answering, with
+            # whatever reached it): away with it, and once more.
+            xdotool windowactivate --sync "$(shown "Otwórz")"
+            xdotool key Escape
+            within "$patience" is_hidden "Otwórz" || fail "the file dialog stayed open"
+            continue
+        fi
         [ "$(dialogs)" -eq 0 ] && return 0
         # A key lost on its way on a loaded machine spelled a name that is not there: the box
         # says so. Away with both, and once more.
