@@ -36,10 +36,6 @@ int takenPlace(const Playlist::Moves& moves, int entry) {
     return 0;
 }
 
-} // namespace
-
-namespace {
-
 // How often the engine is asked whether a start has become sound: often enough that the
 // desktop shows playing with the sound, not later.
 constexpr int startWatchMs = 50;
