@@ -3,6 +3,7 @@
 #include "StateKeeper.h"
 #include "core/PlayerCore.h"
 #include "desktop/AppIdentity.h"
+#include "desktop/CoverArt.h"
 #include "desktop/FileOpening.h"
 #include "desktop/Mpris.h"
 #include "desktop/PolishTranslations.h"
@@ -30,6 +31,7 @@
 
 namespace {
 PlayerCore* core = nullptr;
+CoverArt* covers = nullptr; // of what plays, for the main window and MPRIS
 std::unique_ptr<Mpris> mpris;
 std::optional<StateKeeper> keeper;
 QMetaObject::Connection handedOver;
@@ -44,6 +46,9 @@ void Startup::createPlayerWindow() {
     WindowAccessibility::install();
     core = new PlayerCore();
     Form1 = new TForm1(*core);
+    covers = new CoverArt(*core);
+    QObject::connect(covers, &CoverArt::changed, Form1,
+                     guardedSlot([] { Form1->showCover(covers->picture()); }));
 }
 
 void Startup::createPlaylistWindow() {
@@ -57,6 +62,8 @@ void Startup::destroyWindows() {
     closeDesktopChannels();
     delete Form2;
     Form2 = nullptr;
+    delete covers;
+    covers = nullptr;
     delete Form1;
     Form1 = nullptr;
     delete core;
@@ -149,7 +156,8 @@ void Startup::listenForLaterStarts(const Options& options) {
 
 void Startup::offerMpris(const Options& options) {
     if (options.sessionBus && Mpris::sessionBusExpected()) {
-        mpris = std::make_unique<Mpris>(*core, windowActions(), QDBusConnection::sessionBus());
+        mpris =
+            std::make_unique<Mpris>(*core, windowActions(), QDBusConnection::sessionBus(), covers);
         if (!mpris->active())
             mpris.reset();
     }

@@ -87,6 +87,7 @@ StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow, Timing timing)
     connect(&core_.player, &Player::modeChanged, this, onChange);
     connect(&core_.player, &Player::volumeChanged, this, onChange);
     connect(&core_.player, &Player::seeked, this, onChange);
+    connect(&core_.preferences, &Preferences::changed, this, onChange);
     // The windows' moves and the application's Quit: asked to end, Qt closes every window before
     // the loop returns, so the playlist window's visibility is taken before that.
     QCoreApplication::instance()->installEventFilter(this);
@@ -149,6 +150,7 @@ SavedState StateKeeper::current() const {
     state.random = core_.player.random();
     state.repeat = core_.player.repeat();
     state.playerWindow = geometryOf(playerWindow_);
+    state.playlistColumns = core_.preferences.extraColumns();
     if (playlistWindow_) {
         state.playlistWindow = geometryOf(*playlistWindow_);
         state.playlistShown = ending_ ? playlistShown_ : playlistWindow_->isVisible();
@@ -189,6 +191,7 @@ void StateKeeper::restore(Restoring what) {
     core_.player.setVolume(state.volume);
     core_.player.setRepeat(state.repeat);
     core_.player.setRandom(state.random);
+    core_.preferences.setExtraColumns(state.playlistColumns);
     if (what == Restoring::AllButTheList)
         savedList_ = state;
     else if (!state.playlist.empty()) {

@@ -1,5 +1,6 @@
 #include "LengthReader.h"
 
+#include "TagText.h"
 #include "engine/MediaEngine.h"
 
 #include <QThread>
@@ -11,6 +12,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -55,12 +57,16 @@ LengthReader::~LengthReader() {
 }
 
 Playlist::Length LengthReader::readWithEngine(const std::string& path) {
-    const int seconds = DlugoscLubBlad(path.c_str());
+    // Room for every tag at its longest.
+    std::array<char, 8 * 1024> lines{};
+    const int seconds = OpisPliku(path.c_str(), lines.data(), static_cast<int>(lines.size()));
     if (seconds == -2)
         return {path, LengthState::Missing, 0};
     if (seconds < 0)
         return {path, LengthState::Unreadable, 0};
-    return {path, LengthState::Known, seconds};
+    const FileTags tags = TagText::readable(FileTags::fromLines(lines.data()));
+    return {path, LengthState::Known, seconds,
+            tags.empty() ? nullptr : std::make_shared<const FileTags>(tags)};
 }
 
 void LengthReader::takeRequests() {

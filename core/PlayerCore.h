@@ -5,6 +5,7 @@
 #include "Player.h"
 #include "Playlist.h"
 #include "PlaylistLoader.h"
+#include "Preferences.h"
 
 #include <deque>
 #include <string>
@@ -34,6 +35,7 @@ public:
 
     Playlist playlist;
     Player player{playlist};
+    Preferences preferences;
     // Playlist files read in the background; what they hold is appended when it comes.
     PlaylistLoader playlistFiles;
     // Drops with folders or playlist files, sorted in the background.

@@ -180,6 +180,7 @@ void Playlist::setLengths(const std::vector<Length>& lengths) {
         file.state = length.state;
         file.seconds =
             length.state == LengthState::Known ? std::max<std::int64_t>(length.seconds, 0) : 0;
+        file.tags = length.tags;
         reading_ -= file.uses;
         total_ += file.seconds * file.uses;
         changed = true;

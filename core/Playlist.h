@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FileTags.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -34,6 +36,10 @@ public:
         std::int64_t seconds = 0;
         std::string title; // from a playlist of another player, or typed by the user; may be empty
         int uses = 0;      // entries naming this file
+        // What the file says of itself, read with its length, its texts readable (TagText);
+        // null until read and for a file without tags. Shared: a file's tags never change in
+        // place, a new reading replaces them.
+        std::shared_ptr<const FileTags> tags;
     };
 
     int size() const { return static_cast<int>(entries_.size()); }
@@ -76,11 +82,13 @@ public:
     Moves move(std::vector<int> positions, int before);
     Moves clear();
 
-    // Lengths read in the background, by path; paths no longer listed are ignored.
+    // Lengths read in the background, by path, with the tags read in the same pass; paths no
+    // longer listed are ignored.
     struct Length {
         std::string path;
         LengthState state;
         std::int64_t seconds;
+        std::shared_ptr<const FileTags> tags = nullptr;
     };
     void setLengths(const std::vector<Length>& lengths);
     // The user's name for an entry's file in place of its file name.

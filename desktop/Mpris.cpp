@@ -1,6 +1,7 @@
 #include "Mpris.h"
 
 #include "AppIdentity.h"
+#include "CoverArt.h"
 #include "MprisPlayer.h"
 #include "MprisRoot.h"
 #include "core/PlayerCore.h"
@@ -18,10 +19,12 @@ const char* const playerInterface = "org.mpris.MediaPlayer2.Player";
 
 } // namespace
 
-Mpris::Mpris(PlayerCore& core, WindowActions actions, QDBusConnection bus)
+Mpris::Mpris(PlayerCore& core, WindowActions actions, QDBusConnection bus, const CoverArt* covers)
     : core_(core), bus_(std::move(bus)) {
     new MprisRoot(this, std::move(actions));
-    player_ = new MprisPlayer(this, core_);
+    player_ = new MprisPlayer(this, core_, covers);
+    if (covers)
+        connect(covers, &CoverArt::changed, this, [this] { changes_.start(); });
     changes_.setSingleShot(true);
     changes_.setInterval(0);
     connect(&changes_, &QTimer::timeout, this, &Mpris::announceChanges);

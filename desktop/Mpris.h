@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
+class CoverArt;
 class MprisPlayer;
 class PlayerCore;
 
@@ -22,7 +23,9 @@ class Mpris : public QObject, public QDBusContext {
 public:
     // Registers on the bus; without one (or when the bus refuses) the player runs as before,
     // and active() says so.
-    Mpris(PlayerCore& core, WindowActions actions, QDBusConnection bus);
+    // The covers, when given, go out as mpris:artUrl; they must outlive this object.
+    Mpris(PlayerCore& core, WindowActions actions, QDBusConnection bus,
+          const CoverArt* covers = nullptr);
     ~Mpris() override;
     Mpris(const Mpris&) = delete;
     Mpris& operator=(const Mpris&) = delete;

@@ -1,14 +1,15 @@
 #include "MprisPlayer.h"
 
+#include "CoverArt.h"
 #include "FileOpening.h"
 #include "LocalFileName.h"
+#include "core/EntryText.h"
 #include "core/PlayerCore.h"
 #include "core/PlayerState.h"
 #include "engine/MediaEngine.h"
 #include "messages/Messages.h"
 #include "platform/Guarded.h"
 #include "text/FileUri.h"
-#include "text/PathText.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -24,8 +25,8 @@ constexpr qlonglong microsecondsPerMillisecond = 1'000;
 
 } // namespace
 
-MprisPlayer::MprisPlayer(QObject* object, PlayerCore& core)
-    : QDBusAbstractAdaptor(object), core_(core) {
+MprisPlayer::MprisPlayer(QObject* object, PlayerCore& core, const CoverArt* covers)
+    : QDBusAbstractAdaptor(object), core_(core), covers_(covers) {
     connect(&core_.player, &Player::seeked, this,
             [this](std::int64_t seconds) { emit Seeked(seconds * microsecondsPerSecond); });
 }
@@ -77,6 +78,22 @@ void MprisPlayer::setShuffle(bool on) {
     guarded([&] { core_.player.setRandom(on); });
 }
 
+void MprisPlayer::addTags(QVariantMap& data, const FileTags& tags) {
+    if (!tags.artist.empty())
+        data.insert(QStringLiteral("xesam:artist"),
+                    QStringList{QString::fromStdString(tags.artist)});
+    if (!tags.album.empty())
+        data.insert(QStringLiteral("xesam:album"), QString::fromStdString(tags.album));
+    // "3/12" is the third of twelve.
+    bool isNumber = false;
+    const int track =
+        QString::fromStdString(tags.track).section(QLatin1Char('/'), 0, 0).toInt(&isNumber);
+    if (isNumber && track > 0)
+        data.insert(QStringLiteral("xesam:trackNumber"), track);
+    if (!tags.genre.empty())
+        data.insert(QStringLiteral("xesam:genre"), QStringList{QString::fromStdString(tags.genre)});
+}
+
 QVariantMap MprisPlayer::metadata() const {
     const int entry = core_.player.playingEntry();
     if (entry < 0 || entry >= core_.playlist.size())
@@ -86,12 +103,15 @@ QVariantMap MprisPlayer::metadata() const {
     QVariantMap data{
         {QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId(entry))},
         {QStringLiteral("xesam:url"), QString::fromStdString(FileUri::fromLocalPath(path))},
-        {QStringLiteral("xesam:title"),
-         QString::fromUtf8(file.title.empty() ? PathText::fileName(path) : file.title)},
+        {QStringLiteral("xesam:title"), QString::fromStdString(EntryText::title(file, path))},
     };
     if (file.state == LengthState::Known)
         data.insert(QStringLiteral("mpris:length"),
                     static_cast<qlonglong>(file.seconds) * microsecondsPerSecond);
+    if (file.tags)
+        addTags(data, *file.tags);
+    if (covers_ && !covers_->fileUrl().isEmpty())
+        data.insert(QStringLiteral("mpris:artUrl"), covers_->fileUrl());
     return data;
 }
 

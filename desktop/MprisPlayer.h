@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class CoverArt;
+struct FileTags;
 class PlayerCore;
 
 // org.mpris.MediaPlayer2.Player: each method does what the matching control of the main window
@@ -35,7 +37,7 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanControl READ canControl)
 
 public:
-    MprisPlayer(QObject* object, PlayerCore& core);
+    MprisPlayer(QObject* object, PlayerCore& core, const CoverArt* covers = nullptr);
 
     QString playbackStatus() const;
     QString loopStatus() const;
@@ -79,10 +81,12 @@ signals:
     void Seeked(qlonglong position);
 
 private:
+    static void addTags(QVariantMap& data, const FileTags& tags);
     bool canControlTheList() const;
     // Length of the playing entry in seconds; -1 while unknown.
     std::int64_t playingLength() const;
     void refuse(const QString& text);
 
     PlayerCore& core_;
+    const CoverArt* covers_;
 };

@@ -81,6 +81,17 @@ int PozycjaMs(void);
 // runs; 0 while it is still being opened, and while paused, stopped or with none loaded.
 int Odtwarza(void);
 
+// The tags of a local media file by path, current or not, in the text form of engine/FileTags.h
+// ("title\tWspaniała Łódź\n" ...), written into opis with a closing NUL and cut to fit rozmiar
+// bytes; an empty text when it has none. Returns what DlugoscLubBlad returns, read in the same
+// pass. Any thread.
+int OpisPliku(const char* sciezka, char* opis, int rozmiar);
+
+// The picture inside a local media file (its cover, JPEG or PNG as the file holds it): its size
+// in bytes, 0 when there is none or the file cannot be read; as much of it as fits rozmiar bytes
+// is copied into obraz (null with 0 asks the size alone). Any thread.
+int Okladka(const char* sciezka, unsigned char* obraz, int rozmiar);
+
 // Ends the engine for good: its threads are joined and every later call does nothing (Laduj
 // returns -1, no notice is posted). Called by start-up after the loop and before the windows go.
 // mpv shutting down on its own ends the engine too; a medium then asked to play fails.
@@ -113,4 +124,8 @@ void Zakoncz(void);
     X(DlugoscLubBlad, int, (const char* sciezka), (sciezka), -1)                                   \
     X(PozycjaMs, int, (void), (), 0)                                                               \
     X(Odtwarza, int, (void), (), 0)                                                                \
+    X(OpisPliku, int, (const char* sciezka, char* opis, int rozmiar), (sciezka, opis, rozmiar),    \
+      -1)                                                                                          \
+    X(Okladka, int, (const char* sciezka, unsigned char* obraz, int rozmiar),                      \
+      (sciezka, obraz, rozmiar), 0)                                                                \
     X(Zakoncz, void, (void), (), )

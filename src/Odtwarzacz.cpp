@@ -1,6 +1,7 @@
 #include "Odtwarzacz.h"
 
 #include "ScreenFit.h"
+#include "core/EntryText.h"
 #include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
 #include "messages/Messages.h"
@@ -8,9 +9,10 @@
 #include "platform/Guarded.h"
 #include "platform/WindowHandles.h"
 #include "text/MediaKinds.h"
-#include "text/PathText.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
 
 std::uint8_t suwak_reczny = 1;
 
@@ -110,8 +112,7 @@ void TForm1::followPlayer() {
 void TForm1::rememberPlayingName(int entry) {
     if (entry >= 0 && entry < lista.size()) {
         const Playlist::File& file = lista.file(entry);
-        playingName_ = QString::fromUtf8(file.title.empty() ? PathText::fileName(lista.at(entry))
-                                                            : file.title);
+        playingName_ = QString::fromStdString(EntryText::playing(file, lista.at(entry)));
     }
     PokazCoGra();
 }
@@ -124,6 +125,20 @@ void TForm1::PokazCoGra() {
     const QString elapsed = QString::fromUtf8(zmiana_formatu_czasu(TrackBar1->Position()));
     const QString whole = QString::fromUtf8(zmiana_formatu_czasu(TrackBar1->maximum()));
     Label1->setText(QStringLiteral("%1   %2 / %3").arg(playingName_, elapsed, whole));
+}
+
+void TForm1::showCover(const QImage& picture) {
+    if (picture.isNull()) {
+        coverPicture->clear();
+        coverPicture->hide();
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QPixmap small = QPixmap::fromImage(picture.scaled(
+        QSize(coverSide, coverSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    small.setDevicePixelRatio(ratio);
+    coverPicture->setPixmap(small);
+    coverPicture->show();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

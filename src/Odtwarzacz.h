@@ -34,6 +34,8 @@ public:
     void UstawSuwak(int dlugosc);
     // Shows what plays: the entry's name, its elapsed and whole time.
     void PokazCoGra();
+    // Shows the cover of what plays, scaled to its small place; a null picture hides it.
+    void showCover(const QImage& picture);
 
     void Button1Click() { OtworzPlik(); }
     void Button2Click();

@@ -62,6 +62,11 @@ void TForm1Layout::buildControls(QWidget* client) {
     Label1 = new QLabel(client);
     Label1->setGeometry(96, 128, 502, 25);
     Label1->setTextFormat(Qt::PlainText);
+    coverPicture = new QLabel(client);
+    coverPicture->setGeometry(410, 93, coverSide, coverSide);
+    coverPicture->setAlignment(Qt::AlignCenter);
+    coverPicture->setAccessibleName(QString::fromUtf8("Okładka"));
+    coverPicture->hide();
     // What a screen reader says for controls whose caption is a sign or says too little.
     Button1->setAccessibleName(QString::fromUtf8("Otwórz plik"));
     Button4->setAccessibleName(QString::fromUtf8("Następny"));

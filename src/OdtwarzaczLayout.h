@@ -27,6 +27,7 @@ public:
     QCheckBox* CheckBox2; // Random
     QPushButton* Button6; // Lista
     QLabel* Label1;       // what plays: its name, elapsed and whole time
+    QLabel* coverPicture; // what plays: its cover, small, in the free space above Label1
     QTimer* Timer1;
     QMenu* Plik;
     QAction* Otwrz1;
@@ -39,6 +40,7 @@ public:
 
     static constexpr int clientWidth = 606;
     static constexpr int clientHeight = 162;
+    static constexpr int coverSide = 32;
 
 private:
     void buildControls(QWidget* client);

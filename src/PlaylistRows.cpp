@@ -1,9 +1,9 @@
 #include "PlaylistRows.h"
 
+#include "core/EntryText.h"
 #include "core/Player.h"
 #include "core/Playlist.h"
 #include "engine/MediaEngine.h"
-#include "text/PathText.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QStyle>
+
+#include <array>
 
 const char* const PlaylistRows::rowsMimeType = "application/x-odtwarzacz-rows";
 
@@ -29,21 +31,50 @@ int PlaylistRows::rowCount(const QModelIndex& parent) const {
 }
 
 int PlaylistRows::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant PlaylistRows::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return section == NameColumn ? QStringLiteral("Nazwa") : QString::fromUtf8("Długosc:");
+    static const std::array<const char*, ColumnCount> names{
+        "Nazwa", "Długosc:", "Tytuł", "Wykonawca", "Album", "Nr", "Rok", "Gatunek", "Ścieżka"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf8(names[section]) : QVariant{};
 }
+
+namespace {
+
+// The tags' text for a column of them; null for the other columns.
+const std::string* tagText(const FileTags& tags, int column) {
+    switch (column) {
+    case PlaylistRows::TitleColumn:
+        return &tags.title;
+    case PlaylistRows::ArtistColumn:
+        return &tags.artist;
+    case PlaylistRows::AlbumColumn:
+        return &tags.album;
+    case PlaylistRows::TrackColumn:
+        return &tags.track;
+    case PlaylistRows::YearColumn:
+        return &tags.year;
+    case PlaylistRows::GenreColumn:
+        return &tags.genre;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
 
 QVariant PlaylistRows::display(int row, int column) const {
     const Playlist::File& file = playlist_.file(row);
-    if (column == NameColumn) {
-        const std::string& name =
-            file.title.empty() ? PathText::fileName(playlist_.at(row)) : file.title;
-        return QString::fromUtf8(name);
+    if (column == NameColumn)
+        return QString::fromStdString(EntryText::name(file, playlist_.at(row)));
+    if (column == PathColumn)
+        return QString::fromStdString(playlist_.at(row));
+    if (column != LengthColumn) {
+        const std::string* text = file.tags ? tagText(*file.tags, column) : nullptr;
+        return text ? QString::fromStdString(*text) : QString();
     }
     switch (file.state) {
     case LengthState::Reading:
@@ -83,16 +114,8 @@ QVariant PlaylistRows::data(const QModelIndex& index, int role) const {
         if (playlist_.file(row).state == LengthState::Missing)
             return QPalette().brush(QPalette::Disabled, QPalette::Text);
         return {};
-    case Qt::ToolTipRole: {
-        const Playlist::File& file = playlist_.file(row);
-        const QString path = QString::fromUtf8(playlist_.at(row));
-        if (file.state == LengthState::Missing)
-            return QString::fromUtf8("Nie ma tego pliku: %1").arg(path);
-        if (file.state == LengthState::Unreadable)
-            return QString::fromUtf8("Tego pliku nie da się odczytać jako dźwięku ani filmu: %1")
-                .arg(path);
-        return path;
-    }
+    case Qt::ToolTipRole:
+        return toolTip(row);
     // The bold face and the sign show which row plays; a screen reader is told in words.
     case Qt::AccessibleTextRole:
         if (row == playing_ && index.column() == NameColumn)
@@ -101,11 +124,33 @@ QVariant PlaylistRows::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleDescriptionRole:
         return row == playing_ ? QVariant(QStringLiteral("Teraz gra")) : QVariant{};
     case Qt::TextAlignmentRole:
-        return index.column() == LengthColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                              : QVariant{};
+        return index.column() == LengthColumn || index.column() == TrackColumn ||
+                       index.column() == YearColumn
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant{};
     default:
         return {};
     }
+}
+
+QString PlaylistRows::toolTip(int row) const {
+    const Playlist::File& file = playlist_.file(row);
+    const QString path = QString::fromStdString(playlist_.at(row));
+    if (file.state == LengthState::Missing)
+        return QString::fromUtf8("Nie ma tego pliku: %1").arg(path);
+    if (file.state == LengthState::Unreadable)
+        return QString::fromUtf8("Tego pliku nie da się odczytać jako dźwięku ani filmu: %1")
+            .arg(path);
+    // The tags the file has, each on a line under its column's name, then the whole path.
+    QStringList lines;
+    for (int column = TitleColumn; column <= GenreColumn && file.tags; ++column) {
+        const std::string& text = *tagText(*file.tags, column);
+        if (!text.empty())
+            lines << headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() +
+                         QStringLiteral(": ") + QString::fromStdString(text);
+    }
+    lines << path;
+    return lines.join(QLatin1Char('\n'));
 }
 
 Qt::ItemFlags PlaylistRows::flags(const QModelIndex& index) const {
@@ -186,7 +231,7 @@ void PlaylistRows::reset() {
 
 void PlaylistRows::filesChanged() {
     if (rows_ > 0)
-        emit dataChanged(index(0, 0), index(rows_ - 1, 1));
+        emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1));
 }
 
 void PlaylistRows::playingChanged(int entry) {

@@ -13,7 +13,21 @@ class PlaylistRows : public QAbstractTableModel {
 public:
     PlaylistRows(Playlist& playlist, Player& player, QObject* parent = nullptr);
 
-    enum Column { NameColumn = 0, LengthColumn = 1 };
+    // "Nazwa" and "Długosc:", then the columns the user may add from the header's menu, in the
+    // order of Preferences::ExtraColumn.
+    enum Column {
+        NameColumn = 0,
+        LengthColumn,
+        TitleColumn,
+        ArtistColumn,
+        AlbumColumn,
+        TrackColumn,
+        YearColumn,
+        GenreColumn,
+        PathColumn,
+        ColumnCount
+    };
+    static constexpr int firstExtraColumn = TitleColumn;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -39,6 +53,7 @@ private:
     void filesChanged();
     void playingChanged(int entry);
     QVariant display(int row, int column) const;
+    QString toolTip(int row) const;
 
     Playlist& playlist_;
     Player& player_;

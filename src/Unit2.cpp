@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "PlaylistColumns.h"
 #include "PlaylistRows.h"
 #include "ScreenFit.h"
 #include "core/PlayerCore.h"
@@ -43,6 +44,7 @@ TForm2::TForm2(PlayerCore& core)
     : core_(core), rows_(new PlaylistRows(core.playlist, core.player, this)) {
     ListView1->setModel(rows_);
     fitColumns();
+    columns_ = new PlaylistColumns(*ListView1, core.preferences);
     connect(Button1, &QPushButton::clicked, this, guardedSlot([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, guardedSlot([this] { Button2Click(); }));
     connect(ListView1, &QTableView::doubleClicked, this,

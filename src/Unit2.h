@@ -13,6 +13,7 @@
 #include <vector>
 
 class PlayerCore;
+class PlaylistColumns;
 class PlaylistRows;
 class QMouseEvent;
 
@@ -70,6 +71,7 @@ private:
 
     PlayerCore& core_;
     PlaylistRows* rows_;
+    PlaylistColumns* columns_;
     QElapsedTimer lastTouched_; // invalid until the user first works in the list
     int lastClickedRow_ = -1;   // the row the user's last click in the list was on
     static constexpr QAbstractItemView::EditTriggers renameByKey =

@@ -26,6 +26,7 @@ struct SavedState {
     std::optional<WindowGeometry> playerWindow;
     std::optional<WindowGeometry> playlistWindow;
     bool playlistShown = false;
+    int playlistColumns = 0; // the playlist's extra columns shown (Preferences::ExtraColumn)
 
     bool operator==(const SavedState&) const = default;
 };

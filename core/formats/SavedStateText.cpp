@@ -132,6 +132,9 @@ private:
              })},
             {"playlist-shown",
              one([](std::int64_t v, SavedState& s) { s.playlistShown = v != 0; })},
+            {"playlist-columns", one([](std::int64_t v, SavedState& s) {
+                 s.playlistColumns = clamped(v, 0, std::numeric_limits<int>::max());
+             })},
             {"player-window", geometry(&SavedState::playerWindow)},
             {"playlist-window", geometry(&SavedState::playlistWindow)},
         };
@@ -207,6 +210,7 @@ std::string SavedStateText::format(const SavedState& state) {
     if (state.playlistWindow)
         line(text, "playlist-window", geometryText(*state.playlistWindow));
     line(text, "playlist-shown", state.playlistShown ? "1" : "0");
+    line(text, "playlist-columns", std::to_string(state.playlistColumns));
     for (const std::string& path : state.playlist)
         line(text, "entry", escaped(path));
     line(text, "end", checksum(text));

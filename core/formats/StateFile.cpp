@@ -4,8 +4,8 @@
 #include "core/files/DiskFile.h"
 #include "core/files/FileError.h"
 #include "core/files/SetAside.h"
+#include "core/files/UserFolders.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,34 +22,6 @@ namespace {
 // Far more than the state of any real playlist (a million entries); anything bigger is not
 // ours and is not read into memory.
 constexpr std::uint64_t largestState = 256u << 20;
-
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_dir)
-        return found->pw_dir;
-    return "/";
-}
-
-std::string configFolder() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
-        return config;
-    return homeFolder() + "/.config";
-}
-
-// Makes each missing folder on the way to the file.
-void makeFolders(const std::string& file) {
-    for (size_t slash = file.find('/', 1); slash != std::string::npos;
-         slash = file.find('/', slash + 1)) {
-        const std::string folder = file.substr(0, slash);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            throw FileError::fromErrno(errno);
-    }
-}
 
 // The file's bytes, or nothing when there is no regular file there to read.
 std::optional<std::string> contents(const std::string& file) {
@@ -85,7 +57,7 @@ bool foreignFileAt(const std::string& file) {
 } // namespace
 
 std::string StateFile::path() {
-    return configFolder() + "/odtwarzacz/state";
+    return UserFolders::playerConfig() + "/state";
 }
 
 SavedState StateFile::load() {
@@ -121,7 +93,7 @@ std::optional<FileLock> StateFile::claim() {
 
 std::optional<FileLock> StateFile::claim(const std::string& file) {
     try {
-        makeFolders(file);
+        UserFolders::makeFoldersTo(file);
     } catch (const FileError&) {
         return std::nullopt;
     }
@@ -133,7 +105,7 @@ void StateFile::save(const SavedState& state) {
 }
 
 void StateFile::save(const SavedState& state, const std::string& file) {
-    makeFolders(file);
+    UserFolders::makeFoldersTo(file);
     if (foreignFileAt(file))
         SetAside::move(file, asideSuffix);
     DiskFile::replace(file, SavedStateText::format(state));

@@ -1,6 +1,7 @@
 #include "RecordingEngine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -9,6 +10,8 @@ namespace {
 struct State {
     std::vector<RecordingEngine::Call> calls;
     std::map<std::string, int> lengths;
+    std::map<std::string, FileTags> tags;
+    std::map<std::string, std::string> pictures;
     int positionMs = 0;
     bool playing = true;
     HWND window = nullptr;
@@ -90,6 +93,14 @@ void RecordingEngine::setLength(const std::string& path, int seconds) {
     locked([&](State& s) { s.lengths[path] = seconds; });
 }
 
+void RecordingEngine::setTags(const std::string& path, const FileTags& tags) {
+    locked([&](State& s) { s.tags[path] = tags; });
+}
+
+void RecordingEngine::setEmbeddedPicture(const std::string& path, const std::string& bytes) {
+    locked([&](State& s) { s.pictures[path] = bytes; });
+}
+
 void RecordingEngine::setPosition(int seconds) {
     setPositionMs(seconds * 1000);
 }
@@ -162,6 +173,31 @@ int Dlugosc(const char* sciezka) {
 
 int DlugoscLubBlad(const char* sciezka) {
     return lengthOf(sciezka); // not recorded: the playlist asks from its worker threads
+}
+
+// Not recorded either: asked from the worker threads.
+int OpisPliku(const char* sciezka, char* opis, int rozmiar) {
+    const std::string lines = locked([&](State& s) {
+        const auto found = s.tags.find(pathArgument(sciezka));
+        return found == s.tags.end() ? std::string() : found->second.lines();
+    });
+    if (opis && rozmiar > 0) {
+        const std::size_t length = std::min(lines.size(), static_cast<std::size_t>(rozmiar) - 1);
+        std::memcpy(opis, lines.data(), length);
+        opis[length] = '\0';
+    }
+    return lengthOf(sciezka);
+}
+
+int Okladka(const char* sciezka, unsigned char* obraz, int rozmiar) {
+    record("Okladka", pathArgument(sciezka));
+    const std::string picture = locked([&](State& s) {
+        const auto found = s.pictures.find(pathArgument(sciezka));
+        return found == s.pictures.end() ? std::string() : found->second;
+    });
+    if (obraz && rozmiar > 0)
+        std::memcpy(obraz, picture.data(), std::min(picture.size(), std::size_t(rozmiar)));
+    return static_cast<int>(picture.size());
 }
 
 long NumerNosnika(void) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FileTags.h"
 #include "engine/MediaEngine.h"
 
 #include <functional>
@@ -31,6 +32,10 @@ public:
     // Others have length 0; -1 makes the file unreadable as media and -2 missing (Dlugosc
     // gives 0 for both).
     static void setLength(const std::string& path, int seconds);
+    // What OpisPliku tells of the file besides its length (none unless told), and the picture
+    // Okladka gives (none unless told).
+    static void setTags(const std::string& path, const FileTags& tags);
+    static void setEmbeddedPicture(const std::string& path, const std::string& bytes);
     static void setPosition(int seconds);
     // The same, finer: Pozycja gives it cut to whole seconds.
     static void setPositionMs(int milliseconds);

@@ -13,15 +13,17 @@ bool LengthCache::Entry::describes(const struct stat& info) const {
            modifiedNs == ::modifiedNs(info);
 }
 
-std::optional<int> LengthCache::find(const std::string& path, const struct stat& info) const {
+std::optional<MediaLength::Description> LengthCache::find(const std::string& path,
+                                                          const struct stat& info) const {
     std::lock_guard lock(lock_);
     const auto found = entries_.find(path);
     if (found == entries_.end() || !found->second.describes(info))
         return std::nullopt;
-    return found->second.seconds;
+    return found->second.description;
 }
 
-void LengthCache::store(const std::string& path, const struct stat& info, int seconds) {
+void LengthCache::store(const std::string& path, const struct stat& info,
+                        const MediaLength::Description& description) {
     std::lock_guard lock(lock_);
-    entries_[path] = {info.st_dev, info.st_ino, info.st_size, modifiedNs(info), seconds};
+    entries_[path] = {info.st_dev, info.st_ino, info.st_size, modifiedNs(info), description};
 }

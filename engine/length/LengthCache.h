@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MediaLength.h"
+
 #include <sys/stat.h>
 
 #include <map>
@@ -7,12 +9,14 @@
 #include <optional>
 #include <string>
 
-// Lengths already found, by path. A length is asked for again and again (each row asks twice,
-// the total once more); a file that did not change since keeps its answer. Any thread.
+// Lengths and tags already found, by path. A length is asked for again and again (each row asks
+// twice, the total once more); a file that did not change since keeps its answer. Any thread.
 class LengthCache {
 public:
-    std::optional<int> find(const std::string& path, const struct stat& info) const;
-    void store(const std::string& path, const struct stat& info, int seconds);
+    std::optional<MediaLength::Description> find(const std::string& path,
+                                                 const struct stat& info) const;
+    void store(const std::string& path, const struct stat& info,
+               const MediaLength::Description& description);
 
 private:
     // The same file, unchanged: same inode, size and modification time.
@@ -21,7 +25,7 @@ private:
         ino_t inode;
         off_t size;
         long long modifiedNs;
-        int seconds;
+        MediaLength::Description description;
 
         bool describes(const struct stat& info) const;
     };

@@ -8,6 +8,7 @@
 #include "OpenedFile.h"
 #include "PacketPass.h"
 #include "StatedLength.h"
+#include "TagReading.h"
 #include "WholeSeconds.h"
 
 extern "C" {
@@ -109,18 +110,41 @@ double playingTime(const OpenedFile& file, DemuxedFile& demuxed, PacketPass& pac
 } // namespace
 
 int MediaLength::secondsOrUnreadable(const std::string& absolutePath) {
+    return describe(absolutePath).seconds;
+}
+
+MediaLength::Description MediaLength::describe(const std::string& absolutePath) {
     setUpLibraries();
     const Deadline deadline(readDeadline);
     const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
     if (!file)
-        return noFile;
-    if (const std::optional<int> known = cache.find(absolutePath, file->info()))
-        return *known;
-    const std::optional<double> length = measure(*file, absolutePath, deadline);
-    const int whole = length ? wholeSeconds(*length) : unreadable;
+        return {noFile, {}};
+    if (std::optional<Description> known = cache.find(absolutePath, file->info()))
+        return std::move(*known);
+    Description description;
+    const std::optional<double> length = measure(*file, absolutePath, deadline, &description.tags);
+    description.seconds = length ? wholeSeconds(*length) : unreadable;
     if (!deadline.passed()) // an answer cut short may be better another time
-        cache.store(absolutePath, file->info(), whole);
-    return whole;
+        cache.store(absolutePath, file->info(), description);
+    return description;
+}
+
+std::string MediaLength::embeddedPicture(const std::string& absolutePath) {
+    setUpLibraries();
+    const Deadline deadline(readDeadline);
+    const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
+    const std::unique_ptr<DemuxedFile> demuxed =
+        file ? DemuxedFile::open(*file, absolutePath, deadline) : nullptr;
+    if (!demuxed)
+        return {};
+    const AVFormatContext* context = demuxed->context();
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVPacket& picture = context->streams[i]->attached_pic;
+        if ((context->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) && picture.size > 0)
+            return std::string(reinterpret_cast<const char*>(picture.data),
+                               static_cast<std::size_t>(picture.size));
+    }
+    return {};
 }
 
 int MediaLength::seconds(const std::string& absolutePath) {
@@ -135,10 +159,12 @@ std::optional<double> MediaLength::measure(const std::string& absolutePath) {
 }
 
 std::optional<double> MediaLength::measure(const OpenedFile& file, const std::string& name,
-                                           const Deadline& deadline) {
+                                           const Deadline& deadline, FileTags* tags) {
     const std::unique_ptr<DemuxedFile> demuxed = DemuxedFile::open(file, name, deadline);
     if (!demuxed)
         return std::nullopt;
+    if (tags)
+        *tags = tagsOf(demuxed->context());
     PacketPass packets(*demuxed, deadline);
     packets.readSample();
     if (!packets.decodes())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FileTags.h"
+
 #include <optional>
 #include <string>
 
@@ -30,6 +32,18 @@ public:
     // is unchanged.
     static int secondsOrUnreadable(const std::string& absolutePath);
 
+    // The length as secondsOrUnreadable gives it, and the file's tags, read in the same pass and
+    // kept with the length.
+    struct Description {
+        int seconds = unreadable;
+        FileTags tags;
+    };
+    static Description describe(const std::string& absolutePath);
+
+    // The picture inside the file (a cover), as the file holds it (JPEG, PNG); empty when there
+    // is none. Read anew each time.
+    static std::string embeddedPicture(const std::string& absolutePath);
+
     // The same with 0 for `unreadable` and `noFile`.
     static int seconds(const std::string& absolutePath);
 
@@ -38,5 +52,5 @@ public:
 
 private:
     static std::optional<double> measure(const OpenedFile& file, const std::string& name,
-                                         const Deadline& deadline);
+                                         const Deadline& deadline, FileTags* tags = nullptr);
 };

@@ -117,7 +117,8 @@ enum class Reach { Now, Waiting, AnyThread, Ending };
 constexpr Reach reachOf(std::string_view function) {
     if (function == "Laduj")
         return Reach::Waiting;
-    if (function == "Dlugosc" || function == "DlugoscLubBlad")
+    if (function == "Dlugosc" || function == "DlugoscLubBlad" || function == "OpisPliku" ||
+        function == "Okladka")
         return Reach::AnyThread;
     if (function == "Zakoncz")
         return Reach::Ending;

@@ -26,6 +26,12 @@ int NoEngine::DlugoscLubBlad(const char* sciezka) const {
     return -1;
 }
 
+int NoEngine::OpisPliku(const char* sciezka, char* opis, int rozmiar) const {
+    if (opis && rozmiar > 0)
+        *opis = '\0';
+    return DlugoscLubBlad(sciezka);
+}
+
 void NoEngine::passSettingsTo(const EngineModuleTable& engine) const {
     if (window_)
         engine.uchwyt(*window_);

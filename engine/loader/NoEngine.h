@@ -26,6 +26,8 @@ public:
     // -2 when there is no regular file at the path, else -1: nothing can be read as media.
     // Any thread.
     int DlugoscLubBlad(const char* sciezka) const;
+    // As DlugoscLubBlad, with no tags.
+    int OpisPliku(const char* sciezka, char* opis, int rozmiar) const;
     void Zakoncz() { ended_ = true; }
 
     // Gives the engine that came what the windows set meanwhile.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +28,18 @@ MpvPlayer* player() {
         });
     }
     return running;
+}
+
+// The text with its closing NUL into a caller's buffer of that size, cut short to fit, never in
+// the middle of a UTF-8 character.
+void copyText(const std::string& text, char* into, int size) {
+    if (!into || size <= 0)
+        return;
+    std::size_t length = std::min(text.size(), static_cast<std::size_t>(size) - 1);
+    while (length > 0 && length < text.size() && (text[length] & 0xC0) == 0x80)
+        --length;
+    std::memcpy(into, text.data(), length);
+    into[length] = '\0';
 }
 
 template <typename Call> void withPlayer(Call call) {
@@ -87,6 +100,22 @@ void ZapowiedzNastepny(const char* sciezka) {
 int DlugoscLubBlad(const char* sciezka) {
     const std::optional<std::string> file = LocalFile::resolve(sciezka);
     return file ? MediaLength::secondsOrUnreadable(*file) : MediaLength::noFile;
+}
+
+int OpisPliku(const char* sciezka, char* opis, int rozmiar) {
+    const std::optional<std::string> file = LocalFile::resolve(sciezka);
+    const MediaLength::Description description =
+        file ? MediaLength::describe(*file) : MediaLength::Description{MediaLength::noFile, {}};
+    copyText(description.tags.lines(), opis, rozmiar);
+    return description.seconds;
+}
+
+int Okladka(const char* sciezka, unsigned char* obraz, int rozmiar) {
+    const std::optional<std::string> file = LocalFile::resolve(sciezka);
+    const std::string picture = file ? MediaLength::embeddedPicture(*file) : std::string();
+    if (obraz && rozmiar > 0)
+        std::memcpy(obraz, picture.data(), std::min(picture.size(), std::size_t(rozmiar)));
+    return static_cast<int>(std::min(picture.size(), std::size_t(INT_MAX)));
 }
 
 int Dlugosc(const char* sciezka) {

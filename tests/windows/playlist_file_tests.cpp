@@ -169,8 +169,10 @@ protected:
     void load(const std::string& path) {
         dialogs.answers.push_back(path);
         QTest::mouseClick(Form2->Button2, Qt::LeftButton);
+        // Generous: a file of 16 million empty lines takes 20 s to read under the sanitizers on
+        // a quiet machine, and more on a busy one.
         EXPECT_TRUE(EventLoop::runUntil([] { return !Startup::playerCore().playlistFiles.busy(); },
-                                        std::chrono::seconds(30)));
+                                        std::chrono::seconds(180)));
         waitForLengths();
     }
     std::string file(const char* name) const { return folder.filePath(name).toStdString(); }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+// What the user chose of how the player shows things, kept with the saved state: the windows
+// follow it and change it, start-up restores it. GUI thread.
+class Preferences : public QObject {
+    Q_OBJECT
+
+public:
+    // The playlist's columns beyond "Nazwa" and "Długosc:", each one bit; none shown at first.
+    enum ExtraColumn {
+        TitleColumn = 1 << 0,
+        ArtistColumn = 1 << 1,
+        AlbumColumn = 1 << 2,
+        TrackColumn = 1 << 3,
+        YearColumn = 1 << 4,
+        GenreColumn = 1 << 5,
+        PathColumn = 1 << 6,
+    };
+    static constexpr int everyExtraColumn = (1 << 7) - 1;
+
+    int extraColumns() const { return extraColumns_; }
+    bool shows(ExtraColumn column) const { return (extraColumns_ & column) != 0; }
+    // Bits outside the known columns are dropped.
+    void setExtraColumns(int columns);
+    void setShown(ExtraColumn column, bool shown);
+
+signals:
+    void changed();
+
+private:
+    int extraColumns_ = 0;
+};

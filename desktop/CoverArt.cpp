@@ -1,0 +1,147 @@
+#include "CoverArt.h"
+
+#include "core/PlayerCore.h"
+#include "core/files/UserFolders.h"
+#include "engine/MediaEngine.h"
+#include "text/AsciiCase.h"
+#include "text/PathText.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QUrl>
+
+#include <array>
+#include <climits>
+#include <string_view>
+
+namespace {
+
+// A picture inside a file bigger than this is damage, not a cover.
+constexpr int largestEmbeddedPicture = 32 << 20;
+
+QImage embeddedPicture(const std::string& path) {
+    const int size = Okladka(path.c_str(), nullptr, 0);
+    if (size <= 0 || size > largestEmbeddedPicture)
+        return {};
+    QByteArray bytes(size, Qt::Uninitialized);
+    const int got = Okladka(path.c_str(), reinterpret_cast<unsigned char*>(bytes.data()), size);
+    QImage picture;
+    if (got == size)
+        picture.loadFromData(bytes);
+    return picture;
+}
+
+QImage coverOf(const std::string& path) {
+    QImage picture = embeddedPicture(path);
+    if (picture.isNull()) {
+        const std::string beside = CoverArt::besideFile(path);
+        if (!beside.empty())
+            picture.load(QString::fromStdString(beside));
+    }
+    if (picture.width() > CoverArt::largestSide || picture.height() > CoverArt::largestSide)
+        picture = picture.scaled(CoverArt::largestSide, CoverArt::largestSide, Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
+    return picture;
+}
+
+// The cover as the desktop takes it: a JPEG in our cache folder, named after the media file.
+QString writtenCover(const std::string& mediaPath, const QImage& picture) {
+    const QByteArray name =
+        QCryptographicHash::hash(QByteArray::fromStdString(mediaPath), QCryptographicHash::Sha1)
+            .toHex();
+    const QString file =
+        QString::fromStdString(CoverArt::folder()) + QLatin1Char('/') + name + ".jpg";
+    try {
+        UserFolders::makeFoldersTo(file.toStdString());
+    } catch (const std::exception&) {
+        return {};
+    }
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white); // JPEG has no transparency
+    opaque = opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, picture);
+    }
+    const QString partial = file + QStringLiteral(".part");
+    if (!opaque.save(partial, "JPEG", 85) || !QFile::rename(partial, file)) {
+        QFile::remove(partial);
+        return {};
+    }
+    return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+CoverArt::CoverArt(PlayerCore& core, QObject* parent) : QObject(parent), core_(core) {
+    pool_.setMaxThreadCount(1);
+    QDir(QString::fromStdString(folder())).removeRecursively(); // what a killed player left
+    connect(&core_.player, &Player::playingEntryChanged, this, &CoverArt::playingChanged);
+    connect(&core_.playlist, &Playlist::entriesReset, this,
+            [this] { playingChanged(core_.player.playingEntry()); });
+    playingChanged(core_.player.playingEntry());
+}
+
+CoverArt::~CoverArt() {
+    pool_.clear();
+    pool_.waitForDone();
+    QDir(QString::fromStdString(folder())).removeRecursively();
+}
+
+std::string CoverArt::folder() {
+    return UserFolders::playerCache() + "/covers";
+}
+
+std::string CoverArt::besideFile(const std::string& mediaPath) {
+    const QDir folder(QString::fromStdString(PathText::folderOf(mediaPath)));
+    const QStringList names = folder.entryList(QDir::Files | QDir::Readable | QDir::Hidden);
+    constexpr std::array<std::string_view, 3> bases{"cover", "folder", "front"};
+    constexpr std::array<std::string_view, 3> extensions{".jpg", ".jpeg", ".png"};
+    for (const std::string_view base : bases)
+        for (const std::string_view extension : extensions)
+            for (const QString& name : names)
+                if (AsciiCase::equal(name.toStdString(),
+                                     std::string(base) + std::string(extension)))
+                    return folder.filePath(name).toStdString();
+    return {};
+}
+
+void CoverArt::playingChanged(int entry) {
+    const std::string path =
+        entry >= 0 && entry < core_.playlist.size() ? core_.playlist.at(entry) : std::string();
+    if (path == playingPath_)
+        return;
+    playingPath_ = path;
+    const quint64 request = ++request_;
+    pool_.clear(); // a look for a file that no longer plays is not started
+    if (path.empty()) {
+        found(request, {}, {});
+        return;
+    }
+    pool_.start([this, request, path] {
+        const QImage picture = coverOf(path);
+        const QString url = picture.isNull() ? QString() : writtenCover(path, picture);
+        QMetaObject::invokeMethod(
+            this, [this, request, picture, url] { found(request, picture, url); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CoverArt::found(quint64 request, const QImage& picture, const QString& fileUrl) {
+    if (request != request_)
+        return;
+    picture_ = picture;
+    fileUrl_ = fileUrl;
+    removeOldCovers();
+    emit changed();
+}
+
+void CoverArt::removeOldCovers() {
+    QDir covers(QString::fromStdString(folder()));
+    const QFileInfoList files = covers.entryInfoList(QDir::Files, QDir::Time);
+    for (qsizetype i = keptCovers; i < files.size(); ++i)
+        QFile::remove(files[i].filePath());
+}

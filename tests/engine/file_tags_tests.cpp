@@ -1,0 +1,100 @@
+// Tags as the real engine reads them with a file's length: each container's own way of keeping
+// them, the pictures inside, and the form in which the engine module hands them over.
+#include "engine/FileTags.h"
+#include "engine/MediaEngine.h"
+#include "engine/length/MediaLength.h"
+#include "tests/support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+const FileTags written{"Wspaniała Łódź", "Zespół Żółw", "Pierwsza", "3/12", "2004", "Rock", false};
+
+FileTags withCover(FileTags tags) {
+    tags.coverInside = true;
+    return tags;
+}
+
+std::string describedAsText(const std::string& path, int& seconds) {
+    std::array<char, 8192> lines{};
+    seconds = OpisPliku(path.c_str(), lines.data(), static_cast<int>(lines.size()));
+    return lines.data();
+}
+
+} // namespace
+
+TEST(FileTagsOfEachContainer, AreReadWithTheLength) {
+    // ID3v2, Vorbis comments (FLAC, Ogg, Opus), MP4 atoms, Matroska, APE (WavPack), ASF.
+    for (const char* name : {"tagged.mp3", "tagged.flac", "tagged.ogg", "tagged.opus", "tagged.m4a",
+                             "tagged.mka", "tagged.wv", "tagged.wma"}) {
+        const MediaLength::Description description = MediaLength::describe(fixture(name));
+        EXPECT_EQ(description.seconds, 2) << name;
+        EXPECT_EQ(description.tags, written) << name << ": " << description.tags.lines();
+    }
+}
+
+TEST(FileTagsOfEachContainer, SayWhetherAPictureIsInside) {
+    for (const char* name : {"tagged-cover.mp3", "tagged-cover.flac", "tagged-cover.m4a"}) {
+        EXPECT_EQ(MediaLength::describe(fixture(name)).tags, withCover(written)) << name;
+        const std::string picture = MediaLength::embeddedPicture(fixture(name));
+        EXPECT_EQ(picture.substr(0, 8), "\x89PNG\r\n\x1a\n") << name;
+    }
+    EXPECT_FALSE(MediaLength::describe(fixture("tagged.mp3")).tags.coverInside);
+    EXPECT_EQ(MediaLength::embeddedPicture(fixture("tagged.mp3")), "");
+    EXPECT_EQ(MediaLength::embeddedPicture(fixture("text.mp3")), "");
+}
+
+TEST(FileTagsOfEachContainer, EightBitTextComesAsTheFileHoldsIt) {
+    // ID3v1 gives its bytes; an ID3v2 frame marked ISO-8859-1 comes as Latin-1 read into UTF-8.
+    // Which of them is Windows-1250 is for the reader to decide (TagText).
+    const FileTags v1 = MediaLength::describe(fixture("id3v1-cp1250.mp3")).tags;
+    EXPECT_EQ(v1.title, "Wspania\xb3"
+                        "a \xa3\xf3"
+                        "d\x9f");
+    EXPECT_EQ(v1.track, "3");
+    EXPECT_EQ(v1.genre, "Rock"); // ID3v1's genre number, named
+    const FileTags v2 = MediaLength::describe(fixture("id3v2-latin1-cp1250.mp3")).tags;
+    EXPECT_EQ(v2.title, "Wspania\u00b3a \u00a3\u00f3d\u009f");
+}
+
+TEST(FileTagsOfEachContainer, NoTagsNoFileAndNoMediaAreToldApart) {
+    EXPECT_TRUE(MediaLength::describe(fixture("tone.wav")).tags.empty());
+    EXPECT_EQ(MediaLength::describe(fixture("text.mp3")).seconds, MediaLength::unreadable);
+    EXPECT_EQ(MediaLength::describe(fixture("no-such-file.mp3")).seconds, MediaLength::noFile);
+}
+
+TEST(EngineFileDescription, CarriesTheTagsAndTheLengthInOneCall) {
+    int seconds = 0;
+    const std::string lines = describedAsText(fixture("tagged-cover.flac"), seconds);
+    EXPECT_EQ(seconds, 2);
+    EXPECT_EQ(FileTags::fromLines(lines), withCover(written));
+    EXPECT_EQ(describedAsText(fixture("no-such-file.mp3"), seconds), "");
+    EXPECT_EQ(seconds, -2);
+
+    // A buffer too small for all: cut, never in the middle of a character, always ended.
+    std::array<char, 24> small{};
+    small.fill('x');
+    OpisPliku(fixture("tagged.mp3").c_str(), small.data(), static_cast<int>(small.size()));
+    const std::string cut = small.data();
+    EXPECT_EQ(cut, "title\tWspaniała Łód"); // 22 bytes: "ź" would take two more than 23
+    EXPECT_EQ(Okladka(fixture("tagged-cover.mp3").c_str(), nullptr, 0),
+              static_cast<int>(MediaLength::embeddedPicture(fixture("tagged-cover.mp3")).size()));
+}
+
+TEST(FileTagsText, GoesBothWaysAndKeepsEachTagOnItsLine) {
+    const FileTags odd{"a\tb\nc", "", "x\ry", "1", "", "\xff\xfe", true};
+    const FileTags back = FileTags::fromLines(odd.lines());
+    EXPECT_EQ(back.title, "a b c");
+    EXPECT_EQ(back.album, "x y");
+    EXPECT_EQ(back.genre, "\xff\xfe");
+    EXPECT_TRUE(back.coverInside);
+    FileTags titleOnly;
+    titleOnly.title = "T";
+    EXPECT_EQ(FileTags::fromLines("newer\tthing\ntitle\tT\nbroken line\n"), titleOnly);
+    EXPECT_EQ(FileTags::fromLines("title\t" + std::string(5000, 'a')).title.size(),
+              FileTags::longestText);
+}
