@@ -1,6 +1,7 @@
 // A drop of 10,000 MP3 files on the playlist, through the real windows on the real engine, the
 // drop made as the file manager makes it: how soon the rows and the count show, how soon every
-// length is in, whether the total is exact, and the longest the window went without answering.
+// length and every file's tags are in, whether the total is exact, and the longest the window
+// went without answering.
 //   build/test/bench/drop_bench [files, default 10000]
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/BenchWindows.h"
@@ -36,7 +37,8 @@ int main(int argc, char** argv) try {
     QApplication application(argc, argv);
     BenchWindows windows;
     Playlist& playlist = windows.core().playlist;
-    std::printf("%s\n%d files of 1 to 20 s, half of them VBR without a Xing header\n",
+    std::printf("%s\n%d files of 1 to 20 s, half of them VBR without a Xing header, all with "
+                "ID3v2 tags and a cover inside\n",
                 Figures::load().c_str(), count);
     std::printf("engine module in after %.0f ms\n", windows.engineLoadMs());
 
@@ -53,15 +55,22 @@ int main(int argc, char** argv) try {
                    Form2->Label2->text() == countText;
         },
         since);
+    const auto everyTagIn = [&] {
+        for (int i = 0; i < playlist.size(); ++i)
+            if (!playlist.file(i).tags || playlist.file(i).tags->artist.empty())
+                return false;
+        return true;
+    };
     const double lengthsMs = BenchWindows::runUntil(
         [&] {
-            return playlist.reading() == 0 && Form2->Label4->text().toStdString() == expectedText;
+            return playlist.reading() == 0 &&
+                   Form2->Label4->text().toStdString() == expectedText && everyTagIn();
         },
         since);
     const double longestGap = answering.longestGapMs();
 
     Figures::report("rows and count on screen", rowsMs, "ms", "at once", rowsMs >= 0);
-    Figures::report("all lengths in, total exact", lengthsMs, "ms", "<= 1500 ms",
+    Figures::report("all lengths and tags in, total exact", lengthsMs, "ms", "<= 1500 ms",
                     lengthsMs >= 0 && lengthsMs <= 1500);
     if (lengthsMs < 0)
         std::printf("  total shown %s, expected %s\n", qPrintable(Form2->Label4->text()),

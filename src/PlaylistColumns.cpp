@@ -16,13 +16,14 @@ Preferences::ExtraColumn bitOf(int column) {
 } // namespace
 
 PlaylistColumns::PlaylistColumns(QTableView& view, Preferences& preferences)
-    : QObject(&view), view_(view), preferences_(preferences) {
+    : QObject(&view), view_(view), preferences_(preferences),
+      menu_(new QMenu(view.horizontalHeader())) {
     QHeaderView* header = view_.horizontalHeader();
     for (int column = PlaylistRows::firstExtraColumn; column < PlaylistRows::ColumnCount;
          ++column) {
         header->setSectionResizeMode(column, QHeaderView::Interactive);
         header->resizeSection(column, extraColumnWidth);
-        QAction* choice = menu_.addAction(
+        QAction* choice = menu_->addAction(
             view_.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
         choice->setCheckable(true);
         choice->setData(column);
@@ -33,13 +34,13 @@ PlaylistColumns::PlaylistColumns(QTableView& view, Preferences& preferences)
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(
         header, &QHeaderView::customContextMenuRequested, this,
-        guardedSlot([this, header](const QPoint& at) { menu_.popup(header->mapToGlobal(at)); }));
+        guardedSlot([this, header](const QPoint& at) { menu_->popup(header->mapToGlobal(at)); }));
     connect(&preferences_, &Preferences::changed, this, guardedSlot([this] { showChosen(); }));
     showChosen();
 }
 
 void PlaylistColumns::showChosen() {
-    for (QAction* choice : menu_.actions()) {
+    for (QAction* choice : menu_->actions()) {
         const int column = choice->data().toInt();
         const bool shown = preferences_.shows(bitOf(column));
         const QSignalBlocker quiet(choice);

@@ -29,7 +29,7 @@ std::string MediaCorpus::folder() {
     const fs::path base = cache && *cache ? fs::path(cache)
                           : home && *home ? fs::path(home) / ".cache"
                                           : fs::temp_directory_path();
-    return (base / "odtwarzacz-bench" / "mp3-1").string();
+    return (base / "odtwarzacz-bench" / "mp3-2").string();
 }
 
 std::string MediaCorpus::makeOriginal(int seconds, bool vbr) {
@@ -39,13 +39,20 @@ std::string MediaCorpus::makeOriginal(int seconds, bool vbr) {
         return path.string();
     fs::create_directories(originals);
     const fs::path partial = path.string() + ".part";
-    // A tone over a little noise, so that VBR frames differ in size.
+    // A tone over a little noise, so that VBR frames differ in size; ID3v2 tags and a cover of
+    // 300 by 300 pixels inside, as a ripped album has them.
     const std::string command =
         "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
         "'sine=frequency=440:sample_rate=44100:duration=" +
         std::to_string(seconds) +
         "' -f lavfi -i 'anoisesrc=r=44100:a=0.05:d=" + std::to_string(seconds) +
-        "' -filter_complex amix=inputs=2:duration=first -ac 1 -c:a libmp3lame " +
+        "' -f lavfi -i 'testsrc=size=300x300:duration=1'"
+        " -filter_complex '[0][1]amix=inputs=2:duration=first[a]' -map '[a]' -map 2:v"
+        " -frames:v 1 -c:v mjpeg -disposition:v attached_pic -id3v2_version 3"
+        " -metadata 'title=Utwór " +
+        std::to_string(seconds) +
+        "' -metadata 'artist=Wykonawca Żółty' -metadata 'album=Płyta' -metadata track=" +
+        std::to_string(seconds) + " -metadata date=2024 -ac 1 -c:a libmp3lame " +
         (vbr ? "-q:a 4 -write_xing 0" : "-b:a 64k") + " -f mp3 '" + partial.string() + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("ffmpeg could not make " + path.string());

@@ -4,7 +4,8 @@
 #include <vector>
 
 // MP3 files for the benchmarks, as a music folder has them: 1 to 20 seconds long, every other one
-// VBR without a Xing header (so its length must be counted frame by frame). Forty are made with
+// VBR without a Xing header (so its length must be counted frame by frame), each with ID3v2 tags
+// and a cover inside. Forty are made with
 // ffmpeg, the rest are copies of those under names of their own; all are kept between runs in
 // ~/.cache/odtwarzacz-bench (or $XDG_CACHE_HOME).
 class MediaCorpus {

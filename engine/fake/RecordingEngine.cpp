@@ -175,7 +175,7 @@ int DlugoscLubBlad(const char* sciezka) {
     return lengthOf(sciezka); // not recorded: the playlist asks from its worker threads
 }
 
-// Not recorded either: asked from the worker threads.
+// Not recorded either: asked from worker threads (tags with the lengths, covers on their own).
 int OpisPliku(const char* sciezka, char* opis, int rozmiar) {
     const std::string lines = locked([&](State& s) {
         const auto found = s.tags.find(pathArgument(sciezka));
@@ -190,7 +190,6 @@ int OpisPliku(const char* sciezka, char* opis, int rozmiar) {
 }
 
 int Okladka(const char* sciezka, unsigned char* obraz, int rozmiar) {
-    record("Okladka", pathArgument(sciezka));
     const std::string picture = locked([&](State& s) {
         const auto found = s.pictures.find(pathArgument(sciezka));
         return found == s.pictures.end() ? std::string() : found->second;

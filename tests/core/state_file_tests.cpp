@@ -33,6 +33,7 @@ SavedState fullState() {
     state.playerWindow = WindowGeometry{10, -20, 600, 200};
     state.playlistWindow = WindowGeometry{620, 20, 300, 400};
     state.playlistShown = true;
+    state.playlistColumns = 0b1000010;
     return state;
 }
 

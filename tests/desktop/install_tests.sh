@@ -65,7 +65,7 @@ release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n
     fail "the installed program's version is not the metainfo's newest release $release"
 # The installed program finds its engine in the installed library folder, relative to its own.
 runtime=$(mktemp -d)
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime "$usr/bin/odtwarzacz" &
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime XDG_CACHE_HOME=$runtime "$usr/bin/odtwarzacz" &
 player=$!
 for _ in $(seq 200); do
     grep -qF "$engine" "/proc/$player/maps" 2>/dev/null && break

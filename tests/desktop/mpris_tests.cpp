@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -19,7 +21,10 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -451,6 +456,57 @@ TEST_F(MprisOnTheBus, MetadataDescribesThePlayingEntry) {
     // Its entry moves up when the one before it leaves the list; the id follows the entry.
     Startup::playerCore().player.removeEntries({0});
     EXPECT_EQ(metadata().value("mpris:trackid").value<QDBusObjectPath>(), MprisPlayer::trackId(0));
+}
+
+TEST_F(MprisOnTheBus, MetadataCarriesTheTagsAndTheCoverOfATaggedFile) {
+    const std::string song = fixture("tone.mp3");
+    FileTags tags;
+    tags.title = "Wspaniała Łódź";
+    tags.artist = "Zespół Żółw";
+    tags.album = "Pierwsza";
+    tags.track = "3/12";
+    tags.coverInside = true;
+    RecordingEngine::setTags(song, tags);
+    QImage picture(800, 600, QImage::Format_RGB32); // bigger than a cover is kept
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer into(&png);
+    into.open(QIODevice::WriteOnly);
+    picture.save(&into, "PNG");
+    RecordingEngine::setEmbeddedPicture(song, png.toStdString());
+
+    drop({song});
+    doubleClickRow(0);
+    waitForLengths();
+    ASSERT_TRUE(EventLoop::runUntil([&] { return metadata().contains("mpris:artUrl"); }, 30s));
+    const QVariantMap data = metadata();
+    EXPECT_EQ(data.value("xesam:title"), QString::fromUtf8("Wspaniała Łódź"));
+    EXPECT_EQ(data.value("xesam:artist").toStringList(),
+              QStringList{QString::fromUtf8("Zespół Żółw")});
+    EXPECT_EQ(data.value("xesam:album"), "Pierwsza");
+    EXPECT_EQ(data.value("xesam:trackNumber"), 3);
+
+    // A JPEG in the user's cache folder, scaled down to a few hundred kilobytes at most.
+    const QUrl url(data.value("mpris:artUrl").toString());
+    ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+    const QString file = url.toLocalFile();
+    EXPECT_TRUE(file.startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + "/odtwarzacz/"))
+        << file.toStdString();
+    const QImage written(file, "JPEG");
+    EXPECT_EQ(written.size(), QSize(500, 375));
+    EXPECT_LT(QFileInfo(file).size(), 300 * 1024);
+    const QColor middle(written.pixel(250, 180)); // the file's picture: red
+    EXPECT_GT(middle.red(), 200);
+    EXPECT_LT(middle.green() + middle.blue(), 60);
+    // The main window shows it too, small.
+    EXPECT_TRUE(Form1->coverPicture->isVisible());
+    EXPECT_FALSE(Form1->coverPicture->pixmap().isNull());
+
+    // A file without a picture has none, and the cover is gone from both.
+    drop({fixture("tone.wav")});
+    doubleClickRow(1);
+    ASSERT_TRUE(EventLoop::runUntil([&] { return !metadata().contains("mpris:artUrl"); }, 30s));
+    EXPECT_FALSE(Form1->coverPicture->isVisible());
 }
 
 TEST_F(MprisOnTheBus, PlaybackStatusSaysPlayingOnlyOnceTheEnginePlays) {

@@ -10,13 +10,15 @@ fixtures=${3:?fixture folder}
 
 : "${DISPLAY:?run through tests/support/virtual_display.sh}"
 mkdir -p "$screenshots"
-# A fresh configuration folder: the player starts empty and never touches the user's own state.
+# Fresh configuration and cache folders: the player starts empty and never touches the user's
+# own state or covers.
 # A runtime folder of its own, so that the player started here is the first of its user and
 # does not hand its start to one the developer or another test runs.
 XDG_CONFIG_HOME=$(mktemp -d)
+XDG_CACHE_HOME=$(mktemp -d)
 XDG_RUNTIME_DIR=$(mktemp -d)
-export XDG_CONFIG_HOME XDG_RUNTIME_DIR
-trap 'rm -rf "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"' EXIT
+export XDG_CONFIG_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -63,7 +65,7 @@ xdotool windowfocus --sync "$main"
 xdotool key ctrl+o
 dialog=$(wait_for_window "Otwórz") || fail "Ctrl+O opened no file dialog"
 xdotool windowfocus --sync "$dialog"
-xdotool type --delay 5 "$fixtures/long.mp3"
+xdotool type --delay 5 "$fixtures/long-tagged.mp3"
 xdotool key Return
 wait_until_hidden "Otwórz" || fail "the file dialog stayed open"
 
@@ -75,6 +77,14 @@ playlist=$(wait_for_window "Lista odtwarzania") || fail "Lista did not show the 
 sleep 0.5
 import -window "$main" "$screenshots/player.png"
 import -window "$playlist" "$screenshots/playlist.png"
+
+# The song's cover (blue, inside the file) shows small above the line of what plays.
+height=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^HEIGHT=//p')
+cover=$(convert "$screenshots/player.png" -crop "24x24+414+$((97 + height - 162))" -resize 1x1\! \
+    -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+read -r red green blue <<<"$cover"
+[ "$blue" -gt 200 ] && [ "$red" -lt 60 ] && [ "$green" -lt 60 ] ||
+    fail "no cover in the main window (its place has the colour $cover)"
 
 click_main 45 140
 wait_until_hidden "Lista odtwarzania" || fail "Lista did not hide the playlist window"

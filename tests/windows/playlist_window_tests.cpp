@@ -1,5 +1,8 @@
 // The playlist window: drops, double-click playback, the count and total, its layout.
+#include "app/Startup.h"
+#include "core/PlayerCore.h"
 #include "platform/WindowHandles.h"
+#include "src/PlaylistRows.h"
 #include "src/ScreenFit.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FileDrop.h"
@@ -10,6 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -304,3 +310,57 @@ TEST(PathText, FileNamesAndExtensions) {
 }
 
 } // namespace
+
+TEST_F(PlaylistWindow, TagColumnsAreChosenFromTheHeaderMenuAndTheTooltipShowsTheTags) {
+    FileTags tags;
+    tags.title = "Łódź";
+    tags.artist = "Zespół";
+    tags.album = "Pierwsza";
+    tags.track = "3/12";
+    tags.year = "2004";
+    tags.genre = "Rock";
+    RecordingEngine::setTags("/m/a.mp3", tags);
+    RecordingEngine::setLength("/m/a.mp3", 61);
+    drop({"/m/a.mp3", "/m/b.mp3"});
+    waitForLengths();
+    QTableView* view = Form2->ListView1;
+    const auto shownColumns = [view] {
+        Strings shown;
+        for (int column = 0; column < view->model()->columnCount(); ++column)
+            if (!view->isColumnHidden(column))
+                shown.push_back(
+                    view->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+        return shown;
+    };
+    // Only the two columns at first; the rows name the files.
+    EXPECT_EQ(shownColumns(), (Strings{"Nazwa", "Długosc:"}));
+    EXPECT_EQ(rows(0), (Strings{"a.mp3", "b.mp3"}));
+
+    // The header's menu lists the others, each to tick; the choice is the core's to keep.
+    QMenu* menu = view->horizontalHeader()->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    Strings offered;
+    for (QAction* action : menu->actions())
+        offered.push_back(action->text().toStdString());
+    EXPECT_EQ(offered, (Strings{"Tytuł", "Wykonawca", "Album", "Nr", "Rok", "Gatunek", "Ścieżka"}));
+    menu->actions()[1]->trigger(); // Wykonawca
+    menu->actions()[6]->trigger(); // Ścieżka
+    EXPECT_EQ(shownColumns(), (Strings{"Nazwa", "Długosc:", "Wykonawca", "Ścieżka"}));
+    EXPECT_EQ(rows(PlaylistRows::ArtistColumn), (Strings{"Zespół", ""}));
+    EXPECT_EQ(rows(PlaylistRows::PathColumn), (Strings{"/m/a.mp3", "/m/b.mp3"}));
+    EXPECT_EQ(Startup::playerCore().preferences.extraColumns(),
+              Preferences::ArtistColumn | Preferences::PathColumn);
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(shownColumns(), (Strings{"Nazwa", "Długosc:", "Ścieżka"}));
+
+    // Set from elsewhere (a restored state): the view and the ticks follow.
+    Startup::playerCore().preferences.setExtraColumns(Preferences::TitleColumn);
+    EXPECT_EQ(shownColumns(), (Strings{"Nazwa", "Długosc:", "Tytuł"}));
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+    EXPECT_FALSE(menu->actions()[6]->isChecked());
+
+    const QAbstractItemModel* model = view->model();
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::ToolTipRole).toString().toStdString(),
+              "Tytuł: Łódź\nWykonawca: Zespół\nAlbum: Pierwsza\nNr: 3/12\nRok: 2004\n"
+              "Gatunek: Rock\n/m/a.mp3");
+}
