@@ -1,15 +1,14 @@
 // Old eight-bit text: the code pages read byte for byte as the C library's converter reads them,
 // which of them a name or title is taken to be, a forced one, and tags that FFmpeg read as
 // Latin-1 taken back.
+#include "TagTable.h"
 #include "text/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
 #include <iconv.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -290,4 +289,33 @@ TEST(TextEncoding, TagTextReadAsLatin1IsTakenBackAndDecoded) {
     for (const Repair& c : cases)
         EXPECT_EQ(TextEncoding::repairLatin1Reading(c.text, c.forced), c.repaired)
             << TextEncoding::nameOf(c.forced) << ": " << c.text;
+}
+
+// Titles and artists in Polish, Czech, German and English, each in every encoding it was written
+// in (tag_table.tsv): at least 99 in 100 read right, plain ASCII always as it is. Some read the
+// same in every code page ("Müller"); that is the right text too.
+TEST(TextEncoding, NinetyNineTagsInAHundredReadRight) {
+    const std::optional<std::vector<TagText>> table = readTagTable(TAG_TABLE);
+    ASSERT_TRUE(table && !table->empty()) << TAG_TABLE;
+    std::size_t right = 0;
+    std::string wrong;
+    for (const TagText& tag : *table) {
+        // The table itself: the bytes are the text in the encoding it names.
+        const std::optional<Encoding> written = TextEncoding::encodingNamed(tag.encoding);
+        if (written) {
+            EXPECT_EQ(TextEncoding::decode(tag.bytes, *written), tag.text) << tag.text;
+        } else {
+            EXPECT_EQ(tag.encoding, "ascii");
+        }
+        const std::string read = TextEncoding::decode(tag.bytes);
+        if (tag.encoding == "ascii") {
+            EXPECT_EQ(read, tag.bytes);
+        }
+        if (read == tag.text)
+            ++right;
+        else
+            wrong += "\n  " + tag.encoding + ": " + tag.text + " read as " + read;
+    }
+    EXPECT_GE(right * 100, table->size() * 99)
+        << right << " of " << table->size() << " right; wrong:" << wrong;
 }
