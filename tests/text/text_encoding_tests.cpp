@@ -9,6 +9,7 @@
 #include <iconv.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,29 @@ TEST(TextEncoding, EachEncodingHasANameThatReadsBack) {
     };
     for (const auto& [name, encoding] : names)
         EXPECT_EQ(TextEncoding::encodingNamed(name), encoding) << name;
+}
+
+// Whatever the bytes (from a fixed seed: letters, spaces and bytes past ASCII mixed), every
+// reading is well-formed UTF-8, and their Latin-1 reading taken back reads as they do.
+TEST(TextEncoding, AnyBytesGiveWellFormedText) {
+    std::mt19937 random(1250);
+    const std::string alphabet = "aeiouyzAZ \x7F";
+    for (int round = 0; round < 5000; ++round) {
+        std::string bytes(random() % 12, '\0');
+        for (char& byte : bytes)
+            byte = random() % 2 ? alphabet[random() % alphabet.size()]
+                                : static_cast<char>(0x80 + random() % 0x80);
+        for (const Encoding encoding : TextEncoding::everyEncoding) {
+            const std::string text = TextEncoding::decode(bytes, encoding);
+            EXPECT_TRUE(TextEncoding::isUtf8(text)) << TextEncoding::nameOf(encoding);
+            EXPECT_TRUE(TextEncoding::isUtf8(TextEncoding::repairLatin1Reading(bytes, encoding)));
+            EXPECT_EQ(TextEncoding::repairLatin1Reading(TextEncoding::fromLatin1(bytes), encoding),
+                      text);
+        }
+        for (const std::string& reading : TextEncoding::readings(bytes))
+            EXPECT_TRUE(TextEncoding::isUtf8(reading));
+        EXPECT_EQ(TextEncoding::readable(bytes), TextEncoding::decode(bytes));
+    }
 }
 
 // FFmpeg turns every byte of an ID3 frame marked ISO 8859-1 into the character of that number.
