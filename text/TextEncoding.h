@@ -16,8 +16,8 @@
 // Windows-1252, Polish letters become symbols ("Wspania³a £ódŸ"). So each reading is weighed by
 // how likely its letters are in the languages the player's users have, and the symbols that
 // stand where letters should speak against it. A general detector (uchardet) needs more text
-// than a name or a title gives: on such strings it named ISO 8859-2 for bytes that hold control
-// characters there, and a Mac or Western code page for plain Polish.
+// than a name or a title gives: on the tag texts of tests/text/tag_table.tsv it reads 78 in 100
+// right (scripts/bench encoding), naming DOS, Mac and Vietnamese code pages for plain Polish.
 namespace TextEncoding {
 
 enum class Encoding { Automatic, Utf8, Windows1250, Iso8859_2, Windows1252 };
