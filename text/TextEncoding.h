@@ -1,20 +1,36 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The eight-bit encodings in which playlists with Polish names were written before UTF-8, and
-// the test for UTF-8 itself.
+// The eight-bit encodings in which tags and playlists were written before UTF-8, the test for
+// UTF-8 itself, and which of them some bytes are in.
 //
-// Polish text came in two of them: Windows-1250 from Windows, ISO 8859-2 from Linux and the web.
-// They agree on ć ę ł ń ó ż and differ on ą ś ź, which each writes where the other has a symbol
-// (ą is "±" in the other, ś "¶", ź "Ľ") or, in ISO 8859-2, a control character. So the
-// likelier of the two is the one that reads more Polish letters. A general detector (uchardet)
-// needs more text than a name or a title gives: on such strings it named ISO 8859-2 for bytes
-// that hold control characters there, and a Mac or Western code page for plain Polish.
+// Polish text came in two of them: Windows-1250 from Windows, ISO 8859-2 from Linux and the web;
+// Czech in the same two, Western text (German, French...) in Windows-1252. Windows-1250 and
+// ISO 8859-2 agree on ć ę ł ń ó ż and differ on ą ś ź, which each writes where the other has a
+// symbol (ą is "±" in the other, ś "¶", ź "Ľ") or, in ISO 8859-2, a control character; read as
+// Windows-1252, Polish letters become symbols ("Wspania³a £ódŸ"). So each reading is weighed by
+// how likely its letters are in the languages the player's users have, and the symbols that
+// stand where letters should speak against it. A general detector (uchardet) needs more text
+// than a name or a title gives: on the tag texts of tests/text/tag_table.tsv it reads 78 in 100
+// right (scripts/bench encoding), naming DOS, Mac and Vietnamese code pages for plain Polish.
 namespace TextEncoding {
+
+enum class Encoding { Automatic, Utf8, Windows1250, Iso8859_2, Windows1252 };
+// Every value, in the order a menu lists them: automatic first.
+inline constexpr std::array<Encoding, 5> everyEncoding = {
+    Encoding::Automatic, Encoding::Utf8, Encoding::Windows1250, Encoding::Iso8859_2,
+    Encoding::Windows1252};
+
+// The name on the command line and in the saved state: "auto", "utf-8", "windows-1250",
+// "iso-8859-2", "windows-1252".
+std::string_view nameOf(Encoding encoding);
+// The encoding of a name as nameOf() gives it, in any letter case; nothing for other names.
+std::optional<Encoding> encodingNamed(std::string_view name);
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool isUtf8(std::string_view bytes);
@@ -23,13 +39,44 @@ std::optional<std::string> fromWindows1250(std::string_view bytes);
 // The text of ISO 8859-2 bytes, in UTF-8; nothing when a byte stands for a control
 // character (0x80 to 0x9F), which no name or title holds.
 std::optional<std::string> fromIso8859_2(std::string_view bytes);
+// The text of Windows-1252 bytes, in UTF-8; nothing when a byte has no character there
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+std::optional<std::string> fromWindows1252(std::string_view bytes);
 // The text of Latin-1 (ISO 8859-1) bytes, in UTF-8; every byte has a character.
 std::string fromLatin1(std::string_view bytes);
+
+// The encoding the bytes are in; never Automatic:
+// - UTF-8 when they are well-formed UTF-8, plain ASCII among them;
+// - otherwise the one of Windows-1250, ISO 8859-2 and Windows-1252 whose reading is the likeliest
+//   text in one of the languages the player's users have: Polish above all, Czech, German,
+//   English and the other Western languages. Each character outside ASCII counts with its
+//   frequency in the language (a letter the language does not use hardly at all); a symbol
+//   counts little, less against a letter and next to nothing between two ("Wspania³a"); a letter
+//   where the language never puts it ("ą" before a vowel) counts little. The best pair of
+//   encoding and language wins; on equal terms Windows-1250 (most Polish tags were written on
+//   Windows), then ISO 8859-2, then Windows-1252. A reading with a byte the encoding lacks is
+//   out, and ISO 8859-2 lacks the control characters;
+// - when each of them lacks a byte, the one that lacks the fewest.
+Encoding detect(std::string_view bytes);
+
+// The text of the bytes in UTF-8. Automatic: well-formed UTF-8 as it is, anything else in the
+// encoding detect() names, or as Latin-1 when each of the eight-bit encodings lacks one of its
+// bytes, so that no byte is lost. Forced: in that encoding whatever the bytes are (UTF-8 too),
+// and a byte it lacks, or a sequence that is not UTF-8 when it is UTF-8, as U+FFFD.
+std::string decode(std::string_view bytes, Encoding forced = Encoding::Automatic);
+
+// FFmpeg reads a tag frame marked ISO 8859-1 (all of ID3v1) as Latin-1, whatever the bytes
+// were. When every character of such text is at most U+00FF and one is past ASCII, its
+// characters are taken back as the bytes they were and decoded again (as decode() does with
+// forced): "Wspania³a £ódŸ" becomes "Wspaniała Łódź", UTF-8 bytes in such a frame their
+// text. Any other UTF-8 text stays as it is; bytes that are not UTF-8 at all are decoded.
+std::string repairLatin1Reading(std::string_view text, Encoding forced = Encoding::Automatic);
+
 // The texts that bytes which are not UTF-8 may stand for, in UTF-8 and each once, the
-// likeliest first: Windows-1250 and ISO 8859-2, the one that reads more Polish letters first
-// (Windows-1250 when they read as many), then Latin-1, which reads any bytes.
+// likeliest first: Windows-1250, ISO 8859-2 and Windows-1252 in the order of detect()'s
+// weighing, then Latin-1, which reads any bytes.
 std::vector<std::string> readings(std::string_view bytes);
-// Text to show: UTF-8 as it is, anything else as its likeliest reading.
+// Text to show: decode() of the bytes, the encoding detected.
 std::string readable(std::string_view bytes);
 
 } // namespace TextEncoding
