@@ -21,9 +21,22 @@ std::string CommandLine::helpText() {
            "Opcje:\n"
            "  -d, --dodaj, --enqueue    tylko dodaje pliki do listy; to, co gra, gra dalej\n"
            "  --pusta-lista, --empty    zaczyna z pustą listą; zapisana lista zostaje nietknięta\n"
+           "  --kodowanie=NAZWA, --encoding=NAME\n"
+           "                            czyta 8-bitowy tekst tagów (ID3v1 i podobnych) w tym\n"
+           "                            kodowaniu: " +
+           encodingNames() +
+           ";\n"
+           "                            auto wybiera samo; wybór zostaje na kolejne uruchomienia\n"
            "  -h, --pomoc, --help       pokazuje tę pomoc i kończy\n"
            "  -v, --wersja, --version   pokazuje wersję programu i kończy\n"
            "  --                        dalej są już tylko nazwy plików\n";
+}
+
+std::string CommandLine::encodingNames() {
+    std::string names;
+    for (const TextEncoding::Encoding encoding : TextEncoding::everyEncoding)
+        names += (names.empty() ? "" : ", ") + std::string(TextEncoding::nameOf(encoding));
+    return names;
 }
 
 std::string CommandLine::versionText() {
@@ -63,11 +76,16 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
             names.push_back(argument);
             continue;
         }
+        if (takeEncoding(result, argument)) {
+            if (!result.errors.empty())
+                return {false, wrongUsage, {}, result.errors, {}, false, {}};
+            continue;
+        }
         switch (option(argument)) {
         case Option::Help:
-            return {false, 0, helpText(), {}, {}, false};
+            return {false, 0, helpText(), {}, {}, false, {}};
         case Option::Version:
-            return {false, 0, versionText(), {}, {}, false};
+            return {false, 0, versionText(), {}, {}, false, {}};
         case Option::Enqueue:
             result.request.enqueue = true;
             break;
@@ -84,7 +102,8 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
                 {},
                 "odtwarzacz: nieznana opcja „" + argument + "”\nOpcje zna „odtwarzacz --pomoc”.\n",
                 {},
-                false};
+                false,
+                {}};
         }
     }
     // Names are looked at only once the options are known to be right.
@@ -95,6 +114,21 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
         result.exitCode = nothingTaken;
     }
     return result;
+}
+
+bool CommandLine::takeEncoding(Result& result, const std::string& argument) {
+    for (const std::string_view option : {"--kodowanie=", "--encoding="}) {
+        if (!argument.starts_with(option))
+            continue;
+        const std::string name = argument.substr(option.size());
+        if (const auto encoding = TextEncoding::encodingNamed(name))
+            result.tagEncoding = encoding;
+        else
+            result.errors =
+                "odtwarzacz: nieznane kodowanie „" + name + "”; znam: " + encodingNames() + ".\n";
+        return true;
+    }
+    return false;
 }
 
 void CommandLine::addName(Result& result, const std::string& name, const std::string& folder) {

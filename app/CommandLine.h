@@ -1,6 +1,9 @@
 #pragma once
 
 #include "desktop/OpenRequest.h"
+#include "text/TextEncoding.h"
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -15,6 +18,8 @@ public:
         std::string errors; // for standard error: a complaint per name that was left out
         OpenRequest request;
         bool emptyList = false; // start with an empty list; the saved one stays as it is
+        // The encoding of tags' 8-bit text, chosen for this start and kept (--kodowanie).
+        std::optional<TextEncoding::Encoding> tagEncoding;
     };
 
     // The arguments after the program's name, as bytes; relative names are taken from folder.
@@ -23,6 +28,8 @@ public:
 
     static std::string helpText();
     static std::string versionText();
+    // The names --kodowanie takes, as the help lists them.
+    static std::string encodingNames();
 
     // Ends the program's start with this: 2 for a mistake in the options.
     static constexpr int wrongUsage = 2;
@@ -34,4 +41,7 @@ private:
     enum class Option { Help, Version, Enqueue, EmptyList, EndOfOptions, Unknown };
     static Option option(const std::string& argument);
     static void addName(Result& result, const std::string& name, const std::string& folder);
+    // "--kodowanie=NAZWA" or "--encoding=NAME": true when the argument is one, with a known name
+    // taken into the result or a complaint made of an unknown one.
+    static bool takeEncoding(Result& result, const std::string& argument);
 };

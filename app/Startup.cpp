@@ -95,6 +95,9 @@ int Startup::run(const Options& options) {
             // An empty list asked for on the command line leaves the saved list as it is.
             keeper->restore(options.emptyList ? StateKeeper::Restoring::AllButTheList
                                               : StateKeeper::Restoring::Everything);
+            // Before the loop runs, so before any tag of the restored list is read.
+            if (options.tagEncoding)
+                core->preferences.setTagEncoding(*options.tagEncoding);
             // Files from the command line and later starts go after the restored list.
             listenForLaterStarts(options);
             openFiles(options.files);

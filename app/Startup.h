@@ -2,7 +2,9 @@
 
 #include "desktop/OpenRequest.h"
 #include "desktop/WindowActions.h"
+#include "text/TextEncoding.h"
 
+#include <optional>
 #include <string>
 
 struct EngineLoadFailure;
@@ -19,6 +21,8 @@ public:
         bool emptyList = false;             // start with an empty list, the saved one untouched
         SingleInstance* instance = nullptr; // the first start's channel, to listen on
         bool sessionBus = false;            // offer MPRIS2 on the session bus
+        // The encoding of tags' 8-bit text, over the saved one (and saved from then on).
+        std::optional<TextEncoding::Encoding> tagEncoding;
     };
 
     // The main window first, which hands its handle to the engine, then the hidden playlist

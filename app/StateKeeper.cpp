@@ -5,6 +5,7 @@
 #include "core/files/FileError.h"
 #include "core/formats/StateFile.h"
 #include "engine/MediaEngine.h"
+#include "text/TextEncoding.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -151,6 +152,7 @@ SavedState StateKeeper::current() const {
     state.repeat = core_.player.repeat();
     state.playerWindow = geometryOf(playerWindow_);
     state.playlistColumns = core_.preferences.extraColumns();
+    state.tagEncoding = TextEncoding::nameOf(core_.preferences.tagEncoding());
     if (playlistWindow_) {
         state.playlistWindow = geometryOf(*playlistWindow_);
         state.playlistShown = ending_ ? playlistShown_ : playlistWindow_->isVisible();
@@ -192,6 +194,8 @@ void StateKeeper::restore(Restoring what) {
     core_.player.setRepeat(state.repeat);
     core_.player.setRandom(state.random);
     core_.preferences.setExtraColumns(state.playlistColumns);
+    core_.preferences.setTagEncoding(
+        TextEncoding::encodingNamed(state.tagEncoding).value_or(TextEncoding::Encoding::Automatic));
     if (what == Restoring::AllButTheList)
         savedList_ = state;
     else if (!state.playlist.empty()) {

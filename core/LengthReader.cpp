@@ -64,9 +64,12 @@ Playlist::Length LengthReader::readWithEngine(const std::string& path) {
         return {path, LengthState::Missing, 0};
     if (seconds < 0)
         return {path, LengthState::Unreadable, 0};
-    const FileTags tags = TagText::readable(FileTags::fromLines(lines.data()));
-    return {path, LengthState::Known, seconds,
-            tags.empty() ? nullptr : std::make_shared<const FileTags>(tags)};
+    const FileTags held = FileTags::fromLines(lines.data());
+    if (held.empty())
+        return {path, LengthState::Known, seconds};
+    const FileTags tags = TagText::readable(held);
+    return {path, LengthState::Known, seconds, std::make_shared<const FileTags>(tags),
+            tags == held ? nullptr : std::make_shared<const FileTags>(held)};
 }
 
 void LengthReader::takeRequests() {

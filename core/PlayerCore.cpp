@@ -1,5 +1,7 @@
 #include "PlayerCore.h"
 
+#include "TagText.h"
+
 #include "core/files/RegularFiles.h"
 #include "text/MediaKinds.h"
 
@@ -17,6 +19,8 @@ PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(re
                      [this] { takeWaitingFiles(); });
     QObject::connect(&drops, &DropIntake::sorted, &playlist,
                      [this](const DroppedFiles::Sorted& drop) { appendDrop(drop); });
+    QObject::connect(&preferences, &Preferences::tagEncodingChanged, &playlist,
+                     [this] { playlist.decodeTagsAgain(TagText::readable); });
 }
 
 void PlayerCore::takeWaitingFiles() {

@@ -181,6 +181,7 @@ void Playlist::setLengths(const std::vector<Length>& lengths) {
         file.seconds =
             length.state == LengthState::Known ? std::max<std::int64_t>(length.seconds, 0) : 0;
         file.tags = length.tags;
+        file.heldTags = length.heldTags;
         reading_ -= file.uses;
         total_ += file.seconds * file.uses;
         changed = true;
@@ -189,6 +190,18 @@ void Playlist::setLengths(const std::vector<Length>& lengths) {
         emit filesChanged();
     if (total_ != totalBefore)
         emit totalChanged();
+}
+
+void Playlist::decodeTagsAgain(const std::function<FileTags(const FileTags&)>& decode) {
+    bool changed = false;
+    for (auto& [path, file] : files_) {
+        if (!file.heldTags)
+            continue;
+        file.tags = std::make_shared<const FileTags>(decode(*file.heldTags));
+        changed = true;
+    }
+    if (changed)
+        emit filesChanged();
 }
 
 void Playlist::setTitle(int i, const std::string& title) {

@@ -40,6 +40,9 @@ public:
         // null until read and for a file without tags. Shared: a file's tags never change in
         // place, a new reading replaces them.
         std::shared_ptr<const FileTags> tags;
+        // The tags as the file holds them, kept where their 8-bit text was decoded (null when
+        // all of it is UTF-8), so that another encoding the user chooses can read them again.
+        std::shared_ptr<const FileTags> heldTags;
     };
 
     int size() const { return static_cast<int>(entries_.size()); }
@@ -89,8 +92,11 @@ public:
         LengthState state;
         std::int64_t seconds;
         std::shared_ptr<const FileTags> tags = nullptr;
+        std::shared_ptr<const FileTags> heldTags = nullptr;
     };
     void setLengths(const std::vector<Length>& lengths);
+    // Reads the tags held in 8-bit text again, as the decoder now reads them.
+    void decodeTagsAgain(const std::function<FileTags(const FileTags&)>& decode);
     // The user's name for an entry's file in place of its file name.
     void setTitle(int i, const std::string& title);
 

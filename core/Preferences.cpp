@@ -1,5 +1,7 @@
 #include "Preferences.h"
 
+#include "TagText.h"
+
 void Preferences::setExtraColumns(int columns) {
     columns &= everyExtraColumn;
     if (columns == extraColumns_)
@@ -10,4 +12,13 @@ void Preferences::setExtraColumns(int columns) {
 
 void Preferences::setShown(ExtraColumn column, bool shown) {
     setExtraColumns(shown ? extraColumns_ | column : extraColumns_ & ~column);
+}
+
+void Preferences::setTagEncoding(TextEncoding::Encoding encoding) {
+    if (encoding == tagEncoding_)
+        return;
+    tagEncoding_ = encoding;
+    TagText::choose(encoding);
+    emit tagEncodingChanged();
+    emit changed();
 }

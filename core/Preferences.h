@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/TextEncoding.h"
+
 #include <QObject>
 
 // What the user chose of how the player shows things, kept with the saved state: the windows
@@ -26,9 +28,17 @@ public:
     void setExtraColumns(int columns);
     void setShown(ExtraColumn column, bool shown);
 
+    // The encoding of tags' 8-bit text: Automatic (the detector's choice) unless the user forced
+    // one. Set here, it is what the tags read from then on are decoded with (TagText).
+    TextEncoding::Encoding tagEncoding() const { return tagEncoding_; }
+    void setTagEncoding(TextEncoding::Encoding encoding);
+
 signals:
     void changed();
+    // Besides changed(): the tags already read are to be decoded again.
+    void tagEncodingChanged();
 
 private:
     int extraColumns_ = 0;
+    TextEncoding::Encoding tagEncoding_ = TextEncoding::Encoding::Automatic;
 };

@@ -1,14 +1,20 @@
 #pragma once
 
 #include "engine/FileTags.h"
+#include "text/TextEncoding.h"
 
 // Tags as the user reads them. Much 8-bit tag text was written on Windows in Windows-1250 (ID3v1,
 // ID3v2 frames marked ISO-8859-1, APE and Vorbis comments that are not UTF-8); libavformat reads
-// the ISO-8859-1 ones as Latin-1, so "Wspaniała Łódź" reaches us as "Wspania³a £ódŸ". Each text
+// the ISO-8859-1 frames as Latin-1, so "Wspaniała Łódź" reaches us as "Wspania³a £ódŸ". Each text
 // is taken back to its bytes where it can only have come that way, and decoded by the same
-// detector as playlist files (TextEncoding), or by the encoding the user chose. Any thread.
+// detector as playlist files (TextEncoding), or in the encoding the user chose. Any thread.
 namespace TagText {
 
-FileTags readable(FileTags tags);
+FileTags readable(const FileTags& tags);
+
+// What the user chose (Automatic: the detector's choice). Start-up and the preferences set it;
+// the workers read it.
+TextEncoding::Encoding chosenEncoding();
+void choose(TextEncoding::Encoding encoding);
 
 } // namespace TagText

@@ -45,8 +45,10 @@ public:
 } // namespace
 
 TForm1::TForm1(PlayerCore& core)
-    : lista(core.playlist), czas_calkowity(core.playlist.total()), player_(core.player) {
+    : lista(core.playlist), czas_calkowity(core.playlist.total()), player_(core.player),
+      preferences_(core.preferences) {
     connectHandlers();
+    followTagEncoding();
     followPlayer();
     handle_ = WindowHandles::handleOf(this);
     uchwyt(handle_);
@@ -107,6 +109,21 @@ void TForm1::followPlayer() {
         CheckBox1->setChecked(player_.repeat());
         CheckBox2->setChecked(player_.random());
     });
+}
+
+void TForm1::followTagEncoding() {
+    for (QAction* choice : tagEncodingMenu->actions()) {
+        const auto encoding = static_cast<TextEncoding::Encoding>(choice->data().toInt());
+        connect(choice, &QAction::triggered, this,
+                guardedSlot([this, encoding] { preferences_.setTagEncoding(encoding); }));
+    }
+    const auto showChosen = [this] {
+        for (QAction* choice : tagEncodingMenu->actions())
+            choice->setChecked(choice->data().toInt() ==
+                               static_cast<int>(preferences_.tagEncoding()));
+    };
+    connect(&preferences_, &Preferences::changed, this, guardedSlot(showChosen));
+    showChosen();
 }
 
 void TForm1::rememberPlayingName(int entry) {

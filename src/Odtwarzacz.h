@@ -8,6 +8,7 @@
 #include <string>
 
 class PlayerCore;
+class Preferences;
 class Player;
 
 // 1 while seek-bar changes are the user's; 0 only while the program moves the bar.
@@ -59,8 +60,11 @@ private:
     void connectHandlers();
     void followPlayer();
     void rememberPlayingName(int entry);
+    // The "Kodowanie tagów" menu chooses the encoding and shows the one chosen.
+    void followTagEncoding();
 
     Player& player_;
+    Preferences& preferences_;
     HWND handle_ = nullptr;
     QWidget* playlistWindow_ = nullptr;
     QString playingName_; // kept when the entry that plays leaves the list

@@ -1,5 +1,8 @@
 #include "OdtwarzaczLayout.h"
 
+#include "text/TextEncoding.h"
+
+#include <QActionGroup>
 #include <QApplication>
 #include <QMenuBar>
 
@@ -23,6 +26,13 @@ TTrackBar* trackBar(QWidget* parent, int left, int top, int width, int height, i
     created->setRange(0, 10);
     created->setValue(position);
     return created;
+}
+
+QString encodingCaption(TextEncoding::Encoding encoding) {
+    if (encoding == TextEncoding::Encoding::Automatic)
+        return QString::fromUtf8("&Automatycznie");
+    QString name = QString::fromLatin1(TextEncoding::nameOf(encoding)).toUpper();
+    return name.replace(QLatin1String("WINDOWS"), QLatin1String("Windows"));
 }
 
 } // namespace
@@ -91,6 +101,14 @@ void TForm1Layout::buildMenu() {
     Otwrz1 = Plik->addAction(QString::fromUtf8("&Otwórz"));
     Otwrz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     Otwrz1->setShortcutContext(Qt::ApplicationShortcut);
+    tagEncodingMenu = Plik->addMenu(QString::fromUtf8("&Kodowanie tagów"));
+    auto* encodings = new QActionGroup(tagEncodingMenu);
+    for (const TextEncoding::Encoding encoding : TextEncoding::everyEncoding) {
+        QAction* choice = tagEncodingMenu->addAction(encodingCaption(encoding));
+        choice->setCheckable(true);
+        choice->setData(static_cast<int>(encoding));
+        encodings->addAction(choice);
+    }
     N1 = Plik->addSeparator();
     Zamknij1 = Plik->addAction(QStringLiteral("&Zamknij"));
     Zamknij1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -31,6 +31,7 @@ public:
     QTimer* Timer1;
     QMenu* Plik;
     QAction* Otwrz1;
+    QMenu* tagEncodingMenu; // "Kodowanie tagów": automatic, or one the user forces
     QAction* N1;
     QAction* Zamknij1;
     QMenu* Info1;

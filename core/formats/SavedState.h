@@ -27,6 +27,7 @@ struct SavedState {
     std::optional<WindowGeometry> playlistWindow;
     bool playlistShown = false;
     int playlistColumns = 0; // the playlist's extra columns shown (Preferences::ExtraColumn)
+    std::string tagEncoding = "auto"; // as TextEncoding::nameOf gives it
 
     bool operator==(const SavedState&) const = default;
 };

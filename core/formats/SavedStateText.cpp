@@ -1,6 +1,7 @@
 #include "SavedStateText.h"
 
 #include "text/PercentEscapes.h"
+#include "text/TextEncoding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -92,6 +93,13 @@ int clamped(std::int64_t value, std::int64_t low, std::int64_t high) {
 class Reader {
 public:
     bool take(std::string_view key, std::string_view value) {
+        if (key == "tag-encoding") {
+            // A name this version does not know leaves the encoding automatic.
+            const auto known = TextEncoding::encodingNamed(value);
+            state_.tagEncoding =
+                TextEncoding::nameOf(known.value_or(TextEncoding::Encoding::Automatic));
+            return true;
+        }
         if (key == "entry") {
             std::optional<std::string> path = unescaped(value);
             if (!path)
@@ -211,6 +219,7 @@ std::string SavedStateText::format(const SavedState& state) {
         line(text, "playlist-window", geometryText(*state.playlistWindow));
     line(text, "playlist-shown", state.playlistShown ? "1" : "0");
     line(text, "playlist-columns", std::to_string(state.playlistColumns));
+    line(text, "tag-encoding", state.tagEncoding);
     for (const std::string& path : state.playlist)
         line(text, "entry", escaped(path));
     line(text, "end", checksum(text));

@@ -2,12 +2,17 @@
 // readable text, kept per file, and the names an entry goes by wherever it shows.
 #include "core/EntryText.h"
 #include "core/LengthReader.h"
+#include "core/PlayerCore.h"
 #include "core/Playlist.h"
+#include "core/TagText.h"
 #include "engine/fake/RecordingEngine.h"
+#include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -18,9 +23,12 @@ FileTags tagged(std::string title, std::string artist) {
     return tags;
 }
 
+} // namespace
+
 class EntryTags : public ::testing::Test {
 protected:
     EntryTags() { RecordingEngine::reset(); }
+    ~EntryTags() override { TagText::choose(TextEncoding::Encoding::Automatic); }
 
     int argc = 1;
     char name[8] = "testy";
@@ -28,21 +36,29 @@ protected:
     QCoreApplication application{argc, argv};
 };
 
-} // namespace
-
 TEST_F(EntryTags, ComeWithTheLengthAndAreReadable) {
     RecordingEngine::setLength("/m/a.mp3", 61);
     // An ID3v1 tag written on Windows: Windows-1250 bytes, as the engine hands them over.
     RecordingEngine::setTags("/m/a.mp3", tagged("Wspania\xb3"
                                                 "a \xa3\xf3"
                                                 "d\x9f",
-                                                "Zespo\xb3 \xaf\xf3\xb3w"));
+                                                "Zesp\xf3\xb3 \xaf\xf3\xb3w"));
     const Playlist::Length read = LengthReader::readWithEngine("/m/a.mp3");
     EXPECT_EQ(read.state, LengthState::Known);
     EXPECT_EQ(read.seconds, 61);
     ASSERT_TRUE(read.tags);
     EXPECT_EQ(read.tags->title, "Wspaniała Łódź");
     EXPECT_EQ(read.tags->artist, "Zespół Żółw");
+
+    // An ID3v2 frame marked ISO-8859-1 holding Windows-1250: libavformat hands it over read as
+    // Latin-1.
+    RecordingEngine::setTags("/m/v2.mp3", tagged("Wspania\u00b3a \u00a3\u00f3d\u009f", "Abc"));
+    const Playlist::Length v2 = LengthReader::readWithEngine("/m/v2.mp3");
+    ASSERT_TRUE(v2.tags);
+    EXPECT_EQ(v2.tags->title, "Wspaniała Łódź");
+    EXPECT_EQ(v2.tags->artist, "Abc");
+    ASSERT_TRUE(v2.heldTags); // for another encoding, should the user choose one
+    EXPECT_EQ(v2.heldTags->title, "Wspania\u00b3a \u00a3\u00f3d\u009f");
 
     // No tags: nothing kept. Unreadable and missing files have none either.
     RecordingEngine::setLength("/m/b.mp3", 5);
@@ -55,7 +71,7 @@ TEST_F(EntryTags, ComeWithTheLengthAndAreReadable) {
 
 TEST_F(EntryTags, AreKeptPerFileForEveryEntryNamingIt) {
     Playlist list;
-    list.append({"/m/a.mp3", "/m/b.mp3", "/m/a.mp3"});
+    list.append(std::vector<std::string>{"/m/a.mp3", "/m/b.mp3", "/m/a.mp3"});
     list.setLengths({{"/m/a.mp3", LengthState::Known, 3,
                       std::make_shared<const FileTags>(tagged("Tytuł", "Ktoś"))},
                      {"/m/b.mp3", LengthState::Known, 4, nullptr}});
@@ -64,6 +80,25 @@ TEST_F(EntryTags, AreKeptPerFileForEveryEntryNamingIt) {
     EXPECT_EQ(list.file(2).tags->title, "Tytuł");
     EXPECT_EQ(list.file(1).tags, nullptr);
     EXPECT_EQ(list.total(), 10);
+}
+
+TEST_F(EntryTags, AnEncodingTheUserForcesReadsEveryHeldTagAgain) {
+    PlayerCore core([](const std::string& path) { return LengthReader::readWithEngine(path); });
+    // ISO 8859-2 bytes, which the detector reads right; Windows-1250 forced reads them wrong.
+    RecordingEngine::setTags("/m/a.mp3", tagged("\xa3\xf3\x64\xbc", "Zesp\xf3\xb3"));
+    RecordingEngine::setTags("/m/b.mp3", tagged("Plain", "UTF-8 \u0141\u00f3d\u017a"));
+    core.playlist.append(std::vector<std::string>{"/m/a.mp3", "/m/b.mp3"});
+    ASSERT_TRUE(EventLoop::runUntil([&] { return core.playlist.reading() == 0; }, 30s));
+    EXPECT_EQ(core.playlist.file(0).tags->title, "Łódź");
+    EXPECT_EQ(core.playlist.file(1).heldTags, nullptr);
+
+    core.preferences.setTagEncoding(TextEncoding::Encoding::Windows1250);
+    EXPECT_EQ(TagText::chosenEncoding(), TextEncoding::Encoding::Windows1250);
+    EXPECT_EQ(core.playlist.file(0).tags->title, "ŁódĽ");
+    EXPECT_EQ(core.playlist.file(0).tags->artist, "Zespół");
+    EXPECT_EQ(core.playlist.file(1).tags->artist, "UTF-8 Łódź"); // UTF-8 stays as it is
+    core.preferences.setTagEncoding(TextEncoding::Encoding::Automatic);
+    EXPECT_EQ(core.playlist.file(0).tags->title, "Łódź");
 }
 
 TEST(EntryNames, FollowWhatTheFileAndTheListSay) {

@@ -34,6 +34,7 @@ SavedState fullState() {
     state.playlistWindow = WindowGeometry{620, 20, 300, 400};
     state.playlistShown = true;
     state.playlistColumns = 0b1000010;
+    state.tagEncoding = "windows-1252";
     return state;
 }
 
@@ -134,6 +135,14 @@ TEST(SavedStateText, ValuesAreHeldToTheirRangesAndUnknownItemsPassedOver) {
          }()},
         {header + "colour 7\nequaliser on\nentry /a.mp3\n", one},
         {header + "player-window 1 2 0 4\n", SavedState{}}, // no size: no geometry
+        {header + "tag-encoding koi8-r\n", SavedState{}},   // a name unknown here: automatic
+        {header + "tag-encoding WINDOWS-1250\n",
+         [] {
+             SavedState s;
+             s.tagEncoding = "windows-1250";
+             return s;
+         }()},
+        {header + "playlist-columns -4\n", SavedState{}},
         {header + "volume loud\n", std::nullopt},
         {header + "volume 1 2\n", std::nullopt},
         {header + "volume \n", std::nullopt},

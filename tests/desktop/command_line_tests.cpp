@@ -103,6 +103,20 @@ TEST_F(NamesInAFolder, OptionsSetTheFlagsAndAfterTwoDashesEverythingIsAName) {
     EXPECT_NE(ended.errors.find("„--help”: nie ma takiego pliku"), std::string::npos);
 }
 
+TEST_F(NamesInAFolder, TheTagEncodingIsChosenByNameAndAnUnknownOneIsAMistake) {
+    EXPECT_EQ(parse({"a.mp3"}).tagEncoding, std::nullopt);
+    EXPECT_EQ(parse({"--kodowanie=windows-1250"}).tagEncoding, TextEncoding::Encoding::Windows1250);
+    EXPECT_EQ(parse({"--encoding=ISO-8859-2", "a.mp3"}).tagEncoding,
+              TextEncoding::Encoding::Iso8859_2);
+    EXPECT_EQ(parse({"--kodowanie=auto"}).tagEncoding, TextEncoding::Encoding::Automatic);
+    const CommandLine::Result unknown = parse({"--kodowanie=koi8-r", "a.mp3"});
+    EXPECT_FALSE(unknown.start);
+    EXPECT_EQ(unknown.exitCode, CommandLine::wrongUsage);
+    EXPECT_EQ(unknown.errors, "odtwarzacz: nieznane kodowanie „koi8-r”; znam: auto, utf-8, "
+                              "windows-1250, iso-8859-2, windows-1252.\n");
+    EXPECT_NE(CommandLine::helpText().find("--kodowanie=NAZWA"), std::string::npos);
+}
+
 TEST_F(NamesInAFolder, GoodNamesBecomeAbsolutePathsInTheirOrderAndBadOnesAreEachExplained) {
     const CommandLine::Result result =
         parse({"a.mp3", "http://example.com/song.mp3", "./sub//c.wma", "missing.mp3", path("B.WAV"),

@@ -1,5 +1,6 @@
 // Tags as the real engine reads them with a file's length: each container's own way of keeping
 // them, the pictures inside, and the form in which the engine module hands them over.
+#include "core/TagText.h"
 #include "engine/FileTags.h"
 #include "engine/MediaEngine.h"
 #include "engine/length/MediaLength.h"
@@ -59,6 +60,13 @@ TEST(FileTagsOfEachContainer, EightBitTextComesAsTheFileHoldsIt) {
     EXPECT_EQ(v1.genre, "Rock"); // ID3v1's genre number, named
     const FileTags v2 = MediaLength::describe(fixture("id3v2-latin1-cp1250.mp3")).tags;
     EXPECT_EQ(v2.title, "Wspania\u00b3a \u00a3\u00f3d\u009f");
+
+    // And the reader makes both out.
+    for (const FileTags& tags : {v1, v2}) {
+        const FileTags readable = TagText::readable(tags);
+        EXPECT_EQ(readable.title, "Wspaniała Łódź");
+        EXPECT_EQ(readable.artist, "Zespół Żółw");
+    }
 }
 
 TEST(FileTagsOfEachContainer, NoTagsNoFileAndNoMediaAreToldApart) {

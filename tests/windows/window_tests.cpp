@@ -1,4 +1,6 @@
 // The two windows with their real widgets on the recording engine.
+#include "app/Startup.h"
+#include "core/PlayerCore.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/WindowHandles.h"
 #include "tests/support/EventLoop.h"
@@ -224,7 +226,11 @@ TEST_F(PlayerWindow, TheMenuWithItsAccessKeysAndShortcuts) {
     EXPECT_EQ(Form1->Zamknij1->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(Form1->OProgramie1->text(), "&O Programie");
     EXPECT_EQ(Form1->Autor1->text(), "&Autor");
-    EXPECT_EQ(Form1->Plik->actions(), (QList<QAction*>{Form1->Otwrz1, Form1->N1, Form1->Zamknij1}));
+    // The choice of the tags' encoding goes between Otwórz and the line before Zamknij.
+    EXPECT_EQ(Form1->Plik->actions(),
+              (QList<QAction*>{Form1->Otwrz1, Form1->tagEncodingMenu->menuAction(), Form1->N1,
+                               Form1->Zamknij1}));
+    EXPECT_EQ(Form1->tagEncodingMenu->title(), QString::fromUtf8("&Kodowanie tagów"));
 }
 
 TEST_F(PlayerWindow, LayoutOfThePlayerWindow) {
@@ -264,3 +270,19 @@ TEST_F(PlayerWindow, LayoutOfThePlayerWindow) {
 }
 
 } // namespace
+
+TEST_F(PlayerWindow, TheTagEncodingMenuForcesOneAndShowsTheChoice) {
+    Preferences& preferences = Startup::playerCore().preferences;
+    Strings captions;
+    for (QAction* choice : Form1->tagEncodingMenu->actions())
+        captions.push_back(choice->text().toStdString());
+    EXPECT_EQ(captions,
+              (Strings{"&Automatycznie", "UTF-8", "Windows-1250", "ISO-8859-2", "Windows-1252"}));
+    EXPECT_TRUE(Form1->tagEncodingMenu->actions()[0]->isChecked());
+    Form1->tagEncodingMenu->actions()[2]->trigger();
+    EXPECT_EQ(preferences.tagEncoding(), TextEncoding::Encoding::Windows1250);
+    EXPECT_FALSE(Form1->tagEncodingMenu->actions()[0]->isChecked());
+    preferences.setTagEncoding(TextEncoding::Encoding::Windows1252); // a restored state, say
+    EXPECT_TRUE(Form1->tagEncodingMenu->actions()[4]->isChecked());
+    preferences.setTagEncoding(TextEncoding::Encoding::Automatic);
+}
