@@ -21,12 +21,10 @@ std::string CommandLine::helpText() {
            "Opcje:\n"
            "  -d, --dodaj, --enqueue    tylko dodaje pliki do listy; to, co gra, gra dalej\n"
            "  --pusta-lista, --empty    zaczyna z pustą listą; zapisana lista zostaje nietknięta\n"
-           "  --kodowanie=NAZWA, --encoding=NAME\n"
-           "                            czyta 8-bitowy tekst tagów (ID3v1 i podobnych) w tym\n"
-           "                            kodowaniu: " +
+           "  --kodowanie=NAZWA, --encoding=NAZWA  czyta 8-bitowy tekst tagów (ID3v1 i podobnych) "
+           "w tym kodowaniu: " +
            encodingNames() +
-           ";\n"
-           "                            auto wybiera samo; wybór zostaje na kolejne uruchomienia\n"
+           " (auto wybiera samo); wybór zostaje na kolejne uruchomienia\n"
            "  -h, --pomoc, --help       pokazuje tę pomoc i kończy\n"
            "  -v, --wersja, --version   pokazuje wersję programu i kończy\n"
            "  --                        dalej są już tylko nazwy plików\n";

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "StateKeeper.h"
+#include "core/KnownFiles.h"
 #include "core/PlayerCore.h"
 #include "desktop/AppIdentity.h"
 #include "desktop/CoverArt.h"
@@ -44,7 +45,9 @@ void Startup::createWindows() {
 
 void Startup::createPlayerWindow() {
     WindowAccessibility::install();
-    core = new PlayerCore();
+    // What was read of files before comes from the store; only new or changed files are read.
+    core = new PlayerCore(KnownFiles::readingThrough(
+        std::make_shared<KnownFiles>(KnownFiles::userStorePath()), LengthReader::readWithEngine));
     Form1 = new TForm1(*core);
     covers = new CoverArt(*core);
     QObject::connect(covers, &CoverArt::changed, Form1,
