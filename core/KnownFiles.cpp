@@ -293,3 +293,16 @@ LengthReader::Read KnownFiles::readingThrough(std::shared_ptr<KnownFiles> store,
         return length;
     };
 }
+
+Player::ResumeMemory KnownFiles::resumeMemory(std::shared_ptr<KnownFiles> store) {
+    return {[store](const std::string& path) -> std::int64_t {
+                struct stat info {};
+                if (::stat(path.c_str(), &info) != 0)
+                    return 0;
+                const std::optional<Known> known = store->find(path, info);
+                return known ? known->resumeMs : 0;
+            },
+            [store](const std::string& path, std::int64_t positionMs) {
+                store->rememberPosition(path, positionMs);
+            }};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LengthReader.h"
+#include "Player.h"
 #include "Playlist.h"
 
 #include <sys/stat.h>
@@ -65,6 +66,9 @@ public:
     // missing, without a read.
     static LengthReader::Read readingThrough(std::shared_ptr<KnownFiles> store,
                                              LengthReader::Read read);
+
+    // Where the player keeps and finds where the user left files.
+    static Player::ResumeMemory resumeMemory(std::shared_ptr<KnownFiles> store);
 
     static constexpr int maxAgeDays = 90;
     static constexpr std::int64_t defaultSizeLimit = 64 << 20;
