@@ -50,6 +50,12 @@ void Startup::createPlayerWindow() {
     const auto known = std::make_shared<KnownFiles>(KnownFiles::userStorePath());
     core = new PlayerCore(KnownFiles::readingThrough(known, LengthReader::readWithEngine));
     core->player.setResumeMemory(KnownFiles::resumeMemory(known));
+    // What an intake read is written when it is done, not only by the batch.
+    QObject::connect(&core->lengths, &LengthReader::progress, &core->lengths,
+                     [known](int done, int asked) {
+                         if (done >= asked)
+                             known->flush();
+                     });
     Form1 = new TForm1(*core);
     covers = new CoverArt(*core);
     QObject::connect(covers, &CoverArt::changed, Form1,

@@ -105,8 +105,10 @@ void KnownFiles::open() {
 KnownFiles::~KnownFiles() {
     if (writer_)
         flush();
-    for (sqlite3* reader : idleReaders_)
-        sqlite3_close(reader);
+    for (const Reader& reader : idleReaders_) {
+        sqlite3_finalize(reader.query);
+        sqlite3_close(reader.db);
+    }
     sqlite3_close(writer_);
 }
 
@@ -158,19 +160,30 @@ void KnownFiles::prune() {
     run(writer_, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-sqlite3* KnownFiles::takeReader() {
+std::optional<KnownFiles::Reader> KnownFiles::takeReader() {
     {
         std::lock_guard lock(readersLock_);
         if (!idleReaders_.empty()) {
-            sqlite3* reader = idleReaders_.back();
+            const Reader reader = idleReaders_.back();
             idleReaders_.pop_back();
             return reader;
         }
     }
-    return openConnection(path_, SQLITE_OPEN_READONLY);
+    Reader reader;
+    reader.db = openConnection(path_, SQLITE_OPEN_READONLY);
+    if (!reader.db || sqlite3_prepare_v3(
+                          reader.db,
+                          "SELECT state, seconds, tags, resume, seen FROM files WHERE path = ? AND "
+                          "device = ? AND inode = ? AND size = ? AND modified = ?",
+                          -1, SQLITE_PREPARE_PERSISTENT, &reader.query, nullptr) != SQLITE_OK) {
+        sqlite3_close(reader.db);
+        return std::nullopt;
+    }
+    return reader;
 }
 
-void KnownFiles::giveBack(sqlite3* reader) {
+void KnownFiles::giveBack(Reader reader) {
+    sqlite3_reset(reader.query);
     std::lock_guard lock(readersLock_);
     idleReaders_.push_back(reader);
 }
@@ -179,28 +192,28 @@ std::optional<KnownFiles::Known> KnownFiles::find(const std::string& path,
                                                   const struct stat& info) {
     if (!usable())
         return std::nullopt;
-    sqlite3* reader = takeReader();
+    const std::optional<Reader> reader = takeReader();
     if (!reader)
         return std::nullopt;
+    sqlite3_stmt* query = reader->query;
+    sqlite3_bind_blob(query, 1, path.data(), static_cast<int>(path.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(query, 2, static_cast<std::int64_t>(info.st_dev));
+    sqlite3_bind_int64(query, 3, static_cast<std::int64_t>(info.st_ino));
+    sqlite3_bind_int64(query, 4, static_cast<std::int64_t>(info.st_size));
+    sqlite3_bind_int64(query, 5, modifiedNs(info));
     std::optional<Known> found;
     std::int64_t seen = 0;
-    {
-        Statement query(reader, "SELECT state, seconds, tags, resume, seen FROM files WHERE "
-                                "path = ? AND device = ? AND inode = ? AND size = ? AND "
-                                "modified = ?");
-        query.text(1, path);
-        query.number(2, static_cast<std::int64_t>(info.st_dev));
-        query.number(3, static_cast<std::int64_t>(info.st_ino));
-        query.number(4, static_cast<std::int64_t>(info.st_size));
-        query.number(5, modifiedNs(info));
-        if (query.ok() && sqlite3_step(*query) == SQLITE_ROW) {
-            found = Known{static_cast<LengthState>(sqlite3_column_int(*query, 0)),
-                          sqlite3_column_int64(*query, 1), FileTags::fromLines(query.blob(2)),
-                          sqlite3_column_int64(*query, 3)};
-            seen = sqlite3_column_int64(*query, 4);
-        }
+    if (sqlite3_step(query) == SQLITE_ROW) {
+        const auto* tags = static_cast<const char*>(sqlite3_column_blob(query, 2));
+        found = Known{
+            static_cast<LengthState>(sqlite3_column_int(query, 0)), sqlite3_column_int64(query, 1),
+            FileTags::fromLines(tags ? std::string_view(tags, static_cast<std::size_t>(
+                                                                  sqlite3_column_bytes(query, 2)))
+                                     : std::string_view()),
+            sqlite3_column_int64(query, 3)};
+        seen = sqlite3_column_int64(query, 4);
     }
-    giveBack(reader);
+    giveBack(*reader);
     if (found && seen < today())
         remember(path, info, *found); // seen again today: kept another maxAgeDays
     return found;
@@ -273,7 +286,7 @@ LengthReader::Read KnownFiles::readingThrough(std::shared_ptr<KnownFiles> store,
     return [store = std::move(store), read = std::move(read)](const std::string& path) {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            return Playlist::Length{path, LengthState::Missing, 0};
+            return read(path); // no file to know: the engine says what it is
         if (const std::optional<Known> known = store->find(path, info)) {
             if (known->heldTags.empty())
                 return Playlist::Length{path, known->state, known->seconds};

@@ -14,6 +14,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // What the player read of files (length, tags, whether a cover is inside) and where the user left
 // long ones, kept on disk with what tells a file's version apart: device, inode, size and
@@ -63,7 +64,7 @@ public:
 
     // The playlist's read function through the store: a file whose version is known is not
     // opened; any other is read by `read` and remembered. A path with no regular file at it is
-    // missing, without a read.
+    // left to `read` and not remembered.
     static LengthReader::Read readingThrough(std::shared_ptr<KnownFiles> store,
                                              LengthReader::Read read);
 
@@ -86,8 +87,13 @@ private:
     bool openWriter();
     void setAside();
     void prune();
-    sqlite3* takeReader();
-    void giveBack(sqlite3* reader);
+    // A connection for lookups with its query prepared once.
+    struct Reader {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* query = nullptr;
+    };
+    std::optional<Reader> takeReader();
+    void giveBack(Reader reader);
     void write(std::vector<Row> rows);
 
     std::string path_;
@@ -97,5 +103,5 @@ private:
     sqlite3* writer_ = nullptr;
     std::vector<Row> waiting_;
     std::mutex readersLock_;
-    std::vector<sqlite3*> idleReaders_;
+    std::vector<Reader> idleReaders_;
 };

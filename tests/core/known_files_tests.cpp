@@ -91,13 +91,13 @@ TEST_F(KnownFilesOnDisk, TheReadFunctionOpensOnlyWhatItDoesNotKnow) {
     EXPECT_TRUE(again.tags->coverInside);
     EXPECT_EQ(reads, 2);
 
-    // Changed since: read again. Gone: missing, without a read.
+    // Changed since: read again. Gone: what the engine says, not kept.
     folder.write("b.mp3", "another song, longer");
     EXPECT_EQ(read(b).seconds, 7);
     EXPECT_EQ(reads, 3);
     ::unlink(a.c_str());
-    EXPECT_EQ(read(a).state, LengthState::Missing);
-    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(read(a).seconds, 5);
+    EXPECT_EQ(reads, 4);
 }
 
 TEST_F(KnownFilesOnDisk, ADamagedStoreIsSetAsideAndAnUnusableOneOnlyCostsTime) {
