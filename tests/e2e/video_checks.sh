@@ -43,12 +43,8 @@ size_of() {
 full_screen() { [ "$(size_of "$1")" = "$screen_size" ]; }
 windowed() { [ "$(size_of "$1")" != "$screen_size" ]; }
 
-# The output the engine chose suits the desktop: OpenGL only where it works.
+# On every desktop the engine draws mpv's pictures itself, with no graphics driver: mpv's output
+# is the one for the program's own renderer.
 expect_output() {
-    local output=""
-    case ${ODTWARZACZ_DESKTOP:-} in
-    nogl) output=x11 ;;
-    noglx | softgl) output=gpu ;;
-    esac
-    [ -z "$output" ] || grep -q "video output: $output\$" "$log" || fail "not the $output output"
+    grep -q "video output: libmpv\$" "$log" || fail "not the engine's own renderer"
 }
