@@ -16,6 +16,8 @@ BenchWindows::BenchWindows() {
     Startup::createWindows();
     Form1->show();
     Form2->show();
+    // As the first file put on the list brings it in.
+    EngineLoader::instance().start();
     engineLoadMs_ = runUntil([] { return EngineLoader::instance().loaded() != nullptr; }, started);
 }
 
