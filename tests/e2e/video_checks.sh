@@ -36,7 +36,7 @@ video_windows() { xdotool search --onlyvisible --name ' - Odtwarzacz$' 2>/dev/nu
 video_shown() { xdotool search --onlyvisible --name "^$1 - Odtwarzacz\$" >/dev/null 2>&1; }
 no_video() { [ -z "$(video_windows)" ]; }
 
-screen_size=$(xdotool getdisplaygeometry)
+screen_size=$([ -z "${DISPLAY:-}" ] || xdotool getdisplaygeometry)
 size_of() {
     xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' | paste -sd ' '
 }
