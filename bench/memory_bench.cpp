@@ -10,6 +10,7 @@
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/Figures.h"
 #include "bench/support/MediaCorpus.h"
+#include "bench/support/SoundServer.h"
 #include "bench/support/WindowWatch.h"
 
 #include <algorithm>
@@ -56,52 +57,6 @@ public:
 
 private:
     fs::path root_;
-};
-
-std::string output(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string text;
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
-        text += buffer;
-    return text;
-}
-
-// A PulseAudio server with a sink that plays nowhere, for both players to play to alike.
-class SoundServer {
-public:
-    explicit SoundServer(const fs::path& folder) {
-        fs::create_directories(folder);
-        const std::string socket = (folder / "native").string();
-        setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-        pid_ = fork();
-        if (pid_ == 0) {
-            setenv("HOME", folder.c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-            const std::string protocol =
-                "module-native-protocol-unix auth-anonymous=1 socket=" + socket;
-            execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                   "--use-pid-file=no", "--disable-shm=yes", "-L", protocol.c_str(), "-L",
-                   "module-null-sink sink_name=memory rate=48000", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && std::system("pactl info >/dev/null 2>&1") != 0; ++i)
-            std::this_thread::sleep_for(100ms);
-        if (std::system("pactl info >/dev/null 2>&1") != 0)
-            throw std::runtime_error("PulseAudio did not start (pulseaudio, pulseaudio-utils)");
-    }
-    ~SoundServer() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    SoundServer(const SoundServer&) = delete;
-    SoundServer& operator=(const SoundServer&) = delete;
-
-    // Some program plays to the server.
-    static bool playing() { return !output("pactl list short sink-inputs 2>/dev/null").empty(); }
-
-private:
-    pid_t pid_ = 0;
 };
 
 // An MP3 long enough to be measured while it plays: 40 s, stereo, 44.1 kHz, 128 kbit/s. In a
@@ -251,7 +206,7 @@ int main(int argc, char** argv) try {
         throw std::runtime_error("no " AUDACIOUS " (the audacious package)");
     WindowWatch watch(display);
     const Scratch scratch;
-    const SoundServer sound(scratch / "sound");
+    const SoundServer sound((scratch / "sound").string());
     const std::string file = song();
     Program bare{"bare Qt window with a label", {BARE_WINDOW}, {}, {}, {}, {}};
     Program player{"Odtwarzacz", {PLAYER}, {}, {}, {}, {}};

@@ -9,14 +9,15 @@
 #include <QEventLoop>
 #include <QTimer>
 
-BenchWindows::BenchWindows() {
+BenchWindows::BenchWindows(EngineLoad load) {
     EngineLoader::instance().useModule(ENGINE_MODULE);
     QElapsedTimer started;
     started.start();
     Startup::createWindows();
     Form1->show();
     Form2->show();
-    // As the first file put on the list brings it in.
+    if (load == EngineLoad::WhenAFileNeedsIt)
+        return;
     EngineLoader::instance().start();
     engineLoadMs_ = runUntil([] { return EngineLoader::instance().loaded() != nullptr; }, started);
 }
