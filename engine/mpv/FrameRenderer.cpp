@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
@@ -139,8 +140,11 @@ QImage FrameRenderer::render(QSize size) {
 QImage* FrameRenderer::freeImage(QSize size) {
     std::erase_if(images_, [size](const QImage& image) { return image.size() != size; });
     for (QImage& image : images_) {
-        if (image.isDetached())
+        if (image.isDetached()) {
+            // The GUI thread's last reads of its pixels come before its letting go of it.
+            std::atomic_thread_fence(std::memory_order_acquire);
             return &image;
+        }
     }
     QImage image = alignedImage(size);
     if (image.isNull())
