@@ -138,6 +138,8 @@ private:
             {"position", one([](std::int64_t v, SavedState& s) {
                  s.positionMs = std::max<std::int64_t>(v, 0);
              })},
+            {"resume-long-files",
+             one([](std::int64_t v, SavedState& s) { s.resumeLongFiles = v != 0; })},
             {"playlist-shown",
              one([](std::int64_t v, SavedState& s) { s.playlistShown = v != 0; })},
             {"playlist-columns", one([](std::int64_t v, SavedState& s) {
@@ -220,6 +222,7 @@ std::string SavedStateText::format(const SavedState& state) {
     line(text, "playlist-shown", state.playlistShown ? "1" : "0");
     line(text, "playlist-columns", std::to_string(state.playlistColumns));
     line(text, "tag-encoding", state.tagEncoding);
+    line(text, "resume-long-files", state.resumeLongFiles ? "1" : "0");
     for (const std::string& path : state.playlist)
         line(text, "entry", escaped(path));
     line(text, "end", checksum(text));
