@@ -4,17 +4,9 @@
 
 #include <pthread.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <utility>
 
 namespace {
-
-// Each image the GUI thread shows, one waiting for it and one being drawn.
-constexpr std::size_t imagesKept = 3;
-
-// mpv's software renderer is quickest on rows that start at multiples of 64 bytes.
-constexpr qsizetype rowAlignment = 64;
 
 // QImage::Format_RGB32 as its bytes lie in memory.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -22,16 +14,6 @@ char pixelFormat[] = "bgr0";
 #else
 char pixelFormat[] = "0rgb";
 #endif
-
-QImage alignedImage(QSize size) {
-    const qsizetype stride = (size.width() * 4 + rowAlignment - 1) / rowAlignment * rowAlignment;
-    void* pixels = std::aligned_alloc(rowAlignment, static_cast<std::size_t>(stride) *
-                                                        static_cast<std::size_t>(size.height()));
-    if (!pixels)
-        return {};
-    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), stride,
-                  QImage::Format_RGB32, std::free, pixels);
-}
 
 // mpv leaves the fourth byte of each pixel as it likes (zero, mostly), where Qt's RGB32 wants 255:
 // painted into a buffer with an alpha channel (Wayland's), such pixels came out white.
@@ -119,40 +101,20 @@ void FrameRenderer::run() {
 }
 
 QImage FrameRenderer::render(QSize size) {
-    QImage* target = freeImage(size);
-    if (!target)
+    QImage image = buffers_->image(size);
+    if (image.isNull())
         return {};
     int dimensions[2] = {size.width(), size.height()};
-    std::size_t stride = static_cast<std::size_t>(target->bytesPerLine());
+    std::size_t stride = static_cast<std::size_t>(image.bytesPerLine());
     mpv_render_param parameters[] = {{MPV_RENDER_PARAM_SW_SIZE, dimensions},
                                      {MPV_RENDER_PARAM_SW_FORMAT, pixelFormat},
                                      {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                                     {MPV_RENDER_PARAM_SW_POINTER, target->bits()},
+                                     {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (mpv_render_context_render(context_, parameters) < 0)
         return {};
-    makeOpaque(*target);
-    return *target; // shared from here on, so not drawn over until given back
-}
-
-// An image of the size that neither the GUI thread nor the waiting slot holds, so that it can be
-// drawn over in place; a new one when there is none. Null when there is no memory for one.
-QImage* FrameRenderer::freeImage(QSize size) {
-    std::erase_if(images_, [size](const QImage& image) { return image.size() != size; });
-    for (QImage& image : images_) {
-        if (image.isDetached()) {
-            // The GUI thread's last reads of its pixels come before its letting go of it.
-            std::atomic_thread_fence(std::memory_order_acquire);
-            return &image;
-        }
-    }
-    QImage image = alignedImage(size);
-    if (image.isNull())
-        return nullptr;
-    if (images_.size() >= imagesKept)
-        images_.erase(images_.begin());
-    images_.push_back(std::move(image));
-    return &images_.back();
+    makeOpaque(image);
+    return image;
 }
 
 void FrameRenderer::deliver(QImage image) {

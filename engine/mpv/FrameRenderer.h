@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PixelBuffers.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -9,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -47,12 +48,11 @@ private:
     static void onUpdate(void* renderer);
     void run();
     QImage render(QSize size);
-    QImage* freeImage(QSize size);
     void deliver(QImage image);
 
     mpv_render_context* context_;
     std::function<void()> frameWaiting_;
-    std::vector<QImage> images_; // render thread: reused while nobody else holds them
+    std::shared_ptr<PixelBuffers> buffers_ = PixelBuffers::make();
 
     std::mutex lock_;
     std::condition_variable wake_;

@@ -29,6 +29,7 @@ void VideoWindow::showPicture(const QString& fileName, QSize videoSize) {
 void VideoWindow::hidePicture() {
     setFullScreen(false);
     hide();
+    frame_ = QImage(); // the next video starts black, not on this one's last picture
 }
 
 void VideoWindow::showFrame(QImage frame) {

@@ -30,7 +30,7 @@ public:
 
     // Shows the picture of the file, in a window of the video's size when that is new.
     void showPicture(const QString& fileName, QSize videoSize);
-    // Hides the window, out of full screen.
+    // Hides the window, out of full screen, and lets its picture go.
     void hidePicture();
     // Draws this picture from now on.
     void showFrame(QImage frame);
