@@ -105,10 +105,6 @@ void KnownFiles::open() {
 KnownFiles::~KnownFiles() {
     if (writer_)
         flush();
-    for (const Reader& reader : idleReaders_) {
-        sqlite3_finalize(reader.query);
-        sqlite3_close(reader.db);
-    }
     sqlite3_close(writer_);
 }
 
@@ -160,63 +156,49 @@ void KnownFiles::prune() {
     run(writer_, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-std::optional<KnownFiles::Reader> KnownFiles::takeReader() {
-    {
-        std::lock_guard lock(readersLock_);
-        if (!idleReaders_.empty()) {
-            const Reader reader = idleReaders_.back();
-            idleReaders_.pop_back();
-            return reader;
+std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::snapshot() {
+    std::lock_guard lock(snapshotLock_);
+    if (snapshot_)
+        return snapshot_;
+    auto rows = std::make_shared<Snapshot>();
+    sqlite3* reader = openConnection(path_, SQLITE_OPEN_READONLY);
+    if (reader) {
+        Statement all(reader, "SELECT path, device, inode, size, modified, seen, state, seconds,"
+                              " resume, tags FROM files");
+        while (all.ok() && sqlite3_step(*all) == SQLITE_ROW) {
+            const auto number = [&](int column) { return sqlite3_column_int64(*all, column); };
+            rows->emplace(all.blob(0), KeptRow{number(1), number(2), number(3), number(4),
+                                               number(5), static_cast<LengthState>(number(6)),
+                                               number(7), number(8), all.blob(9)});
         }
     }
-    Reader reader;
-    reader.db = openConnection(path_, SQLITE_OPEN_READONLY);
-    if (!reader.db || sqlite3_prepare_v3(
-                          reader.db,
-                          "SELECT state, seconds, tags, resume, seen FROM files WHERE path = ? AND "
-                          "device = ? AND inode = ? AND size = ? AND modified = ?",
-                          -1, SQLITE_PREPARE_PERSISTENT, &reader.query, nullptr) != SQLITE_OK) {
-        sqlite3_close(reader.db);
-        return std::nullopt;
-    }
-    return reader;
+    sqlite3_close(reader);
+    snapshot_ = std::move(rows);
+    return snapshot_;
 }
 
-void KnownFiles::giveBack(Reader reader) {
-    sqlite3_reset(reader.query);
-    std::lock_guard lock(readersLock_);
-    idleReaders_.push_back(reader);
+void KnownFiles::letGoOfSnapshot() {
+    std::lock_guard lock(snapshotLock_);
+    snapshot_.reset();
 }
 
 std::optional<KnownFiles::Known> KnownFiles::find(const std::string& path,
                                                   const struct stat& info) {
     if (!usable())
         return std::nullopt;
-    const std::optional<Reader> reader = takeReader();
-    if (!reader)
+    const std::shared_ptr<const Snapshot> rows = snapshot();
+    const auto found = rows->find(path);
+    if (found == rows->end())
         return std::nullopt;
-    sqlite3_stmt* query = reader->query;
-    sqlite3_bind_blob(query, 1, path.data(), static_cast<int>(path.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(query, 2, static_cast<std::int64_t>(info.st_dev));
-    sqlite3_bind_int64(query, 3, static_cast<std::int64_t>(info.st_ino));
-    sqlite3_bind_int64(query, 4, static_cast<std::int64_t>(info.st_size));
-    sqlite3_bind_int64(query, 5, modifiedNs(info));
-    std::optional<Known> found;
-    std::int64_t seen = 0;
-    if (sqlite3_step(query) == SQLITE_ROW) {
-        const auto* tags = static_cast<const char*>(sqlite3_column_blob(query, 2));
-        found = Known{
-            static_cast<LengthState>(sqlite3_column_int(query, 0)), sqlite3_column_int64(query, 1),
-            FileTags::fromLines(tags ? std::string_view(tags, static_cast<std::size_t>(
-                                                                  sqlite3_column_bytes(query, 2)))
-                                     : std::string_view()),
-            sqlite3_column_int64(query, 3)};
-        seen = sqlite3_column_int64(query, 4);
-    }
-    giveBack(*reader);
-    if (found && seen < today())
-        remember(path, info, *found); // seen again today: kept another maxAgeDays
-    return found;
+    const KeptRow& row = found->second;
+    if (row.device != static_cast<std::int64_t>(info.st_dev) ||
+        row.inode != static_cast<std::int64_t>(info.st_ino) ||
+        row.size != static_cast<std::int64_t>(info.st_size) || row.modified != modifiedNs(info))
+        return std::nullopt;
+    const Known known{row.state, row.seconds, FileTags::fromLines(row.tags), row.resumeMs};
+    if (row.seen < today())
+        remember(path, info, known); // seen again today: kept another maxAgeDays
+    return known;
 }
 
 void KnownFiles::remember(const std::string& path, const struct stat& info, const Known& known) {
@@ -242,6 +224,21 @@ void KnownFiles::rememberPosition(const std::string& path, std::int64_t resumeMs
     update.number(1, resumeMs);
     update.text(2, path);
     sqlite3_step(*update);
+    letGoOfSnapshot(); // the next lookup reads the place back
+}
+
+std::int64_t KnownFiles::positionLeft(const std::string& path, const struct stat& info) {
+    if (!usable())
+        return 0;
+    std::lock_guard lock(writeLock_);
+    Statement query(writer_, "SELECT resume FROM files WHERE path = ? AND device = ? AND "
+                             "inode = ? AND size = ? AND modified = ?");
+    query.text(1, path);
+    query.number(2, static_cast<std::int64_t>(info.st_dev));
+    query.number(3, static_cast<std::int64_t>(info.st_ino));
+    query.number(4, static_cast<std::int64_t>(info.st_size));
+    query.number(5, modifiedNs(info));
+    return query.ok() && sqlite3_step(*query) == SQLITE_ROW ? sqlite3_column_int64(*query, 0) : 0;
 }
 
 void KnownFiles::flush() {
@@ -254,15 +251,25 @@ void KnownFiles::flush() {
     }
     if (!rows.empty())
         write(std::move(rows));
+    letGoOfSnapshot(); // an intake is done: the memory goes, the next one reads afresh
 }
 
 void KnownFiles::write(std::vector<Row> rows) {
     std::lock_guard lock(writeLock_);
     run(writer_, "BEGIN");
     {
+        // A row of the same version keeps its place to resume from: what is written again is
+        // what was read, and the day it was seen.
         Statement insert(writer_,
-                         "INSERT OR REPLACE INTO files(path, device, inode, size, modified, state,"
-                         " seconds, tags, resume, seen) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                         "INSERT INTO files(path, device, inode, size, modified, state, seconds,"
+                         " tags, resume, seen) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                         " ON CONFLICT(path) DO UPDATE SET resume = CASE WHEN"
+                         " files.device = excluded.device AND files.inode = excluded.inode AND"
+                         " files.size = excluded.size AND files.modified = excluded.modified"
+                         " THEN files.resume ELSE excluded.resume END,"
+                         " device = excluded.device, inode = excluded.inode, size = excluded.size,"
+                         " modified = excluded.modified, state = excluded.state,"
+                         " seconds = excluded.seconds, tags = excluded.tags, seen = excluded.seen");
         for (const Row& row : rows) {
             sqlite3_reset(*insert);
             insert.text(1, row.path);
@@ -312,8 +319,7 @@ Player::ResumeMemory KnownFiles::resumeMemory(std::shared_ptr<KnownFiles> store)
                 struct stat info {};
                 if (::stat(path.c_str(), &info) != 0)
                     return 0;
-                const std::optional<Known> known = store->find(path, info);
-                return known ? known->resumeMs : 0;
+                return store->positionLeft(path, info);
             },
             [store](const std::string& path, std::int64_t positionMs) {
                 store->rememberPosition(path, positionMs);

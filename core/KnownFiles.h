@@ -11,10 +11,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 // What the player read of files (length, tags, whether a cover is inside) and where the user left
 // long ones, kept on disk with what tells a file's version apart: device, inode, size and
@@ -27,8 +27,10 @@ struct sqlite3_stmt;
 // Bounded: files no list has named for maxAgeDays go when it opens, and when it has grown past
 // its size limit the files unseen the longest go until it holds about half of that.
 //
-// Any thread: lookups take a connection of their own from a pool (the log lets them read while
-// another writes); what is learnt is written in batches on one connection under a lock.
+// Any thread. Lookups come from a snapshot of every row, read in one query when an intake's first
+// lookup comes and let go when the intake is done (flush): a restored list of 100,000 files
+// costs one scan, not 100,000 queries. What is learnt is written in batches on one connection
+// under a lock.
 class KnownFiles {
 public:
     // The store at the path, made with its folders when missing, opened on first use (on the
@@ -59,6 +61,9 @@ public:
     void remember(const std::string& path, const struct stat& info, const Known& known);
     // Where the user left the file, kept with what was read of it (0: nowhere to resume).
     void rememberPosition(const std::string& path, std::int64_t resumeMs);
+    // Where the user left the file while it is the version that was read; 0 otherwise. One
+    // query of its own: asked as a long file starts, on the GUI thread.
+    std::int64_t positionLeft(const std::string& path, const struct stat& info);
     // Writes what waits to be written.
     void flush();
 
@@ -87,13 +92,16 @@ private:
     bool openWriter();
     void setAside();
     void prune();
-    // A connection for lookups with its query prepared once.
-    struct Reader {
-        sqlite3* db = nullptr;
-        sqlite3_stmt* query = nullptr;
+    // A row as the snapshot keeps it: the file's version, and its tags still as text.
+    struct KeptRow {
+        std::int64_t device, inode, size, modified, seen;
+        LengthState state;
+        std::int64_t seconds, resumeMs;
+        std::string tags;
     };
-    std::optional<Reader> takeReader();
-    void giveBack(Reader reader);
+    using Snapshot = std::unordered_map<std::string, KeptRow>;
+    std::shared_ptr<const Snapshot> snapshot();
+    void letGoOfSnapshot();
     void write(std::vector<Row> rows);
 
     std::string path_;
@@ -102,6 +110,6 @@ private:
     std::mutex writeLock_;
     sqlite3* writer_ = nullptr;
     std::vector<Row> waiting_;
-    std::mutex readersLock_;
-    std::vector<Reader> idleReaders_;
+    std::mutex snapshotLock_;
+    std::shared_ptr<const Snapshot> snapshot_;
 };
