@@ -9,7 +9,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-BenchWindows::BenchWindows() {
+BenchWindows::BenchWindows(EngineLoad load) {
     // A cache folder of the run's own: what earlier runs read is not there to be found, and the
     // user's own is left alone.
     qputenv("XDG_CACHE_HOME", cache_.path().toUtf8());
@@ -19,6 +19,9 @@ BenchWindows::BenchWindows() {
     Startup::createWindows();
     Form1->show();
     Form2->show();
+    if (load == EngineLoad::WhenAFileNeedsIt)
+        return;
+    EngineLoader::instance().start();
     engineLoadMs_ = runUntil([] { return EngineLoader::instance().loaded() != nullptr; }, started);
 }
 

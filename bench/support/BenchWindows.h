@@ -13,8 +13,14 @@ class PlayerCore;
 // known). For benchmarks of what the user sees.
 class BenchWindows {
 public:
-    // Waits until the engine module is in; engineLoadMs() tells how long that took.
-    BenchWindows();
+    enum class EngineLoad {
+        Now,             // at once, as the first file put on the list would bring it
+        WhenAFileNeedsIt // as the program does
+    };
+
+    // With EngineLoad::Now, waits until the engine module is in; engineLoadMs() tells how long
+    // that took.
+    explicit BenchWindows(EngineLoad load = EngineLoad::Now);
     ~BenchWindows();
     BenchWindows(const BenchWindows&) = delete;
     BenchWindows& operator=(const BenchWindows&) = delete;

@@ -43,11 +43,6 @@ double cpuMs(pid_t process) {
     return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void end(pid_t child) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-}
-
 // A window can be gone by the time the request to watch it arrives (a program that was just
 // ended, one that made a window for a moment): nothing to watch then. Any other error is told,
 // where Xlib's own handler would end the benchmark.
@@ -87,19 +82,13 @@ WindowWatch::Start WindowWatch::timeToWindow(const std::vector<std::string>& com
     XSync(display_, True); // what earlier runs left behind
     drawn_.clear();
     const auto started = std::chrono::steady_clock::now();
-    const auto since = [&started] {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count();
-    };
     const pid_t child = start(command);
     Start measured{};
     try {
-        const auto deadline = started + limit;
-        const unsigned long window = waitForMap(deadline);
-        measured.mappedMs = since();
-        waitForFirstFrame(window, deadline);
-        waitForPong(window, deadline);
-        measured.wallMs = since();
+        measured.mappedMs = waitUntilShown(started, limit);
+        measured.wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
     } catch (...) {
         end(child);
         throw;
@@ -107,6 +96,36 @@ WindowWatch::Start WindowWatch::timeToWindow(const std::vector<std::string>& com
     measured.cpuMs = cpuMs(child);
     end(child); // its windows go, and their damage records with them
     return measured;
+}
+
+int WindowWatch::startShown(const std::vector<std::string>& command, std::chrono::seconds limit) {
+    XSync(display_, True);
+    drawn_.clear();
+    const pid_t child = start(command);
+    try {
+        waitUntilShown(std::chrono::steady_clock::now(), limit);
+    } catch (...) {
+        end(child);
+        throw;
+    }
+    return child;
+}
+
+void WindowWatch::end(int process) {
+    kill(process, SIGKILL);
+    waitpid(process, nullptr, 0);
+}
+
+double WindowWatch::waitUntilShown(std::chrono::steady_clock::time_point started,
+                                   std::chrono::seconds limit) {
+    const auto deadline = started + limit;
+    const unsigned long window = waitForMap(deadline);
+    const double mappedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    waitForFirstFrame(window, deadline);
+    waitForPong(window, deadline);
+    return mappedMs;
 }
 
 unsigned long WindowWatch::waitForMap(std::chrono::steady_clock::time_point deadline) {

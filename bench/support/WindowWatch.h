@@ -28,8 +28,18 @@ public:
     // window answers within the limit.
     Start timeToWindow(const std::vector<std::string>& command,
                        std::chrono::seconds limit = std::chrono::seconds(30));
+    // Starts the program and waits for its first window to be drawn and answer, as
+    // timeToWindow does, but leaves it running: its process, for end(). Throws when no window
+    // answers within the limit.
+    int startShown(const std::vector<std::string>& command,
+                   std::chrono::seconds limit = std::chrono::seconds(30));
+    // Ends a program that startShown started.
+    static void end(int process);
 
 private:
+    // Until the first window made since the start is drawn and answers; the time of its map.
+    double waitUntilShown(std::chrono::steady_clock::time_point started,
+                          std::chrono::seconds limit);
     unsigned long waitForMap(std::chrono::steady_clock::time_point deadline);
     void waitForFirstFrame(unsigned long window, std::chrono::steady_clock::time_point deadline);
     // Every window made on the root is watched from its making, so no drawing comes too early.

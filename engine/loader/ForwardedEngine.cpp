@@ -1,14 +1,17 @@
 // The engine functions of MediaEngine.h as the program links them: each one goes to the engine
 // module that EngineLoader brings in on a thread of its own, and is made from the header's list.
 //
-// The first call sets the load going once the first window is painted (AfterFirstPaint); in the
-// program that call is uchwyt, while the main window is being built. Until the module is in,
-// nothing can have been loaded into it (Laduj waits for it), so a call about the current medium has
-// nothing to act on and NoEngine answers it at once as the engine would with no medium: Play and
-// Stop do nothing, Pozycja and NumerNosnika give 0. What the windows set meanwhile (the notice
-// window, the volume) NoEngine keeps, and it is passed on, on the GUI thread, as soon as the module
-// is in. Laduj and the lengths wait for it. Should it never come, NoEngine goes on answering and
-// start-up hears why (EngineFailure).
+// The module is loaded when a file first needs it: Laduj, or a length, tags or a cover asked for.
+// A session that plays nothing and lists nothing never maps libmpv, libavformat and the some
+// three hundred libraries behind them (40 MB resident). A need that arises before the first window
+// is painted waits for that paint (AfterFirstPaint), as loading holds the loader lock that Qt's
+// showing of the first window waits on; Laduj on the GUI thread cannot wait for its own loop and
+// starts it at once. Until the module is in, nothing can have been loaded into it (Laduj waits for
+// it), so a call about the current medium has nothing to act on and NoEngine answers it at once as
+// the engine would with no medium: Play and Stop do nothing, Pozycja and NumerNosnika give 0. What
+// the windows set meanwhile (the notice window, the volume) NoEngine keeps, and it is passed on,
+// on the GUI thread, as soon as the module is in. Should it never come, NoEngine goes on answering
+// and start-up hears why (EngineFailure).
 #include "EngineLoader.h"
 #include "LoadEnded.h"
 #include "NoEngine.h"
@@ -42,38 +45,47 @@ NoEngine& noEngine() {
 
 void loadFinished();
 
-// The load is set going from the GUI thread once the first window is painted.
-std::atomic<bool> startScheduled{false};
+// What the GUI thread has set up for the load: its end is heard there, and whether the first
+// window has been painted, before which a load waits.
+std::atomic<bool> wiredUp{false};
+std::atomic<bool> painted{false};
+std::atomic<bool> wanted{false};
 
 bool onGuiThread() {
     const QCoreApplication* application = QCoreApplication::instance();
     return application && application->thread() == QThread::currentThread();
 }
 
-void startLoading() {
-    static const bool started = [] {
-        if (onGuiThread()) {
-            // Kept for the program's life: the loading thread may end after the statics go.
-            static LoadEnded* const loadEnded = new LoadEnded;
-            QObject::connect(loadEnded, &LoadEnded::ended, loadEnded, loadFinished,
-                             Qt::QueuedConnection);
-            EngineLoader::instance().whenFinished([] { emit loadEnded->ended(); });
-            // Started early on the GUI thread, the load would hold the main window back; a
-            // call that needs the engine before the window is painted starts it itself.
-            AfterFirstPaint::run([] { EngineLoader::instance().start(); });
-            startScheduled = true;
-        } else {
+// On the GUI thread, at the first engine call there (in the program, uchwyt while the main window
+// is being built). Starts nothing.
+void wireUp() {
+    if (wiredUp || !onGuiThread())
+        return;
+    wiredUp = true;
+    // Kept for the program's life: the loading thread may end after the statics go.
+    static LoadEnded* const loadEnded = new LoadEnded;
+    QObject::connect(loadEnded, &LoadEnded::ended, loadEnded, loadFinished, Qt::QueuedConnection);
+    EngineLoader::instance().whenFinished([] { emit loadEnded->ended(); });
+    AfterFirstPaint::run([] {
+        painted = true;
+        if (wanted)
             EngineLoader::instance().start();
-        }
-        return true;
-    }();
-    (void)started;
+    });
+}
+
+// A file needs the engine: the load starts now, or once the first window is painted when that
+// is still to come and the caller can wait for it (not the GUI thread, whose loop paints).
+void startLoading() {
+    wireUp();
+    wanted = true;
+    if (onGuiThread() || !wiredUp || painted)
+        EngineLoader::instance().start();
 }
 
 // The module once it is in, with what the windows set meanwhile passed on; null while it loads
 // or when it could not be loaded. Never waits. GUI thread.
 const EngineModuleTable* engine() {
-    startLoading();
+    wireUp();
     const EngineModuleTable* module = EngineLoader::instance().loaded();
     Forwarding& state = forwarding();
     if (module && !state.settingsPassed && !state.ended) {
@@ -83,23 +95,17 @@ const EngineModuleTable* engine() {
     return module;
 }
 
-// As engine(), starting the load now if need be and waiting for it to end: the user asked for
+// As engine(), starting the load if need be and waiting for it to end: the user asked for
 // something only the engine can do.
 const EngineModuleTable* engineWaiting() {
     startLoading();
-    EngineLoader::instance().start();
     EngineLoader::instance().wait();
     return engine();
 }
 
-// The module for the functions that any thread may call, waiting for the load to end. Lengths
-// asked for while the first window is being shown wait for the load that follows its paint rather
-// than start one that would hold the paint back.
+// The module for the functions that any thread may call, waiting for the load to end.
 const EngineModuleTable* anyThreadWaiting() {
     startLoading();
-    // The GUI thread cannot wait for what its own loop would start.
-    if (!startScheduled || onGuiThread())
-        EngineLoader::instance().start();
     return EngineLoader::instance().wait();
 }
 

@@ -531,9 +531,11 @@ MpvPlayer::Pending MpvPlayer::onOpenedHook(uint64_t hookId) {
     double length = 0;
     if (mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &length) >= 0)
         playingLength_ = std::max(playingLength_, length);
-    const bool playable = !hasNothingToPlay();
-    mpv_hook_continue(mpv_, hookId);
-    if (playable || playingEntry_ != entryId_)
+    const Tracks found = tracks();
+    // The first video waits here while its window and renderer are made.
+    if (!found.movingPicture || !video_.continueOnceReady(hookId))
+        mpv_hook_continue(mpv_, hookId);
+    if (found.playable || playingEntry_ != entryId_)
         return {};
     // What the length reader gives no length does not play either: resampled to the output's
     // rate, two seconds at a stated 28 Hz would drone on for 52 minutes.
@@ -545,25 +547,29 @@ MpvPlayer::Pending MpvPlayer::onOpenedHook(uint64_t hookId) {
     return owed ? failure() : Pending{};
 }
 
-bool MpvPlayer::hasNothingToPlay() const {
+MpvPlayer::Tracks MpvPlayer::tracks() const {
     // At this hook the tracks are known but none is chosen yet: the file is of no use when it has
     // tracks and none of them a picture or sound at a real rate.
-    int64_t tracks = 0;
-    if (mpv_get_property(mpv_, "track-list/count", MPV_FORMAT_INT64, &tracks) < 0 || tracks <= 0)
-        return false;
-    for (int64_t i = 0; i < tracks; ++i) {
+    int64_t count = 0;
+    if (mpv_get_property(mpv_, "track-list/count", MPV_FORMAT_INT64, &count) < 0 || count <= 0)
+        return {true, false};
+    Tracks found{false, false};
+    for (int64_t i = 0; i < count; ++i) {
         const std::string track = "track-list/" + std::to_string(i) + "/";
         char* type = mpv_get_property_string(mpv_, (track + "type").c_str());
         const bool sound = type && std::string_view(type) == "audio";
         const bool picture = type && std::string_view(type) == "video";
         mpv_free(type);
+        int coverArt = 0;
+        mpv_get_property(mpv_, (track + "albumart").c_str(), MPV_FORMAT_FLAG, &coverArt);
         int64_t rate = 0;
         if (picture || (sound && (mpv_get_property(mpv_, (track + "demux-samplerate").c_str(),
                                                    MPV_FORMAT_INT64, &rate) < 0 ||
                                   rate <= 0 || rate >= lowestPlayableRate)))
-            return false;
+            found.playable = true;
+        found.movingPicture = found.movingPicture || (picture && !coverArt);
     }
-    return true;
+    return found;
 }
 
 void MpvPlayer::onPosition(double seconds) {

@@ -94,6 +94,11 @@ private:
         std::string path;
         double position = 0;
     };
+    // What a file just opened holds, as mpv lists its tracks.
+    struct Tracks {
+        bool playable = true; // no tracks at all, or a picture or sound at a real rate among them
+        bool movingPicture = false; // video, not a cover picture
+    };
     // A notice to give once lock_ is released; code 0 for none.
     struct Pending {
         unsigned code = 0;
@@ -108,8 +113,9 @@ private:
     Pending onEndFile(int64_t entryId, int reason);
     void onStartFile(int64_t entryId);
     Pending onOpenedHook(uint64_t hookId);
-    // The file has tracks, but neither a picture nor sound at a real rate (lowestPlayableRate).
-    bool hasNothingToPlay() const;
+    // The tracks of the file at the hook; playable is false when it has tracks but neither a
+    // picture nor sound at a real rate (lowestPlayableRate).
+    Tracks tracks() const;
     void onPosition(double seconds);
     std::optional<Stall> stalled() const;
     Pending endStall(const Stall& stall);

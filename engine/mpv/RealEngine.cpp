@@ -10,22 +10,27 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 std::atomic<HWND> noticeWindow{nullptr};
 
-// The player, made on first use from the GUI thread and ended by Zakoncz, which start-up calls
+// The player, made by the first Laduj from the GUI thread (mpv, its threads and its sound output
+// are not started for a session that plays nothing) and ended by Zakoncz, which start-up calls
 // while the windows it posts to still exist. Nothing ends it during the program's exit: a
 // program that never called Zakoncz leaves it to the operating system.
 MpvPlayer* running = nullptr;
 bool ended = false;
+std::optional<double> volume; // set before there was a player, for the one that comes
 
 MpvPlayer* player() {
     if (!running && !ended) {
         running = new MpvPlayer(MpvPlayer::Options{}, [](unsigned code, long medium) {
             PostMessageA(noticeWindow.load(), MM_MCINOTIFY, code, medium);
         });
+        if (volume)
+            running->setVolume(*volume);
     }
     return running;
 }
@@ -42,9 +47,10 @@ void copyText(const std::string& text, char* into, int size) {
     into[length] = '\0';
 }
 
+// Calls about the current medium: with no player yet, none was ever loaded.
 template <typename Call> void withPlayer(Call call) {
-    if (MpvPlayer* instance = player())
-        call(*instance);
+    if (running)
+        call(*running);
 }
 
 } // namespace
@@ -55,7 +61,6 @@ void uchwyt(HWND okno) {
     if (ended)
         return;
     noticeWindow = okno;
-    player();
 }
 
 int Laduj(const char* sciezka) {
@@ -146,7 +151,8 @@ void OdtwarzajOdPozycji(int milisekundy) {
 }
 
 void Glosnosc(int glosnosc) {
-    withPlayer([glosnosc](MpvPlayer& p) { p.setVolume(glosnosc / 10.0); });
+    volume = glosnosc / 10.0;
+    withPlayer([](MpvPlayer& p) { p.setVolume(*volume); });
 }
 
 void Zakoncz(void) {

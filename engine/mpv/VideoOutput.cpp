@@ -1,6 +1,6 @@
 #include "VideoOutput.h"
 
-#include "OpenGlProbe.h"
+#include "FrameRenderer.h"
 #include "VideoWindow.h"
 #include "XConnectionGuard.h"
 
@@ -9,27 +9,35 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
-#include <atomic>
 #include <mutex>
 #include <string_view>
 
 namespace {
 
 // Quiet unless asked for (QT_LOGGING_RULES="odtwarzacz.video.debug=true"): the tests ask which
-// output was chosen.
+// output was chosen and when it was set up.
 Q_LOGGING_CATEGORY(videoLog, "odtwarzacz.video", QtInfoMsg)
 
 // Tells the engine's own observations of mpv's properties from any others.
 constexpr uint64_t pictureObserver = 0x70696374;
 
-// The output that works wherever X does; also the one started after an X connection broke.
-constexpr const char* plainX11 = "x11";
+// mpv's output for the program's own renderer (FrameRenderer), and the one for no display.
+constexpr const char* ownRenderer = "libmpv";
+constexpr const char* noPicture = "null";
 
 // The output told of a broken X connection. Taken under the lock by the thread that met the
 // error, so the output cannot go away while the news is being posted to it.
 std::mutex liveLock;
 VideoOutput* live = nullptr;
 std::atomic<bool> restartPosted{false};
+
+// Qt's platforms that show no window anywhere: the tests' stand-in, and the one for none.
+bool canShowWindows() {
+    if (!qGuiApp)
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
 
 void* applicationDisplay() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -66,53 +74,23 @@ VideoOutput::~VideoOutput() {
 }
 
 void VideoOutput::configure(mpv_handle* mpv) {
-    for (const auto& [name, value] : choose()) {
-        if (name == "vo")
-            qCDebug(videoLog, "video output: %s", value.c_str());
-        mpv_set_option_string(mpv, name.c_str(), value.c_str());
-    }
-}
-
-VideoOutput::Options VideoOutput::choose() {
+    showsWindows_ = canShowWindows();
+    const char* output = showsWindows_ ? ownRenderer : noPicture;
+    qCDebug(videoLog, "video output: %s", output);
+    mpv_set_option_string(mpv, "vo", output);
     // Cover art inside a sound file is no video: it never opens the window.
-    Options options{{"audio-display", "no"}};
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        options.emplace_back("vo", "null");
-        return options;
-    }
-    window_ = std::make_unique<VideoWindow>(
-        [this] {
-            closed_ = true;
-            closedByUser_();
-        },
-        [this] { dropOutput(); });
-    options.insert(options.end(), {
-                                      {"wid", std::to_string(window_->target())},
-                                      // Keys and clicks go past mpv's picture to the window.
-                                      {"input-cursor", "no"},
-                                      {"cursor-autohide", "no"},
-                                      // Quick scaling for the X11 output; OpenGL ignores it.
-                                      {"profile", "sw-fast"},
-                                  });
-    void* display = applicationDisplay();
-    if (OpenGlProbe::works(display))
-        options.insert(
-            options.end(),
-            {{"vo", "gpu"}, {"gpu-api", "opengl"}, {"gpu-context", "x11egl"}, {"gpu-sw", "yes"}});
-    else
-        options.emplace_back("vo", plainX11);
-    if (display)
-        XConnectionGuard::install(display, onConnectionBroken);
-    return options;
+    mpv_set_option_string(mpv, "audio-display", "no");
+    // Quick scaling for the software renderer.
+    mpv_set_option_string(mpv, "profile", "sw-fast");
 }
 
 void VideoOutput::attach(mpv_handle* mpv) {
     mpv_ = mpv;
-    if (!window_)
-        return;
-    // mpv quits, for good, when its picture's window goes away, unless told otherwise.
+    // mpv quits, for good, when a window of its own goes away, unless told otherwise.
     const char* keepRunning[] = {"keybind", "CLOSE_WIN", "ignore", nullptr};
     mpv_command(mpv, keepRunning);
+    if (!showsWindows_)
+        return;
     mpv_observe_property(mpv, pictureObserver, "vo-configured", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv, pictureObserver, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv, pictureObserver, "filename", MPV_FORMAT_STRING);
@@ -128,11 +106,83 @@ void VideoOutput::detach() {
         if (live == this)
             live = nullptr;
     }
+    stopRendering();
     mpv_ = nullptr;
 }
 
+bool VideoOutput::continueOnceReady(uint64_t hookId) {
+    if (!showsWindows_ || ready_)
+        return false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, hookId] {
+            setUp();
+            if (mpv_)
+                mpv_hook_continue(mpv_, hookId);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+// mpv waits at its hook meanwhile, and starts its video output on this renderer afterwards.
+void VideoOutput::setUp() {
+    if (ready_ || !mpv_)
+        return;
+    renderer_ = FrameRenderer::start(mpv_, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { showNewestFrame(); }, Qt::QueuedConnection);
+    });
+    if (!renderer_) {
+        qCWarning(videoLog, "mpv gave no renderer: videos play without their pictures");
+        return;
+    }
+    if (!window_)
+        makeWindow();
+    renderer_->setTargetSize(window_->pixelSize());
+    if (void* display = applicationDisplay())
+        XConnectionGuard::install(display, onConnectionBroken);
+    ready_ = true;
+    qCDebug(videoLog, "video output set up");
+}
+
+void VideoOutput::makeWindow() {
+    VideoWindow::Reports reports;
+    reports.closedByUser = [this] {
+        closed_ = true;
+        closedByUser_();
+    };
+    reports.closedByProgram = [this] { stopRendering(); };
+    reports.lost = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { onWindowLost(); }, Qt::QueuedConnection);
+    };
+    reports.resized = [this](QSize pixels) {
+        if (renderer_)
+            renderer_->setTargetSize(pixels);
+    };
+    window_ = std::make_unique<VideoWindow>(std::move(reports));
+}
+
+void VideoOutput::showNewestFrame() {
+    if (!renderer_ || !window_)
+        return;
+    if (std::optional<QImage> frame = renderer_->takeFrame())
+        window_->showFrame(std::move(*frame));
+}
+
+// mpv drops its picture once the renderer is given back; the file plays on without one.
+void VideoOutput::stopRendering() {
+    ready_ = false;
+    renderer_.reset();
+}
+
+void VideoOutput::tearDown() {
+    stopRendering();
+    window_.reset();
+}
+
 void VideoOutput::onEvent(const mpv_event& event) {
-    if (!window_ || event.event_id != MPV_EVENT_PROPERTY_CHANGE ||
+    if (!showsWindows_ || event.event_id != MPV_EVENT_PROPERTY_CHANGE ||
         event.reply_userdata != pictureObserver)
         return;
     const auto& property = *static_cast<const mpv_event_property*>(event.data);
@@ -157,27 +207,33 @@ void VideoOutput::follow(const Picture& now) {
     shown_ = now;
     if (started)
         closed_ = false;
+    if (!window_)
+        return;
     // A video opened but not played yet shows nothing new: it is shown once it plays.
     if (!now.configured)
         window_->hidePicture();
-    else if (!closed_ && (!now.paused || window_->isVisible()))
+    else if (!closed_ && ready_ && (!now.paused || window_->isVisible()))
         window_->showPicture(now.fileName, now.size);
 }
 
-// mpv's picture goes before its window: an output whose window vanished under it meets X errors
-// when it is taken down. Returns once mpv has dropped it.
-void VideoOutput::dropOutput() {
-    if (mpv_)
-        mpv_set_property_string(mpv_, "vo", "null");
+// The window's native window is gone: nothing may be drawn for it any more, and what played in
+// it stops, as when the user closes it. The next video is shown in a new window.
+void VideoOutput::onWindowLost() {
+    qCWarning(videoLog, "the video window was destroyed from outside; the next video gets a new "
+                        "one");
+    tearDown();
+    closed_ = true;
+    closedByUser_();
 }
 
-// mpv drops the broken output and starts the new one at once, on the file that is playing.
+// mpv drops the broken output and starts the chosen one at once, on the file that is playing.
 void VideoOutput::restartOutput() {
     restartPosted = false;
     if (!mpv_)
         return;
-    qCWarning(videoLog, "an X connection of the video output broke; starting the X11 output");
-    mpv_set_property_string(mpv_, "vo", plainX11);
+    qCWarning(videoLog, "an X connection of the video output broke; starting the video output "
+                        "anew");
+    mpv_set_property_string(mpv_, "vo", showsWindows_ ? ownRenderer : noPicture);
 }
 
 void VideoOutput::onConnectionBroken() {

@@ -2,23 +2,18 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 
-VideoWindow::VideoWindow(std::function<void()> closedByUser, std::function<void()> closedByProgram)
-    : closedByUser_(std::move(closedByUser)), closedByProgram_(std::move(closedByProgram)) {
-    setAttribute(Qt::WA_NativeWindow);
+#include <cmath>
+
+VideoWindow::VideoWindow(Reports reports)
+    : reports_(std::move(reports)), destroyWatch_(*this, reports_.lost) {
     setAttribute(Qt::WA_QuitOnClose, false);    // closing a video never ends the program
     setAttribute(Qt::WA_ShowWithoutActivating); // the keys stay where the user was typing
+    setAttribute(Qt::WA_OpaquePaintEvent);      // every pixel is painted anew
     setFocusPolicy(Qt::StrongFocus);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
     resize(480, 360);
-}
-
-qint64 VideoWindow::target() {
-    return static_cast<qint64>(winId());
 }
 
 void VideoWindow::showPicture(const QString& fileName, QSize videoSize) {
@@ -34,20 +29,45 @@ void VideoWindow::showPicture(const QString& fileName, QSize videoSize) {
 void VideoWindow::hidePicture() {
     setFullScreen(false);
     hide();
+    frame_ = QImage(); // the next video starts black, not on this one's last picture
 }
 
-// The user's close (close box, Alt+F4) comes from the window manager. Qt would destroy the
-// native window of a closed one, and mpv's picture inside it with it: it is only hidden, and the
-// next video is drawn into the same window. The program closes every window on quitting: that
-// one goes through, once mpv has let go of the window.
+void VideoWindow::showFrame(QImage frame) {
+    frame_ = std::move(frame);
+    update();
+}
+
+QSize VideoWindow::pixelSize() const {
+    const qreal ratio = devicePixelRatioF();
+    return {static_cast<int>(std::lround(width() * ratio)),
+            static_cast<int>(std::lround(height() * ratio))};
+}
+
+// The picture was drawn for the window's size, so it is copied as it is; while the window is
+// being resized, until a picture of the new size comes, the last one is stretched over it.
+void VideoWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (frame_.isNull())
+        painter.fillRect(rect(), Qt::black);
+    else
+        painter.drawImage(QRectF(rect()), frame_);
+}
+
+void VideoWindow::resizeEvent(QResizeEvent*) {
+    reports_.resized(pixelSize());
+}
+
+// The user's close (close box, Alt+F4) comes from the window manager or the compositor: the
+// window is only hidden, and the next video is shown in it again. The program closes every
+// window on quitting: that one goes through.
 void VideoWindow::closeEvent(QCloseEvent* event) {
     if (!event->spontaneous()) {
-        closedByProgram_();
+        reports_.closedByProgram();
         return;
     }
     event->ignore();
     hidePicture();
-    closedByUser_();
+    reports_.closedByUser();
 }
 
 void VideoWindow::keyPressEvent(QKeyEvent* event) {

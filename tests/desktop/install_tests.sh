@@ -5,6 +5,7 @@
 # three name the same program, id, types and version.
 set -euo pipefail
 build=${1:?build folder}
+fixtures=${2:?fixture folder}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
@@ -63,9 +64,11 @@ done
 release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
 [ "$("$usr/bin/odtwarzacz" --version)" = "Odtwarzacz $release" ] ||
     fail "the installed program's version is not the metainfo's newest release $release"
-# The installed program finds its engine in the installed library folder, relative to its own.
+# The installed program finds its engine in the installed library folder, relative to its own,
+# and loads it once a file needs it: here one added to its list, whose length it reads.
 runtime=$(mktemp -d)
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime XDG_CACHE_HOME=$runtime "$usr/bin/odtwarzacz" &
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime XDG_CACHE_HOME=$runtime \
+    "$usr/bin/odtwarzacz" --dodaj "$fixtures/tone.wav" &
 player=$!
 for _ in $(seq 200); do
     grep -qF "$engine" "/proc/$player/maps" 2>/dev/null && break

@@ -36,19 +36,15 @@ video_windows() { xdotool search --onlyvisible --name ' - Odtwarzacz$' 2>/dev/nu
 video_shown() { xdotool search --onlyvisible --name "^$1 - Odtwarzacz\$" >/dev/null 2>&1; }
 no_video() { [ -z "$(video_windows)" ]; }
 
-screen_size=$(xdotool getdisplaygeometry)
+screen_size=$([ -z "${DISPLAY:-}" ] || xdotool getdisplaygeometry)
 size_of() {
     xdotool getwindowgeometry --shell "$1" | sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' | paste -sd ' '
 }
 full_screen() { [ "$(size_of "$1")" = "$screen_size" ]; }
 windowed() { [ "$(size_of "$1")" != "$screen_size" ]; }
 
-# The output the engine chose suits the desktop: OpenGL only where it works.
+# On every desktop the engine draws mpv's pictures itself, with no graphics driver: mpv's output
+# is the one for the program's own renderer.
 expect_output() {
-    local output=""
-    case ${ODTWARZACZ_DESKTOP:-} in
-    nogl) output=x11 ;;
-    noglx | softgl) output=gpu ;;
-    esac
-    [ -z "$output" ] || grep -q "video output: $output\$" "$log" || fail "not the $output output"
+    grep -q "video output: libmpv\$" "$log" || fail "not the engine's own renderer"
 }

@@ -41,6 +41,7 @@ answers() {
 
 expect_video() {
     within "$patience" video_shown "$1" || fail "no window showed $1"
+    expect_output
     answers "$1 showing"
 }
 
@@ -50,7 +51,6 @@ start() {
     main=$(within "$patience" xdotool search --onlyvisible --name '^harness ') ||
         fail "the player window did not appear"
     main=$(echo "$main" | head -n 1)
-    expect_output
 }
 
 sequence() {

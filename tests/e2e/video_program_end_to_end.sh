@@ -80,6 +80,7 @@ play_first() {
 
 expect_video() {
     within "$patience" video_shown "$1" || fail "no window showed $1"
+    expect_output
     answers "$1 showing"
 }
 
@@ -91,7 +92,6 @@ main=$(within "$patience" shown "Odtwarzacz - MCI") || fail "the main window did
 for file in long.avi clip.wmv clip.avi tone.mp3; do
     open_file "$fixtures/$file"
 done
-expect_output
 lista
 within "$patience" is_shown "Lista odtwarzania" || fail "Lista did not show the playlist window"
 

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -59,14 +60,28 @@ TEST(EngineModule, AFilePlayedAtOnceAfterStartWaitsForTheModuleAndPlaysToItsEnd)
     Zakoncz();
 }
 
-TEST(EngineModule, TheLoadStartsByItselfAndEndingTheEngineWaitsForIt) {
+// A session that plays nothing and lists nothing never maps libmpv and the libraries behind it:
+// the window and the volume wait for the engine, and the first length asked for brings it.
+TEST(EngineModule, NothingLoadsUntilAFileNeedsTheEngineAndEndingWaitsForTheLoad) {
     EngineLoader::instance().useModule(ENGINE_MODULE);
     NoticeCollector window;
     uchwyt(window.handle());
-    ASSERT_TRUE(
-        EventLoop::runUntil([] { return EngineLoader::instance().loaded() != nullptr; }, 30s));
+    Glosnosc(500);
+    // Past the latest time the first paint may take: whatever waited for it has run.
+    EventLoop::runFor(1500ms);
     EXPECT_EQ(Pozycja(), 0);
     EXPECT_EQ(NumerNosnika(), 0);
+    Play();
+    EXPECT_EQ(EngineLoader::instance().loaded(), nullptr);
+    EXPECT_FALSE(EngineLoader::instance().failed());
+
+    // As the playlist's readers ask, from a thread of their own.
+    int seconds = -1;
+    std::thread reader([&] { seconds = Dlugosc(fixture("tone.mp3").c_str()); });
+    reader.join();
+    EXPECT_EQ(seconds, 2);
+    EXPECT_NE(EngineLoader::instance().loaded(), nullptr);
+    EXPECT_TRUE(window.notices().empty());
     Zakoncz();
 }
 

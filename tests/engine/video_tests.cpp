@@ -7,6 +7,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/NoticeCollector.h"
+#include "tests/support/OutsideDestroy.h"
 #include "tests/support/WindowManagerClose.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,27 @@ TEST_F(VideoOnDisplay, ClosingTheWindowIsStopAndThePlayerGoesOn) {
     EXPECT_TRUE(EventLoop::runUntil([] { return showing("clip.avi"); }, 20s));
     ASSERT_TRUE(window.waitForNotice(20000));
     EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+}
+
+// Another X client destroys the window while the video plays, as `xdotool windowclose` does:
+// mpv's OpenGL output went on drawing into the window id that was gone and crashed in Mesa a
+// few seconds later. Now the engine stops drawing first, playback stops as when the user closes
+// the window, and the next video plays to its end in a new one, the loop answering all along.
+TEST_F(VideoOnDisplay, AWindowDestroyedFromOutsideIsStopAndTheNextVideoGetsANewOne) {
+    start("long.avi");
+    ASSERT_TRUE(EventLoop::runUntil([] { return showing("long.avi"); }, 20s));
+    ASSERT_TRUE(EventLoop::runUntil([] { return Pozycja() >= 1; }, 20s));
+    destroyFromAnotherClient(shownVideo());
+    ASSERT_TRUE(window.waitForNotice(10000));
+    EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_ABORTED});
+    EXPECT_TRUE(EventLoop::runUntil([] { return Pozycja() == 0; }, 10s));
+
+    window.clear();
+    start("clip.avi");
+    EXPECT_TRUE(EventLoop::runUntil([] { return showing("clip.avi"); }, 20s));
+    ASSERT_TRUE(window.waitForNotice(20000));
+    EXPECT_EQ(window.notices(), std::vector<WPARAM>{MCI_NOTIFY_SUCCESSFUL});
+    EXPECT_TRUE(EventLoop::deliverPosted());
 }
 
 // The output list that froze the player for good: OpenGL that fails to start (no driver, or

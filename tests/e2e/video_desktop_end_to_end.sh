@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# The real program with videos on any kind of desktop: a headless Weston with Qt on its wayland
+# platform (through tests/support/wayland_display.sh), or a virtual X display with or without
+# OpenGL (through tests/support/virtual_display.sh). Driven as a person and the desktop drive it:
+# files given to a second start (the single instance hands them over and plays the first), the
+# "Lista" button clicked, MPRIS asked what plays, the video window closed by the desktop.
+#   1. An MP3 plays to its end, and nothing of a graphics driver is loaded for it.
+#   2. An AVI plays in a window of its own, and the screen shows the test picture's colours;
+#      a double-click makes it full screen, Esc leaves full screen.
+#   3. The desktop closes the video window: playback stops, the program answers.
+#   4. On X11, another client destroys the video window while it plays (xdotool windowclose):
+#      playback stops, the program answers.
+#   5. An MP3 plays to its end after it, with no video window; the program ends when asked.
+set -euo pipefail
+program=${1:?program}
+fixtures=${2:?fixture folder}
+screenshots=${3:?folder for screenshots}
+desktop=${ODTWARZACZ_DESKTOP:?run through tests/support/wayland_display.sh or virtual_display.sh}
+
+name=desktop
+mkdir -p "$screenshots"
+log=$(mktemp)
+home=$(mktemp -d) # a user of its own: no saved player state comes in or stays behind
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$log" "$home"' EXIT
+source "$(dirname "$0")/video_checks.sh"
+
+# What the desktop shows and does, the same on both kinds.
+if [ "$desktop" = wayland ]; then
+    # Asks the Weston control module (tests/support/WestonControl.cpp); prints its answer.
+    serial=0
+    control() {
+        serial=$((serial + 1))
+        printf '%s %s\n' "$serial" "$*" >"$WESTON_CONTROL"
+        local answer=$WESTON_CONTROL.$serial
+        within "$patience" test -e "$answer" || fail "Weston did not answer: $*"
+        cat "$answer"
+        rm -f "$answer"
+    }
+    # TITLE X Y WIDTH HEIGHT FULL-SCREEN of a shown window, tab-separated.
+    window_line() { control windows | awk -F '\t' -v title="$1" '$1 == title'; }
+    is_shown() { [ -n "$(window_line "$1")" ]; }
+    geometry() { window_line "$1" | cut -f 2-5 | tr '\t' ' '; }
+    full_screen() { [ "$(window_line "$1" | cut -f 6)" = 1 ]; }
+    # The window's frame is the program's own, drawn over the top of its surface.
+    click() { control click "$2" "$3" "${4:-1}" "$1" >/dev/null; }
+    key() { # evdev codes
+        case $2 in f) control key 33 ;; Escape) control key 1 ;; esac >/dev/null
+    }
+    close_window() { [ "$(control close "$1")" = closed ] || fail "no window $1 to close"; }
+    screenshot() {
+        (cd "$home" && rm -f wayland-screenshot-*.png && weston-screenshooter >/dev/null 2>&1)
+        mv "$home"/wayland-screenshot-*.png "$1"
+    }
+    # Lista sits this far above the bottom of the window, its frame included.
+    lista_from_bottom=25
+else
+    window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+    is_shown() { [ -n "$(window_id "$1")" ]; }
+    geometry() {
+        local id
+        id=$(window_id "$1")
+        xdotool getwindowgeometry --shell "$id" |
+            sed -n 's/^X=//p; s/^Y=//p; s/^WIDTH=//p; s/^HEIGHT=//p' | paste -sd ' '
+    }
+    full_screen() {
+        local size
+        size=$(geometry "$1" | cut -d ' ' -f 3-4 | tr ' ' x)
+        [ "$size" = "$(xdotool getdisplaygeometry | tr ' ' x)" ]
+    }
+    click() {
+        local id
+        id=$(window_id "$1")
+        xdotool windowactivate --sync "$id" 2>/dev/null || true
+        xdotool mousemove --window "$id" "$2" "$3" click --repeat "${4:-1}" --delay 80 1
+    }
+    key() {
+        xdotool windowactivate --sync "$(window_id "$1")" 2>/dev/null || true
+        xdotool key "$2"
+    }
+    # The window manager's close, Alt+F4.
+    close_window() { key "$1" alt+F4; }
+    screenshot() { import -window root "$1"; }
+    lista_from_bottom=22
+fi
+is_hidden() { ! is_shown "$1"; }
+windowed() { ! full_screen "$1"; }
+video_shown() { is_shown "$1 - Odtwarzacz"; }
+if [ "$desktop" = wayland ]; then
+    no_video() { ! control windows | cut -f 1 | grep -q ' - Odtwarzacz$'; }
+fi
+
+main="Odtwarzacz - MCI"
+playlist="Lista odtwarzania"
+
+lista() {
+    local height
+    height=$(geometry "$main" | cut -d ' ' -f 4)
+    click "$main" 45 $((height - lista_from_bottom))
+}
+
+# The program answers: MPRIS tells what it does, and Lista hides the playlist window and shows
+# it again.
+mpris() {
+    gdbus call --session --dest org.mpris.MediaPlayer2.odtwarzacz \
+        --object-path /org/mpris/MediaPlayer2 --method org.freedesktop.DBus.Properties.Get \
+        org.mpris.MediaPlayer2.Player "$1" 2>/dev/null
+}
+status_is() { [[ "$(mpris PlaybackStatus)" == *"'$1'"* ]]; }
+answers() {
+    mpris PlaybackStatus >/dev/null || fail "MPRIS did not answer ($1)"
+    lista
+    within "$patience" is_shown "$playlist" || fail "Lista did not show the playlist ($1)"
+    lista
+    within "$patience" is_hidden "$playlist" || fail "Lista did not hide the playlist ($1)"
+}
+
+# A second start: the running player takes the file and plays it.
+play() {
+    "$program" "$fixtures/$1" >>"$log" 2>&1 || fail "a second start did not hand $1 over"
+    within "$patience" status_is Playing || fail "$1 did not play"
+}
+
+play_to_end() {
+    play "$1"
+    local shown=0
+    while status_is Playing; do
+        ! no_video && shown=1
+        sleep 0.1
+    done
+    status_is Stopped || fail "$1 did not play to its end"
+    [ "$shown" -eq 0 ] || fail "a window showed over $1"
+}
+
+# Nothing of an OpenGL driver: no LLVM (Mesa's software renderer), no DRI driver, no vendor
+# library of glvnd. (glvnd's dispatch libraries, libGL.so.1, libGLX.so.0, libEGL.so.1, and
+# Mesa's libgbm come with Qt and libmpv as they are linked, and hold no driver.) On Wayland,
+# Qt 6.4 itself starts EGL for every window it decorates, a bare Qt window with a label too:
+# nothing to check there.
+expect_no_graphics_driver() {
+    [ "$desktop" != wayland ] || return 0
+    local loaded
+    loaded=$(grep -oE '[^/ ]*(libLLVM|_dri\.so|libGLX_|libEGL_)[^/ ]*$' "/proc/$pid/maps" |
+        sort -u | paste -sd ' ' || true)
+    [ -z "$loaded" ] || fail "a graphics driver was loaded for sound alone: $loaded"
+}
+
+# The share of the area, in thousandths, whose colour is near the one given.
+share_of() {
+    convert "$1" -alpha off -fuzz 15% -fill '#010203' -opaque "$2" -fuzz 0 \
+        -fill white +opaque '#010203' -format '%[fx:round(1000*(1-mean))]' info:
+}
+
+# The test picture of the fixtures (FFmpeg's testsrc) has bars of these colours, each some tenth
+# of it: in the video window's place on the screen, at least a few hundredths of each.
+expect_test_picture() {
+    local shot=$screenshots/video-$desktop-desktop.png
+    screenshot "$shot"
+    local x y width height
+    read -r x y width height <<<"$(geometry "$1")"
+    convert "$shot" -crop "${width}x${height}+${x}+${y}" +repage "$home/video.png"
+    local colour share
+    for colour in '#ffff00' '#00ffff' '#ff00ff'; do
+        share=$(share_of "$home/video.png" "$colour")
+        [ "$share" -ge 30 ] || fail "the video window shows no test picture ($colour: $share/1000)"
+    done
+}
+
+mkdir -m 700 "$home/run" # and a player of its own, not one of another test running meanwhile
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run
+QT_LOGGING_RULES="odtwarzacz.video.debug=true" "$program" >"$log" 2>&1 &
+pid=$!
+within "$patience" is_shown "$main" || fail "the main window did not appear"
+within "$patience" mpris PlaybackStatus >/dev/null || fail "no MPRIS"
+answers "at start"
+
+play_to_end tone.mp3
+expect_no_graphics_driver
+
+play long.avi
+within "$patience" video_shown long.avi || fail "no window showed long.avi"
+expect_output
+expect_test_picture "long.avi - Odtwarzacz"
+click "long.avi - Odtwarzacz" 40 60 2
+within "$patience" full_screen "long.avi - Odtwarzacz" || fail "a double-click did not make it full screen"
+key "long.avi - Odtwarzacz" Escape
+within "$patience" windowed "long.avi - Odtwarzacz" || fail "Esc did not leave full screen"
+answers "long.avi showing"
+
+close_window "long.avi - Odtwarzacz"
+within "$patience" no_video || fail "the video window did not close"
+within "$patience" status_is Stopped || fail "closing the video window did not stop it"
+answers "video closed"
+
+if [ "$desktop" != wayland ]; then
+    play long.avi
+    within "$patience" video_shown long.avi || fail "no window showed long.avi again"
+    xdotool windowclose "$(window_id "long.avi - Odtwarzacz")"
+    within "$patience" status_is Stopped || fail "a window destroyed from outside did not stop it"
+    answers "video window destroyed"
+fi
+
+play_to_end tone.mp3
+answers "MP3 after the video"
+
+gdbus call --session --dest org.mpris.MediaPlayer2.odtwarzacz --object-path /org/mpris/MediaPlayer2 \
+    --method org.mpris.MediaPlayer2.Quit >/dev/null
+within "$patience" bash -c "! kill -0 $pid 2>/dev/null" || fail "the program did not end"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "video end to end (desktop, $desktop): passed"
