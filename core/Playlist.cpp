@@ -1,5 +1,7 @@
 #include "Playlist.h"
 
+#include "SearchText.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -24,11 +26,19 @@ std::vector<std::string> Playlist::paths() const {
     return all;
 }
 
-Playlist::Entry Playlist::use(const std::string& path) {
+Playlist::Entry Playlist::use(const std::string& path, const File* known) {
     auto [found, isNew] = files_.try_emplace(path);
     File& file = found->second;
-    if (isNew)
+    if (isNew && known && known->state != LengthState::Reading) {
+        file = *known;
+        file.uses = 0;
+    } else if (isNew) {
+        // Its length was on its way when it left the list, and went unread since.
+        if (known)
+            file.title = known->title;
+        file.searchKey = SearchText::keyOf(path, file);
         requests_.push_back(path);
+    }
     ++file.uses;
     if (file.state == LengthState::Reading)
         ++reading_;
@@ -75,8 +85,9 @@ int Playlist::append(std::size_t count, const TextAt& pathAt, const TextAt& titl
     for (std::size_t i = 0; i < count; ++i) {
         const Entry entry = use(pathAt(i));
         entries_.push_back(entry);
-        if (const std::string& title = titleAt(i); !title.empty()) {
+        if (const std::string& title = titleAt(i); !title.empty() && title != entry->second.title) {
             entry->second.title = title;
+            entry->second.searchKey = SearchText::keyOf(entry->first, entry->second);
             titled = true;
         }
     }
@@ -93,6 +104,13 @@ int Playlist::append(std::size_t count, const TextAt& pathAt, const TextAt& titl
 
 namespace {
 
+Playlist::Moves unmoved(std::size_t size) {
+    Playlist::Moves moves(size);
+    for (std::size_t i = 0; i < size; ++i)
+        moves[i] = static_cast<int>(i);
+    return moves;
+}
+
 // Sorted, without duplicates or positions outside 0 to size - 1.
 std::vector<int> validPositions(std::vector<int> positions, int size) {
     std::erase_if(positions, [size](int p) { return p < 0 || p >= size; });
@@ -105,12 +123,9 @@ std::vector<int> validPositions(std::vector<int> positions, int size) {
 
 Playlist::Moves Playlist::remove(std::vector<int> positions) {
     positions = validPositions(std::move(positions), size());
+    if (positions.empty())
+        return unmoved(entries_.size());
     Moves moves(entries_.size(), -1);
-    if (positions.empty()) {
-        for (std::size_t i = 0; i < moves.size(); ++i)
-            moves[i] = static_cast<int>(i);
-        return moves;
-    }
     std::vector<bool> gone(entries_.size(), false);
     for (const int position : positions)
         gone[static_cast<unsigned>(position)] = true;
@@ -165,6 +180,77 @@ Playlist::Moves Playlist::clear() {
     return remove(std::move(all));
 }
 
+Playlist::Taken Playlist::copy(std::vector<int> positions) const {
+    Taken taken;
+    taken.positions = validPositions(std::move(positions), size());
+    taken.fileOf.reserve(taken.positions.size());
+    std::unordered_map<Entry, std::uint32_t> fileIndex;
+    for (const int position : taken.positions) {
+        const Entry entry = entries_[static_cast<unsigned>(position)];
+        const auto [found, isNew] =
+            fileIndex.try_emplace(entry, static_cast<std::uint32_t>(taken.files.size()));
+        if (isNew)
+            taken.files.emplace_back(entry->first, entry->second);
+        taken.fileOf.push_back(found->second);
+    }
+    return taken;
+}
+
+Playlist::Moves Playlist::insert(const Taken& taken) {
+    if (taken.size() == 0)
+        return unmoved(entries_.size());
+    const bool wereRequests = !requests_.empty();
+    const std::int64_t totalBefore = total_;
+    std::vector<Entry> comingBack;
+    comingBack.reserve(taken.size());
+    for (const std::uint32_t file : taken.fileOf)
+        comingBack.push_back(use(taken.files.at(file).first, &taken.files.at(file).second));
+    Moves moves(entries_.size());
+    std::vector<Entry> merged;
+    merged.reserve(entries_.size() + comingBack.size());
+    std::size_t old = 0;
+    std::size_t back = 0;
+    while (old < entries_.size() || back < comingBack.size()) {
+        const bool backHere =
+            back < comingBack.size() &&
+            (old == entries_.size() ||
+             static_cast<std::size_t>(std::max(taken.positions[back], 0)) <= merged.size());
+        if (backHere) {
+            merged.push_back(comingBack[back++]);
+        } else {
+            moves[old] = static_cast<int>(merged.size());
+            merged.push_back(entries_[old++]);
+        }
+    }
+    entries_ = std::move(merged);
+    emit entriesReset();
+    if (total_ != totalBefore)
+        emit totalChanged();
+    if (!wereRequests && !requests_.empty())
+        emit lengthsRequested();
+    return moves;
+}
+
+Playlist::Moves Playlist::reorder(const std::vector<int>& order) {
+    if (order.size() != entries_.size())
+        throw std::invalid_argument("Playlist::reorder: " + std::to_string(order.size()) +
+                                    " positions for " + std::to_string(entries_.size()));
+    Moves moves(entries_.size(), -1);
+    std::vector<Entry> reordered(entries_.size());
+    for (std::size_t now = 0; now < order.size(); ++now) {
+        const int old = order[now];
+        if (old < 0 || old >= size() || moves[static_cast<unsigned>(old)] >= 0)
+            throw std::invalid_argument("Playlist::reorder: position " + std::to_string(old) +
+                                        " out of place");
+        moves[static_cast<unsigned>(old)] = static_cast<int>(now);
+        reordered[now] = entries_[static_cast<unsigned>(old)];
+    }
+    entries_ = std::move(reordered);
+    if (!entries_.empty())
+        emit entriesReset();
+    return moves;
+}
+
 void Playlist::setLengths(const std::vector<Length>& lengths) {
     const std::int64_t totalBefore = total_;
     bool changed = false;
@@ -182,6 +268,7 @@ void Playlist::setLengths(const std::vector<Length>& lengths) {
             length.state == LengthState::Known ? std::max<std::int64_t>(length.seconds, 0) : 0;
         file.tags = length.tags;
         file.heldTags = length.heldTags;
+        file.searchKey = SearchText::keyOf(found->first, file);
         reading_ -= file.uses;
         total_ += file.seconds * file.uses;
         changed = true;
@@ -198,6 +285,7 @@ void Playlist::decodeTagsAgain(const std::function<FileTags(const FileTags&)>& d
         if (!file.heldTags)
             continue;
         file.tags = std::make_shared<const FileTags>(decode(*file.heldTags));
+        file.searchKey = SearchText::keyOf(path, file);
         changed = true;
     }
     if (changed)
@@ -206,7 +294,9 @@ void Playlist::decodeTagsAgain(const std::function<FileTags(const FileTags&)>& d
 
 void Playlist::setTitle(int i, const std::string& title) {
     at(i);
-    entries_[static_cast<unsigned>(i)]->second.title = title;
+    const Entry entry = entries_[static_cast<unsigned>(i)];
+    entry->second.title = title;
+    entry->second.searchKey = SearchText::keyOf(entry->first, entry->second);
     emit filesChanged();
 }
 

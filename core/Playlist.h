@@ -43,6 +43,9 @@ public:
         // The tags as the file holds them, kept where their 8-bit text was decoded (null when
         // all of it is UTF-8), so that another encoding the user chooses can read them again.
         std::shared_ptr<const FileTags> heldTags;
+        // The texts find-as-you-type looks through, folded (SearchText::keyOf); kept up to date
+        // with the title and the tags.
+        std::string searchKey;
     };
 
     int size() const { return static_cast<int>(entries_.size()); }
@@ -85,6 +88,26 @@ public:
     Moves move(std::vector<int> positions, int before);
     Moves clear();
 
+    // Entries taken out to be put back as they stood (an undo): where they stood, and what was
+    // known of their files, each file once, so that putting them back reads nothing again.
+    struct Taken {
+        std::vector<int> positions;        // ascending
+        std::vector<std::uint32_t> fileOf; // for each position, its file in files
+        std::vector<std::pair<std::string, File>> files;
+
+        std::size_t size() const { return positions.size(); }
+    };
+    // A copy of the entries at these positions (any order; duplicates and strays ignored); the
+    // list is left as it is.
+    Taken copy(std::vector<int> positions) const;
+    // Puts the entries back, each at its position in the list that results, the others keeping
+    // their order around them; positions past the end put theirs at the end. A file no longer
+    // listed comes back as it was known, its length read only if it had not been.
+    Moves insert(const Taken& taken);
+    // Puts the entries in a new order: order[i] is the old position of the entry that comes to
+    // stand at i. Throws std::invalid_argument unless order holds each position once.
+    Moves reorder(const std::vector<int>& order);
+
     // Lengths read in the background, by path, with the tags read in the same pass; paths no
     // longer listed are ignored.
     struct Length {
@@ -117,7 +140,10 @@ private:
     // Elements of an unordered_map stay where they are when it grows, so entries point at them.
     using Entry = FileMap::value_type*;
 
-    Entry use(const std::string& path);
+    // Counts one more entry naming the path; a file not listed yet is taken as `known` says, or
+    // is to be read when nothing is known of it.
+    Entry use(const std::string& path, const File* known = nullptr);
+    void putInPlace(std::vector<Entry> entries);
 
     void release(Entry entry);
 
