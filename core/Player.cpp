@@ -180,7 +180,7 @@ void Player::stop() {
 
 void Player::next() {
     resetFailures();
-    if (stan == StanNicNieOtwarto && !playlist_.empty()) {
+    if (stan == StanNicNieOtwarto && !playlist_.empty() && queue_.empty()) {
         play(); // nothing played yet: Next starts with the current entry, not the one after it
         return;
     }
@@ -196,6 +196,7 @@ void Player::playEntry(int entry) {
     if (entry < 0 || entry >= playlist_.size())
         return; // a double-click on no entry plays nothing
     const std::string path = playlist_.at(entry);
+    queue_.remove({entry}); // chosen now, it does not play again from the queue
     resetFailures();
     Zamknij();
     announced_.reset();
@@ -292,10 +293,34 @@ void Player::removeEntries(const std::vector<int>& entries) {
     announceNext();
 }
 
-void Player::moveEntries(const std::vector<int>& entries, int before) {
-    const Playlist::Moves moves = rearrange([&] { return playlist_.move(entries, before); });
+Playlist::Moves Player::moveEntries(const std::vector<int>& entries, int before) {
+    return keepPlaces(rearrange([&] { return playlist_.move(entries, before); }));
+}
+
+Playlist::Moves Player::insertEntries(const Playlist::Taken& taken) {
+    return keepPlaces(rearrange([&] { return playlist_.insert(taken); }));
+}
+
+Playlist::Moves Player::reorderEntries(const std::vector<int>& order) {
+    return keepPlaces(rearrange([&] { return playlist_.reorder(order); }));
+}
+
+Playlist::Moves Player::keepPlaces(Playlist::Moves moves) {
     indeks = followed(moves, indeks);
     setPlaying(followed(moves, playing_));
+    announceNext();
+    return moves;
+}
+
+void Player::queueEntries(const std::vector<int>& entries) {
+    std::vector<int> listed = entries;
+    std::erase_if(listed, [this](int entry) { return entry >= playlist_.size(); });
+    queue_.add(listed);
+    announceNext();
+}
+
+void Player::unqueueEntries(const std::vector<int>& entries) {
+    queue_.remove(entries);
     announceNext();
 }
 
@@ -333,6 +358,7 @@ Playlist::Moves Player::rearrange(const std::function<Playlist::Moves()>& change
         throw;
     }
     rearranging_ = false;
+    queue_.follow(moves);
     return moves;
 }
 
@@ -371,14 +397,15 @@ void Player::navigate(Navigation::Direction direction) {
         direction == Navigation::Direction::Next && drawnNext_ && *drawnNext_ < playlist_.size();
     const int drawn = useDrawn ? *drawnNext_ : -1;
     drawnNext_.reset();
-    const Navigation::Step step =
-        Navigation::decide(direction, mode(), playlist_.size(), indeks, [this, drawn](int size) {
-            return drawn >= 0 ? drawn : drawRandom(size);
-        });
+    const Navigation::Step step = Navigation::decide(
+        direction, mode(), playlist_.size(), indeks,
+        [this, drawn](int size) { return drawn >= 0 ? drawn : drawRandom(size); }, queue_.first());
     if (step.kind == Navigation::Step::BackToTheStart) {
         backToTheStart();
         return;
     }
+    if (step.kind == Navigation::Step::PlayQueued)
+        queue_.takeFirst();
     if (step.becomesCurrent)
         indeks = step.entry;
     start(step.entry);
@@ -427,14 +454,16 @@ std::optional<int> Player::entryAfterThis() {
         return std::nullopt;
     if (repeatsPlayingEntry())
         return playing_;
-    if (random_) {
-        if (!drawnNext_ || *drawnNext_ >= playlist_.size())
-            drawnNext_ = drawRandom(playlist_.size());
-        return drawnNext_;
-    }
-    const Navigation::Step step =
-        Navigation::decide(Navigation::Direction::Next, mode(), playlist_.size(), indeks, nullptr);
-    if (step.kind != Navigation::Step::PlayEntry)
+    // Random mode draws ahead, and Next takes the entry drawn.
+    const Navigation::Step step = Navigation::decide(
+        Navigation::Direction::Next, mode(), playlist_.size(), indeks,
+        [this](int size) {
+            if (!drawnNext_ || *drawnNext_ >= size)
+                drawnNext_ = drawRandom(size);
+            return *drawnNext_;
+        },
+        queue_.first());
+    if (step.kind != Navigation::Step::PlayEntry && step.kind != Navigation::Step::PlayQueued)
         return std::nullopt; // plain mode at the end: the list stops there
     return step.entry;
 }
