@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DropIntake.h"
+#include "EditHistory.h"
 #include "LengthReader.h"
 #include "Player.h"
 #include "Playlist.h"
@@ -35,6 +36,8 @@ public:
 
     Playlist playlist;
     Player player{playlist};
+    // The windows' changes to the list, to undo and redo.
+    EditHistory edits{player};
     Preferences preferences;
     // Playlist files read in the background; what they hold is appended when it comes.
     PlaylistLoader playlistFiles;
