@@ -46,6 +46,11 @@ public:
     // No entry of the list would play, one after another.
     static QString listGaveUp();
 
+    // What "Usuń brakujące pliki" and "Usuń duplikaty" took off the list: that many entries of
+    // files that were not found, or naming a file an entry before them names; none, too.
+    static QString missingRemoved(int count);
+    static QString duplicatesRemoved(int count);
+
     // The engine could not be loaded, and what that leaves the player unable to do.
     static QString engineNotLoaded(const EngineLoadFailure& failure);
 
