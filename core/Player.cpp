@@ -255,6 +255,8 @@ std::int64_t Player::positionMs() const {
 
 void Player::load(const std::string& path) {
     resume_.reset();
+    // What the engine was told follows went with the medium it followed.
+    announced_.reset();
     Laduj(path.c_str());
 }
 

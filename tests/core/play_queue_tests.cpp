@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -180,6 +181,19 @@ TEST_F(QueueOverEngine, TheEngineIsToldTheQueuedEntryFollows) {
     EXPECT_EQ(announced(), "(null)");
     player.queueEntries({2});
     EXPECT_EQ(announced(), "/c.mp3");
+}
+
+// As at a start that resumes the list: the queue comes back before the engine has the file, and
+// the engine hears what follows once Play gives it the file.
+TEST_F(QueueOverEngine, AQueueRestoredBeforePlayIsToldTheEngineOnceItHasTheFile) {
+    player.resumeAt(1, 5000);
+    player.queueEntries({3});
+    const std::size_t toldBefore = RecordingEngine::announced().size();
+    player.play();
+    ASSERT_GT(RecordingEngine::announced().size(), toldBefore);
+    EXPECT_EQ(announced(), "/d.mp3");
+    const Strings calls = RecordingEngine::callTexts();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Laduj(/b.mp3)"), calls.end());
 }
 
 TEST_F(QueueOverEngine, FollowsTheListsChanges) {
