@@ -2,6 +2,7 @@
 
 #include "Player.h"
 
+#include <algorithm>
 #include <numeric>
 #include <unordered_set>
 
@@ -73,8 +74,8 @@ void EditHistory::move(const std::vector<int>& entries, int before) {
         record(Edit{Edit::Reorder, std::move(moves), {}});
 }
 
-void EditHistory::sort(EntryOrder::Key key, bool descending) {
-    make({Edit::Reorder, EntryOrder::sorted(playlist_, key, descending), {}});
+void EditHistory::reorder(const std::vector<int>& order) {
+    make({Edit::Reorder, order, {}});
 }
 
 int EditHistory::removeMissing() {
@@ -114,8 +115,8 @@ void EditHistory::forget() {
     emit changed();
 }
 
-void EditHistory::make(const Edit& edit) {
-    if (std::optional<Edit> back = apply(edit))
+void EditHistory::make(Edit edit) {
+    if (std::optional<Edit> back = apply(std::move(edit)))
         record(std::move(*back));
 }
 
@@ -128,34 +129,41 @@ void EditHistory::record(Edit back) {
 void EditHistory::step(std::deque<Edit>& from, std::deque<Edit>& to) {
     if (from.empty())
         return;
-    const Edit edit = std::move(from.back());
+    Edit edit = std::move(from.back());
     from.pop_back();
-    if (std::optional<Edit> back = apply(edit))
+    if (std::optional<Edit> back = apply(std::move(edit)))
         keep(to, std::move(*back));
     emit changed();
 }
 
 void EditHistory::keep(std::deque<Edit>& steps, Edit edit) {
     steps.push_back(std::move(edit));
-    if (steps.size() > mostSteps)
+    // The oldest steps go first; the newest stays, however much it holds.
+    const auto held = [](const Edit& step) { return step.positions.size() + step.taken.size(); };
+    std::size_t holding = 0;
+    for (const Edit& step : steps)
+        holding += held(step);
+    while (steps.size() > 1 && (steps.size() > mostSteps || holding > mostEntriesHeld)) {
+        holding -= held(steps.front());
         steps.pop_front();
+    }
 }
 
-std::optional<EditHistory::Edit> EditHistory::apply(const Edit& edit) {
+std::optional<EditHistory::Edit> EditHistory::apply(Edit edit) {
     const Editing editing(editing_);
     switch (edit.kind) {
     case Edit::Remove: {
-        Playlist::Taken taken = playlist_.copy(edit.positions);
+        Playlist::Taken taken;
+        if (wholeList(edit.positions))
+            player_.clearEntries(&taken);
+        else
+            player_.removeEntries(edit.positions, &taken);
         if (taken.size() == 0)
             return std::nullopt;
-        if (static_cast<int>(taken.size()) == playlist_.size())
-            player_.clearEntries();
-        else
-            player_.removeEntries(taken.positions);
         return Edit{Edit::Insert, {}, std::move(taken)};
     }
     case Edit::Insert: {
-        const Playlist::Moves moves = player_.insertEntries(edit.taken);
+        const Playlist::Moves moves = player_.insertEntries(std::move(edit.taken));
         return Edit{Edit::Remove, newcomers(moves, playlist_.size()), {}};
     }
     case Edit::Reorder: {
@@ -169,6 +177,17 @@ std::optional<EditHistory::Edit> EditHistory::apply(const Edit& edit) {
     }
     }
     return std::nullopt;
+}
+
+bool EditHistory::wholeList(const std::vector<int>& positions) const {
+    if (positions.size() < static_cast<std::size_t>(playlist_.size()))
+        return false;
+    std::vector<bool> named(static_cast<std::size_t>(playlist_.size()), false);
+    for (const int position : positions) {
+        if (position >= 0 && position < playlist_.size())
+            named[static_cast<unsigned>(position)] = true;
+    }
+    return std::all_of(named.begin(), named.end(), [](bool is) { return is; });
 }
 
 void EditHistory::appended(int first, int count) {

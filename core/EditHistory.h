@@ -1,6 +1,5 @@
 #pragma once
 
-#include "EntryOrder.h"
 #include "Playlist.h"
 
 #include <QObject>
@@ -12,14 +11,15 @@
 class Player;
 
 // The user's changes to the list, each of which can be undone and redone: removals (a clear of
-// 100,000 entries among them, as one step), moves, sorts, and entries added from anywhere. The
+// 100,000 entries among them, as one step), moves, new orders (sorts), and entries added from
+// anywhere. The
 // windows change the list through here; the changes go through the Player, so that the current
 // and the playing entry keep their places as with any other change.
 //
-// Each step keeps what takes it back, by position: entries removed keep what was known of their
-// files (Playlist::Taken), so that undoing a clear reads no length again. A change to the list
-// that did not come through here (nor as an append) leaves the positions meaningless, and the
-// steps are forgotten.
+// Each step keeps what takes it back, by position: entries removed keep their files as they were
+// (Playlist::Taken), so that undoing a clear reads no length again and copies nothing. A change to
+// the list that did not come through here (nor as an append) leaves the positions meaningless, and
+// the steps are forgotten.
 class EditHistory : public QObject {
     Q_OBJECT
 
@@ -29,7 +29,8 @@ public:
     void remove(const std::vector<int>& entries);
     void clear();
     void move(const std::vector<int>& entries, int before);
-    void sort(EntryOrder::Key key, bool descending);
+    // The list in a new order (Playlist::reorder), as a sort gives it (ListSorter).
+    void reorder(const std::vector<int>& order);
     // The entries whose file was not found ("brak pliku"); how many left.
     int removeMissing();
     // Every entry naming a file that an entry before it names; how many left.
@@ -43,6 +44,9 @@ public:
     void forget();
 
     static constexpr std::size_t mostSteps = 100;
+    // What the steps may hold in all, in entries and positions: the oldest go first. Entries
+    // removed are held whole, as the list held them.
+    static constexpr std::size_t mostEntriesHeld = 2'000'000;
 
 signals:
     // What can be undone or redone changed.
@@ -57,8 +61,9 @@ private:
     };
 
     // Makes the change and answers the one that takes it back; nothing for no change.
-    std::optional<Edit> apply(const Edit& edit);
-    void make(const Edit& edit);
+    std::optional<Edit> apply(Edit edit);
+    void make(Edit edit);
+    bool wholeList(const std::vector<int>& positions) const;
     // A change made: the step that takes it back is kept, and nothing is left to redo.
     void record(Edit back);
     void step(std::deque<Edit>& from, std::deque<Edit>& to);

@@ -279,8 +279,8 @@ void Player::showResumedLength() {
     emit seeked(resume_->positionMs / 1000);
 }
 
-void Player::removeEntries(const std::vector<int>& entries) {
-    const Playlist::Moves moves = rearrange([&] { return playlist_.remove(entries); });
+void Player::removeEntries(const std::vector<int>& entries, Playlist::Taken* taken) {
+    const Playlist::Moves moves = rearrange([&] { return playlist_.remove(entries, taken); });
     const bool playingLeft = playing_ >= 0 && playing_ < static_cast<int>(moves.size()) &&
                              moves[static_cast<unsigned>(playing_)] < 0;
     if (playingLeft) {
@@ -299,8 +299,8 @@ Playlist::Moves Player::moveEntries(const std::vector<int>& entries, int before)
     return keepPlaces(rearrange([&] { return playlist_.move(entries, before); }));
 }
 
-Playlist::Moves Player::insertEntries(const Playlist::Taken& taken) {
-    return keepPlaces(rearrange([&] { return playlist_.insert(taken); }));
+Playlist::Moves Player::insertEntries(Playlist::Taken taken) {
+    return keepPlaces(rearrange([&] { return playlist_.insert(std::move(taken)); }));
 }
 
 Playlist::Moves Player::reorderEntries(const std::vector<int>& order) {
@@ -326,8 +326,8 @@ void Player::unqueueEntries(const std::vector<int>& entries) {
     announceNext();
 }
 
-void Player::clearEntries() {
-    rearrange([&] { return playlist_.clear(); });
+void Player::clearEntries(Playlist::Taken* taken) {
+    rearrange([&] { return playlist_.clear(taken); });
     indeks = 0;
     if (stan != StanNicNieOtwarto || resume_)
         closeRemoved();

@@ -67,13 +67,14 @@ public:
     // Changes to the list that keep the current and the playing entry where they were. When the
     // entry that plays leaves the list, its medium is closed and the player stands as before
     // anything was opened, with the entry that took its place current.
-    void removeEntries(const std::vector<int>& entries);
+    // What puts removed entries back goes to `taken` when one is given (Playlist::remove).
+    void removeEntries(const std::vector<int>& entries, Playlist::Taken* taken = nullptr);
     // These three answer where each entry went (Playlist::Moves).
     Playlist::Moves moveEntries(const std::vector<int>& entries, int before);
-    void clearEntries();
+    void clearEntries(Playlist::Taken* taken = nullptr);
     // Entries taken out before come back (Playlist::insert); the list in a new order
     // (Playlist::reorder).
-    Playlist::Moves insertEntries(const Playlist::Taken& taken);
+    Playlist::Moves insertEntries(Playlist::Taken taken);
     Playlist::Moves reorderEntries(const std::vector<int>& order);
 
     // The entries to play next, before the list goes on ("Odtwórz jako następny").

@@ -26,35 +26,32 @@ std::vector<std::string> Playlist::paths() const {
     return all;
 }
 
-Playlist::Entry Playlist::use(const std::string& path, const File* known) {
+Playlist::Entry Playlist::listed(const std::string& path) {
     auto [found, isNew] = files_.try_emplace(path);
-    File& file = found->second;
-    if (isNew && known && known->state != LengthState::Reading) {
-        file = *known;
-        file.uses = 0;
-    } else if (isNew) {
-        // Its length was on its way when it left the list, and went unread since.
-        if (known)
-            file.title = known->title;
-        file.searchKey = SearchText::keyOf(path, file);
+    if (isNew) {
+        found->second.searchKey = SearchText::keyOf(path, found->second);
         requests_.push_back(path);
     }
+    return &*found;
+}
+
+void Playlist::use(Entry entry) {
+    File& file = entry->second;
     ++file.uses;
     if (file.state == LengthState::Reading)
         ++reading_;
     else if (file.state == LengthState::Known)
         total_ += file.seconds;
-    return &*found;
 }
 
-void Playlist::release(Entry entry) {
+bool Playlist::release(Entry entry) {
     File& file = entry->second;
     if (file.state == LengthState::Reading)
         --reading_;
     else if (file.state == LengthState::Known)
         total_ -= file.seconds;
-    if (--file.uses == 0 && file.state != LengthState::Reading)
-        files_.erase(entry->first); // one still being read stays until its length comes in
+    // One still being read stays until its length comes in.
+    return --file.uses == 0 && file.state != LengthState::Reading;
 }
 
 int Playlist::append(const std::vector<std::string>& paths) {
@@ -83,7 +80,8 @@ int Playlist::append(std::size_t count, const TextAt& pathAt, const TextAt& titl
         entries_.reserve(std::max(needed, entries_.capacity() + entries_.capacity() / 2));
     bool titled = false;
     for (std::size_t i = 0; i < count; ++i) {
-        const Entry entry = use(pathAt(i));
+        const Entry entry = listed(pathAt(i));
+        use(entry);
         entries_.push_back(entry);
         if (const std::string& title = titleAt(i); !title.empty() && title != entry->second.title) {
             entry->second.title = title;
@@ -121,10 +119,14 @@ std::vector<int> validPositions(std::vector<int> positions, int size) {
 
 } // namespace
 
-Playlist::Moves Playlist::remove(std::vector<int> positions) {
+Playlist::Moves Playlist::remove(std::vector<int> positions, Taken* taken) {
     positions = validPositions(std::move(positions), size());
+    if (taken)
+        *taken = Taken{};
     if (positions.empty())
         return unmoved(entries_.size());
+    if (taken)
+        takeNote(positions, *taken);
     Moves moves(entries_.size(), -1);
     std::vector<bool> gone(entries_.size(), false);
     for (const int position : positions)
@@ -132,12 +134,28 @@ Playlist::Moves Playlist::remove(std::vector<int> positions) {
     const std::int64_t totalBefore = total_;
     std::vector<Entry> kept;
     kept.reserve(entries_.size() - positions.size());
+    std::size_t removed = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (gone[i]) {
-            release(entries_[i]);
-        } else {
+        const Entry entry = entries_[i];
+        if (!gone[i]) {
             moves[i] = static_cast<int>(kept.size());
-            kept.push_back(entries_[i]);
+            kept.push_back(entry);
+            continue;
+        }
+        const std::size_t taking = removed++;
+        if (!release(entry))
+            continue;
+        if (taken)
+            taken->files_[taken->fileOf_[taking]].node = files_.extract(entry->first);
+        else
+            files_.erase(entry->first);
+    }
+    if (taken) {
+        // Files still listed are found again by their paths.
+        for (Taken::TakenFile& file : taken->files_) {
+            if (file.node.empty())
+                file.path = file.listed->first;
+            file.listed = nullptr;
         }
     }
     entries_ = std::move(kept);
@@ -145,6 +163,26 @@ Playlist::Moves Playlist::remove(std::vector<int> positions) {
     if (total_ != totalBefore)
         emit totalChanged();
     return moves;
+}
+
+void Playlist::takeNote(const std::vector<int>& positions, Taken& taken) const {
+    // Each file once: found among the distinct ones by its address.
+    std::vector<Entry> distinct;
+    distinct.reserve(positions.size());
+    for (const int position : positions)
+        distinct.push_back(entries_[static_cast<unsigned>(position)]);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    taken.positions_ = positions;
+    taken.fileOf_.reserve(positions.size());
+    for (const int position : positions) {
+        const Entry entry = entries_[static_cast<unsigned>(position)];
+        taken.fileOf_.push_back(static_cast<std::uint32_t>(
+            std::lower_bound(distinct.begin(), distinct.end(), entry) - distinct.begin()));
+    }
+    taken.files_.resize(distinct.size());
+    for (std::size_t i = 0; i < distinct.size(); ++i)
+        taken.files_[i].listed = distinct[i];
 }
 
 Playlist::Moves Playlist::move(std::vector<int> positions, int before) {
@@ -173,50 +211,43 @@ Playlist::Moves Playlist::move(std::vector<int> positions, int before) {
     return moves;
 }
 
-Playlist::Moves Playlist::clear() {
+Playlist::Moves Playlist::clear(Taken* taken) {
     std::vector<int> all(entries_.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = static_cast<int>(i);
-    return remove(std::move(all));
+    return remove(std::move(all), taken);
 }
 
-Playlist::Taken Playlist::copy(std::vector<int> positions) const {
-    Taken taken;
-    taken.positions = validPositions(std::move(positions), size());
-    taken.fileOf.reserve(taken.positions.size());
-    std::unordered_map<Entry, std::uint32_t> fileIndex;
-    for (const int position : taken.positions) {
-        const Entry entry = entries_[static_cast<unsigned>(position)];
-        const auto [found, isNew] =
-            fileIndex.try_emplace(entry, static_cast<std::uint32_t>(taken.files.size()));
-        if (isNew)
-            taken.files.emplace_back(entry->first, entry->second);
-        taken.fileOf.push_back(found->second);
-    }
-    return taken;
-}
-
-Playlist::Moves Playlist::insert(const Taken& taken) {
+Playlist::Moves Playlist::insert(Taken taken) {
     if (taken.size() == 0)
         return unmoved(entries_.size());
     const bool wereRequests = !requests_.empty();
     const std::int64_t totalBefore = total_;
-    std::vector<Entry> comingBack;
-    comingBack.reserve(taken.size());
-    for (const std::uint32_t file : taken.fileOf)
-        comingBack.push_back(use(taken.files.at(file).first, &taken.files.at(file).second));
+    std::vector<Entry> files;
+    files.reserve(taken.files_.size());
+    for (Taken::TakenFile& file : taken.files_) {
+        if (file.node.empty()) {
+            files.push_back(listed(file.path));
+            continue;
+        }
+        // Listed again meanwhile: as it is now.
+        const auto back = files_.insert(std::move(file.node));
+        files.push_back(&*back.position);
+    }
     Moves moves(entries_.size());
     std::vector<Entry> merged;
-    merged.reserve(entries_.size() + comingBack.size());
+    merged.reserve(entries_.size() + taken.size());
     std::size_t old = 0;
     std::size_t back = 0;
-    while (old < entries_.size() || back < comingBack.size()) {
+    while (old < entries_.size() || back < taken.size()) {
         const bool backHere =
-            back < comingBack.size() &&
+            back < taken.size() &&
             (old == entries_.size() ||
-             static_cast<std::size_t>(std::max(taken.positions[back], 0)) <= merged.size());
+             static_cast<std::size_t>(std::max(taken.positions_[back], 0)) <= merged.size());
         if (backHere) {
-            merged.push_back(comingBack[back++]);
+            const Entry entry = files[taken.fileOf_[back++]];
+            use(entry);
+            merged.push_back(entry);
         } else {
             moves[old] = static_cast<int>(merged.size());
             merged.push_back(entries_[old++]);
