@@ -8,8 +8,9 @@
 PlaylistFilter::PlaylistFilter(const Playlist& playlist) : playlist_(playlist) {
     connect(&playlist_, &Playlist::entriesInserted, this, &PlaylistFilter::appended);
     connect(&playlist_, &Playlist::entriesReset, this, [this] {
+        listChanged();
         if (active())
-            shown_ = matching(nullptr);
+            shown_ = matching(words_, nullptr);
         emit rowsReset();
     });
     connect(&playlist_, &Playlist::filesChanged, this, &PlaylistFilter::filesChanged);
@@ -19,18 +20,53 @@ void PlaylistFilter::setQuery(const std::string& query) {
     if (query == query_)
         return;
     std::vector<std::string> words = SearchText::words(query);
-    const bool wasActive = active();
-    const bool narrowing = wasActive && SearchText::narrows(words, words_);
     query_ = query;
-    const bool sameWords = words == words_;
-    words_ = std::move(words);
-    if (sameWords)
+    if (words == words_)
         return; // a blank typed or taken away
-    if (!active())
-        shown_.clear();
-    else
-        shown_ = matching(narrowing ? &shown_ : nullptr);
+    const bool wasActive = active();
+    std::vector<int> now;
+    if (!words.empty()) {
+        now = found(words);
+        keep(words, now);
+    }
+    words_ = std::move(words);
+    // The same rows for other words: nothing to show anew.
+    if (wasActive && active() && now == shown_)
+        return;
+    shown_ = std::move(now);
     emit rowsReset();
+}
+
+std::vector<int> PlaylistFilter::found(const std::vector<std::string>& words) const {
+    // The fewest entries that earlier words found and that these can only narrow: the rows shown
+    // for the words before, or what other words found since the list last changed.
+    const std::vector<int>* among = nullptr;
+    if (active() && SearchText::narrows(words, words_))
+        among = &shown_;
+    for (const Found& earlier : earlier_) {
+        if (earlier.words == words)
+            return earlier.entries;
+        if (SearchText::narrows(words, earlier.words) &&
+            (!among || earlier.entries.size() < among->size()))
+            among = &earlier.entries;
+    }
+    return matching(words, among);
+}
+
+void PlaylistFilter::keep(const std::vector<std::string>& words, const std::vector<int>& entries) {
+    std::erase_if(earlier_, [&](const Found& earlier) { return earlier.words == words; });
+    earlier_.push_back({words, entries});
+    std::size_t kept = 0;
+    for (const Found& earlier : earlier_)
+        kept += earlier.entries.size();
+    while (earlier_.size() > 1 && (earlier_.size() > mostKept || kept > mostEntriesKept)) {
+        kept -= earlier_.front().entries.size();
+        earlier_.erase(earlier_.begin());
+    }
+}
+
+void PlaylistFilter::listChanged() {
+    earlier_.clear();
 }
 
 int PlaylistFilter::count() const {
@@ -53,6 +89,7 @@ int PlaylistFilter::rowOf(int entry) const {
 }
 
 void PlaylistFilter::appended(int first, int count) {
+    listChanged();
     if (!active()) {
         emit rowsAppended(first, count);
         return;
@@ -68,8 +105,9 @@ void PlaylistFilter::appended(int first, int count) {
 
 void PlaylistFilter::filesChanged() {
     // Titles and tags that came in may make other entries match.
+    listChanged();
     if (active()) {
-        std::vector<int> now = matching(nullptr);
+        std::vector<int> now = matching(words_, nullptr);
         if (now != shown_) {
             shown_ = std::move(now);
             emit rowsReset();
@@ -79,10 +117,11 @@ void PlaylistFilter::filesChanged() {
     emit rowsChanged();
 }
 
-std::vector<int> PlaylistFilter::matching(const std::vector<int>* among) const {
+std::vector<int> PlaylistFilter::matching(const std::vector<std::string>& words,
+                                          const std::vector<int>* among) const {
     std::vector<int> found;
     const auto take = [&](int entry) {
-        if (SearchText::matches(playlist_.file(entry).searchKey, words_))
+        if (SearchText::matches(playlist_.file(entry).searchKey, words))
             found.push_back(entry);
     };
     if (among) {

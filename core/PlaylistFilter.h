@@ -13,7 +13,8 @@ class Playlist;
 //
 // Each file's texts are folded once, when they change (Playlist::File::searchKey), so a keystroke
 // only looks through 100,000 keys; and as the user types on, only through the entries the last
-// words found.
+// words found. What earlier words found is kept until the list changes, so that taking letters
+// back looks through nothing, and typing others only through what the shorter words found.
 class PlaylistFilter : public QObject {
     Q_OBJECT
 
@@ -44,11 +45,24 @@ signals:
 private:
     void appended(int first, int count);
     void filesChanged();
-    // The matching entries among these (all of the list when null).
-    std::vector<int> matching(const std::vector<int>* among) const;
+    void listChanged();
+    // The entries among these (all of the list when null) that hold every word.
+    std::vector<int> matching(const std::vector<std::string>& words,
+                              const std::vector<int>* among) const;
+    // What the words find, from what earlier words found where that can tell.
+    std::vector<int> found(const std::vector<std::string>& words) const;
+    void keep(const std::vector<std::string>& words, const std::vector<int>& entries);
 
     const Playlist& playlist_;
     std::string query_;
     std::vector<std::string> words_;
     std::vector<int> shown_; // ascending; while active
+    // What earlier words found in the list as it is, the latest last.
+    struct Found {
+        std::vector<std::string> words;
+        std::vector<int> entries;
+    };
+    std::vector<Found> earlier_;
+    static constexpr std::size_t mostKept = 64;
+    static constexpr std::size_t mostEntriesKept = 4'000'000;
 };

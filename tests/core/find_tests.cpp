@@ -128,12 +128,23 @@ TEST(PlaylistFilter, TypingOnAndBackShowsWhatAFreshSearchWould) {
     const Strings keystrokes = {"k",    "ko",    "kol",  "ko",     "ko ", "ko j", "ko ja",
                                 "ko j", "ko ",   "ko",   "k",      "",    "l",    "la",
                                 "la k", "la ku", "la k", "la kul", "a",   "",     "moj"};
-    for (const std::string& query : keystrokes) {
-        typing.setQuery(query);
-        PlaylistFilter fresh(playlist);
-        fresh.setQuery(query);
-        EXPECT_EQ(shown(typing), shown(fresh)) << "\"" << query << "\"";
-    }
+    const auto typeAndCompare = [&](const Strings& queries) {
+        for (const std::string& query : queries) {
+            typing.setQuery(query);
+            PlaylistFilter fresh(playlist);
+            fresh.setQuery(query);
+            EXPECT_EQ(shown(typing), shown(fresh)) << "\"" << query << "\"";
+        }
+    };
+    typeAndCompare(keystrokes);
+    // What was found before the list changed is no guide after it.
+    typeAndCompare({"k", "ko", "kol"});
+    playlist.remove({2});
+    typeAndCompare({"ko", "k", "ko", "kol"});
+    playlist.setTitle(0, "Kolęda");
+    typeAndCompare({"ko", "kol", "k", "kole"});
+    playlist.append(Strings{"/n/kolo.mp3"});
+    typeAndCompare({"kol", "ko", "kolo"});
 }
 
 TEST(PlaylistFilter, RowsFollowTheListWhileFiltering) {
