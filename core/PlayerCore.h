@@ -3,6 +3,7 @@
 #include "DropIntake.h"
 #include "EditHistory.h"
 #include "LengthReader.h"
+#include "ListSorter.h"
 #include "Player.h"
 #include "Playlist.h"
 #include "PlaylistLoader.h"
@@ -38,6 +39,8 @@ public:
     Player player{playlist};
     // The windows' changes to the list, to undo and redo.
     EditHistory edits{player};
+    // Sorts by a column off the GUI thread, as a step of the history.
+    ListSorter sorter{playlist, edits};
     Preferences preferences;
     // Playlist files read in the background; what they hold is appended when it comes.
     PlaylistLoader playlistFiles;

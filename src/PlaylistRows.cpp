@@ -28,12 +28,23 @@ PlaylistRows::PlaylistRows(PlayerCore& core, const PlaylistFilter& filter, QObje
     connect(&player_.queue(), &PlayQueue::changed, this, &PlaylistRows::queueChanged);
 }
 
+namespace {
+
+// The column of each key, in the order of the columns.
+constexpr std::array<EntryOrder::Key, PlaylistRows::ColumnCount> columnKeys{
+    EntryOrder::Key::Name,   EntryOrder::Key::Length, EntryOrder::Key::Title,
+    EntryOrder::Key::Artist, EntryOrder::Key::Album,  EntryOrder::Key::Track,
+    EntryOrder::Key::Year,   EntryOrder::Key::Genre,  EntryOrder::Key::Path};
+
+} // namespace
+
 EntryOrder::Key PlaylistRows::sortKeyOf(int column) {
-    static const std::array<EntryOrder::Key, ColumnCount> keys{
-        EntryOrder::Key::Name,   EntryOrder::Key::Length, EntryOrder::Key::Title,
-        EntryOrder::Key::Artist, EntryOrder::Key::Album,  EntryOrder::Key::Track,
-        EntryOrder::Key::Year,   EntryOrder::Key::Genre,  EntryOrder::Key::Path};
-    return keys.at(static_cast<std::size_t>(std::clamp<int>(column, 0, ColumnCount - 1)));
+    return columnKeys.at(static_cast<std::size_t>(std::clamp<int>(column, 0, ColumnCount - 1)));
+}
+
+int PlaylistRows::columnOf(EntryOrder::Key key) {
+    return static_cast<int>(std::find(columnKeys.begin(), columnKeys.end(), key) -
+                            columnKeys.begin());
 }
 
 int PlaylistRows::entryAt(int row) const {

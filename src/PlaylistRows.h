@@ -34,8 +34,9 @@ public:
         ColumnCount
     };
     static constexpr int firstExtraColumn = TitleColumn;
-    // What a click on the column's header sorts the list by.
+    // What a click on the column's header sorts the list by, and the other way round.
     static EntryOrder::Key sortKeyOf(int column);
+    static int columnOf(EntryOrder::Key key);
     // The entry a row shows, -1 for none.
     int entryAt(int row) const;
 

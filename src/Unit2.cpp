@@ -25,7 +25,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -102,11 +101,8 @@ void TForm2::followCore() {
     connect(&core_.playlist, &Playlist::entriesInserted, this,
             guardedSlot([this](int first, int count) { DodajWiersz(first, count); }));
     connect(&core_.playlist, &Playlist::entriesReset, this, guardedSlot([this] { PokazIlosc(); }));
-    // Another change to the order leaves the list no longer sorted as the header says.
-    connect(&core_.playlist, &Playlist::entriesInserted, this,
-            guardedSlot([this] { forgetSortOrder(); }));
-    connect(&core_.playlist, &Playlist::entriesReset, this,
-            guardedSlot([this] { forgetSortOrder(); }));
+    connect(&core_.sorter, &ListSorter::sortedByChanged, this,
+            guardedSlot([this] { showSortOrder(); }));
     connect(&filter_, &PlaylistFilter::rowsReset, this, guardedSlot([this] { PokazIlosc(); }));
     connect(&core_.playlist, &Playlist::totalChanged, this,
             guardedSlot([this] { PokazCzasTrwania(); }));
@@ -262,23 +258,19 @@ void TForm2::showWhatCanBeUndone() {
 }
 
 void TForm2::sortByColumn(int column) {
-    const bool descending = column == sortedBy_ && !sortedDescending_;
-    {
-        const QScopedValueRollback<bool> sorting(sorting_, true);
-        core_.edits.sort(PlaylistRows::sortKeyOf(column), descending);
-    }
-    sortedBy_ = column;
-    sortedDescending_ = descending;
-    QHeaderView* header = ListView1->horizontalHeader();
-    header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    header->setSortIndicatorShown(true);
+    const EntryOrder::Key key = PlaylistRows::sortKeyOf(column);
+    const std::optional<ListSorter::Order>& sorted = core_.sorter.sortedBy();
+    core_.sorter.sort(key, sorted && sorted->key == key && !sorted->descending);
+    showSortOrder(); // as it stands until the sort comes in, whatever the click did to it
 }
 
-void TForm2::forgetSortOrder() {
-    if (sorting_ || sortedBy_ < 0)
-        return;
-    sortedBy_ = -1;
-    ListView1->horizontalHeader()->setSortIndicatorShown(false);
+void TForm2::showSortOrder() {
+    QHeaderView* header = ListView1->horizontalHeader();
+    const std::optional<ListSorter::Order>& sorted = core_.sorter.sortedBy();
+    header->setSortIndicatorShown(sorted.has_value());
+    if (sorted)
+        header->setSortIndicator(PlaylistRows::columnOf(sorted->key),
+                                 sorted->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TForm2::filterTyped(const QString& text) {

@@ -81,7 +81,8 @@ private:
     void followCore();
     void connectListActions();
     void showWhatCanBeUndone();
-    void forgetSortOrder();
+    // The header shows what the list is sorted by, while it is.
+    void showSortOrder();
     void PrzyjmijPliki(HDROP drop);
     // What a drop that needed sorting left out, and what its playlist files did.
     static void showDropOutcome(const DroppedFiles::Sorted& drop);
@@ -92,9 +93,6 @@ private:
     PlaylistColumns* columns_;
     QElapsedTimer lastTouched_; // invalid until the user first works in the list
     int lastClickedRow_ = -1;   // the row the user's last click in the list was on
-    int sortedBy_ = -1;         // the column the list was last sorted by, while it stays so
-    bool sortedDescending_ = false;
-    bool sorting_ = false;
     static constexpr QAbstractItemView::EditTriggers renameByKey =
         QAbstractItemView::EditKeyPressed;
     static constexpr QAbstractItemView::EditTriggers renameByKeyOrSecondClick =

@@ -90,7 +90,7 @@ TEST_F(Edits, EachChangeIsUndoneAndRedoneToTheSameList) {
          },
          {"/b.mp3 \"Beta\"", "/c.mp3", "/a.mp3", "/a.mp3", "/d.mp3"}},
         {"sort",
-         [](EditHistory& h, Playlist&) { h.sort(Key::Name, true); },
+         [](EditHistory& h, Playlist& l) { h.reorder(EntryOrder::sorted(l, Key::Name, true)); },
          {"/d.mp3", "/c.mp3", "/b.mp3 \"Beta\"", "/a.mp3", "/a.mp3"}},
         {"duplicates",
          [](EditHistory& h, Playlist&) { h.removeDuplicates(); },
@@ -174,7 +174,7 @@ TEST_F(Edits, TheCurrentAndThePlayingEntryKeepTheirPlaceThroughUndoAndRedo) {
     list({"/a.mp3", "/b.mp3", "/c.mp3", "/d.mp3"});
     playing(2); // c
     const auto playingPath = [&] { return playlist.at(player.playingEntry()); };
-    history.sort(Key::Name, true);
+    history.reorder(EntryOrder::sorted(playlist, Key::Name, true));
     EXPECT_EQ(playingPath(), "/c.mp3");
     EXPECT_EQ(playlist.at(indeks), "/c.mp3");
     history.remove({0}); // d
@@ -236,7 +236,7 @@ TEST_F(Edits, SortingIsStableByThePolishAlphabetAndNumbersAsNumbers) {
     // Numbers inside names go by their value.
     player.clearEntries();
     list({"/m/utwór 10.mp3", "/m/utwór 9.mp3", "/m/Utwór 2.mp3"});
-    history.sort(Key::Name, false);
+    history.reorder(EntryOrder::sorted(playlist, Key::Name, false));
     EXPECT_EQ(playlist.paths(), (Strings{"/m/Utwór 2.mp3", "/m/utwór 9.mp3", "/m/utwór 10.mp3"}));
 }
 

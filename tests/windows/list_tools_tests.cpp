@@ -94,11 +94,13 @@ protected:
         EXPECT_TRUE(chosen) << "no " << caption.toStdString() << " in the menu";
         showActive(); // as the desktop gives the window back its keys once the menu is gone
     }
+    // A click on the column's header, and the sort it starts come in.
     static void clickHeader(int column) {
         QHeaderView* header = Form2->ListView1->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(EventLoop::runUntil([] { return !core().sorter.busy(); }, 30s));
     }
     static bool marked(int row) {
         const QModelIndex index = Form2->ListView1->model()->index(row, 0);
@@ -178,11 +180,18 @@ TEST_F(ListTools, AClickOnAHeaderSortsASecondReversesAndWhatPlaysStaysCurrent) {
     EXPECT_EQ(rows(1), (Strings{"0:00:10", "0:00:20", "0:00:30", "0:00:40", "0:00:50"}));
     clickHeader(PlaylistRows::LengthColumn);
     EXPECT_EQ(rows(1), (Strings{"0:00:50", "0:00:40", "0:00:30", "0:00:20", "0:00:10"}));
-    EXPECT_EQ(Form2->ListView1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QHeaderView* header = Form2->ListView1->horizontalHeader();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), PlaylistRows::LengthColumn);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     // Next follows the order shown: after c (the middle) comes b.
     RecordingEngine::clearCalls();
     Form1->Button4Click();
     EXPECT_EQ(loaded(calls()), path(1));
+    // Undone, the list is no longer sorted as the header said.
+    core().edits.undo();
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    EXPECT_EQ(rows(1), (Strings{"0:00:10", "0:00:20", "0:00:30", "0:00:40", "0:00:50"}));
 }
 
 TEST_F(ListTools, EntriesPlayNextFromTheMenuAndByKeyShowingTheirPlaceInTheQueue) {
