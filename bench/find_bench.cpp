@@ -176,6 +176,8 @@ std::vector<double> referenceFiltering(const std::vector<Song>& made,
         QElapsedTimer since;
         since.start();
         proxy.setFilterFixedString(query);
+        // Painted whether or not the rows in sight changed, as the find field always is.
+        view.viewport()->update();
         times.push_back(untilPainted(paints, before, since));
     }
     return times;
@@ -212,6 +214,7 @@ void clickHeader(int column) {
 } // namespace
 
 int main(int argc, char** argv) try {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as it comes
     BenchDisplay::name();
     const std::vector<Song> made = songs();
     QApplication application(argc, argv);
@@ -257,6 +260,7 @@ int main(int argc, char** argv) try {
     QObject::connect(Form2->ListView1->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
     Responsiveness answering;
     std::vector<double> keyMs;
+    std::vector<double> handledMs; // the key handled, before the paint
     for (const Key& key : keys) {
         const int field = fieldPaints.count;
         const int list = listPaints.count;
@@ -264,6 +268,7 @@ int main(int argc, char** argv) try {
         QElapsedTimer keystroke;
         keystroke.start();
         type(Form2->filterField, key);
+        handledMs.push_back(msSince(keystroke));
         keyMs.push_back(BenchWindows::runUntil(
             [&] {
                 return fieldPaints.count > field &&
@@ -282,8 +287,11 @@ int main(int argc, char** argv) try {
     before = listPaints.count;
     since.start();
     clickHeader(PlaylistRows::TitleColumn);
+    const double clickMs = msSince(since);
     const double sortMs = untilPainted(listPaints, before, since);
     const double sortGap = answering.longestGapMs();
+    const double sortGapBusy = answering.longestGapBusyMs();
+    const double sortGapEnded = answering.longestGapEndedMs();
     const double referenceSortMs = referenceSorting(made);
 
     // A clear, then its undo, until all the rows are painted again.
@@ -303,6 +311,8 @@ int main(int argc, char** argv) try {
     for (const double ms : keyMs)
         std::printf(" %.1f", ms);
     std::printf("\n");
+    std::printf("  (the key handled, before the paint: median %.1f ms, slowest %.1f ms)\n",
+                Figures::median(handledMs), *std::max_element(handledMs.begin(), handledMs.end()));
     Figures::report("filter: slowest of 50 keystrokes", slowestKey, "ms", "<= 30 ms",
                     slowestKey >= 0 && slowestKey <= 30);
     Figures::report("filter: median keystroke", medianKey, "ms", "< 10 ms",
@@ -314,6 +324,9 @@ int main(int argc, char** argv) try {
                 *std::max_element(referenceKeyMs.begin(), referenceKeyMs.end()));
     Figures::report("sort by title, click to rows painted", sortMs, "ms", "<= 300 ms",
                     sortMs >= 0 && sortMs <= 300);
+    std::printf("  (the click handled in %.1f ms; the longest gap, %.0f ms into it, had the GUI "
+                "thread busy %.0f ms)\n",
+                clickMs, sortGapEnded, sortGapBusy);
     Figures::report("sort / collator pair by pair", sortMs / referenceSortMs, "x",
                     "reference, same titles", true);
     std::printf("  (the titles sorted pair by pair with the collator: %.0f ms)\n", referenceSortMs);
