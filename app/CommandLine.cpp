@@ -21,12 +21,12 @@ std::string CommandLine::helpText() {
            "Opcje:\n"
            "  -d, --dodaj, --enqueue    tylko dodaje pliki do listy; to, co gra, gra dalej\n"
            "  --pusta-lista, --empty    zaczyna z pustą listą; zapisana lista zostaje nietknięta\n"
-           "  --kodowanie=NAZWA, --encoding=NAME\n"
-           "                            czyta 8-bitowy tekst tagów (ID3v1 i podobnych) w tym\n"
-           "                            kodowaniu: " +
+           "  --bez-wznawiania, --no-resume  pliki dłuższe niż 10 minut zaczynają się od początku, "
+           "a nie tam, gdzie je zostawiono; wybór zostaje na kolejne uruchomienia\n"
+           "  --kodowanie=NAZWA, --encoding=NAZWA  czyta 8-bitowy tekst tagów (ID3v1 i podobnych) "
+           "w tym kodowaniu: " +
            encodingNames() +
-           ";\n"
-           "                            auto wybiera samo; wybór zostaje na kolejne uruchomienia\n"
+           " (auto wybiera samo); wybór zostaje na kolejne uruchomienia\n"
            "  -h, --pomoc, --help       pokazuje tę pomoc i kończy\n"
            "  -v, --wersja, --version   pokazuje wersję programu i kończy\n"
            "  --                        dalej są już tylko nazwy plików\n";
@@ -44,7 +44,7 @@ std::string CommandLine::versionText() {
 }
 
 CommandLine::Option CommandLine::option(const std::string& argument) {
-    static const std::array<std::pair<const char*, Option>, 12> known = {{
+    static const std::array<std::pair<const char*, Option>, 14> known = {{
         {"-h", Option::Help},
         {"--pomoc", Option::Help},
         {"--help", Option::Help},
@@ -56,6 +56,8 @@ CommandLine::Option CommandLine::option(const std::string& argument) {
         {"--enqueue", Option::Enqueue},
         {"--pusta-lista", Option::EmptyList},
         {"--empty", Option::EmptyList},
+        {"--bez-wznawiania", Option::NoResume},
+        {"--no-resume", Option::NoResume},
         {"--", Option::EndOfOptions},
     }};
     for (const auto& [name, kind] : known) {
@@ -78,19 +80,22 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
         }
         if (takeEncoding(result, argument)) {
             if (!result.errors.empty())
-                return {false, wrongUsage, {}, result.errors, {}, false, {}};
+                return {false, wrongUsage, {}, result.errors, {}, false, {}, false};
             continue;
         }
         switch (option(argument)) {
         case Option::Help:
-            return {false, 0, helpText(), {}, {}, false, {}};
+            return {false, 0, helpText(), {}, {}, false, {}, false};
         case Option::Version:
-            return {false, 0, versionText(), {}, {}, false, {}};
+            return {false, 0, versionText(), {}, {}, false, {}, false};
         case Option::Enqueue:
             result.request.enqueue = true;
             break;
         case Option::EmptyList:
             result.emptyList = true;
+            break;
+        case Option::NoResume:
+            result.noResume = true;
             break;
         case Option::EndOfOptions:
             optionsEnded = true;
@@ -103,7 +108,8 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
                 "odtwarzacz: nieznana opcja „" + argument + "”\nOpcje zna „odtwarzacz --pomoc”.\n",
                 {},
                 false,
-                {}};
+                {},
+                false};
         }
     }
     // Names are looked at only once the options are known to be right.

@@ -20,6 +20,8 @@ public:
         bool emptyList = false; // start with an empty list; the saved one stays as it is
         // The encoding of tags' 8-bit text, chosen for this start and kept (--kodowanie).
         std::optional<TextEncoding::Encoding> tagEncoding;
+        // Long files start at their beginning, from this start on (--bez-wznawiania).
+        bool noResume = false;
     };
 
     // The arguments after the program's name, as bytes; relative names are taken from folder.
@@ -38,7 +40,7 @@ public:
     static constexpr int nothingTaken = 1;
 
 private:
-    enum class Option { Help, Version, Enqueue, EmptyList, EndOfOptions, Unknown };
+    enum class Option { Help, Version, Enqueue, EmptyList, NoResume, EndOfOptions, Unknown };
     static Option option(const std::string& argument);
     static void addName(Result& result, const std::string& name, const std::string& folder);
     // "--kodowanie=NAZWA" or "--encoding=NAME": true when the argument is one, with a known name

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "StateKeeper.h"
+#include "core/KnownFiles.h"
 #include "core/PlayerCore.h"
 #include "desktop/AppIdentity.h"
 #include "desktop/CoverArt.h"
@@ -44,7 +45,17 @@ void Startup::createWindows() {
 
 void Startup::createPlayerWindow() {
     WindowAccessibility::install();
-    core = new PlayerCore();
+    // What was read of files before comes from the store; only new or changed files are read.
+    // Where the user left long files is kept there too.
+    const auto known = std::make_shared<KnownFiles>(KnownFiles::userStorePath());
+    core = new PlayerCore(KnownFiles::readingThrough(known, LengthReader::readWithEngine));
+    core->player.setResumeMemory(KnownFiles::resumeMemory(known));
+    // What an intake read is written when it is done, not only by the batch.
+    QObject::connect(&core->lengths, &LengthReader::progress, &core->lengths,
+                     [known](int done, int asked) {
+                         if (done >= asked)
+                             known->flush();
+                     });
     Form1 = new TForm1(*core);
     covers = new CoverArt(*core);
     QObject::connect(covers, &CoverArt::changed, Form1,
@@ -98,11 +109,14 @@ int Startup::run(const Options& options) {
             // Before the loop runs, so before any tag of the restored list is read.
             if (options.tagEncoding)
                 core->preferences.setTagEncoding(*options.tagEncoding);
+            if (options.noResume)
+                core->preferences.setResumesLongFiles(false);
             // Files from the command line and later starts go after the restored list.
             listenForLaterStarts(options);
             openFiles(options.files);
             Form1->show();
             QApplication::exec();
+            core->player.keepWhereLeft(); // before the engine ends
             if (keeper)
                 keeper->saveNow();
             keeper.reset();

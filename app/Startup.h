@@ -23,6 +23,7 @@ public:
         bool sessionBus = false;            // offer MPRIS2 on the session bus
         // The encoding of tags' 8-bit text, over the saved one (and saved from then on).
         std::optional<TextEncoding::Encoding> tagEncoding;
+        bool noResume = false; // long files start at their beginning from now on
     };
 
     // The main window first, which hands its handle to the engine, then the hidden playlist

@@ -155,6 +155,7 @@ SavedState StateKeeper::current() const {
     state.playerWindow = geometryOf(playerWindow_);
     state.playlistColumns = core_.preferences.extraColumns();
     state.tagEncoding = TextEncoding::nameOf(core_.preferences.tagEncoding());
+    state.resumeLongFiles = core_.preferences.resumesLongFiles();
     if (playlistWindow_) {
         state.playlistWindow = geometryOf(*playlistWindow_);
         state.playlistShown = ending_ ? playlistShown_ : playlistWindow_->isVisible();
@@ -197,6 +198,7 @@ void StateKeeper::restore(Restoring what) {
     core_.player.setRepeat(state.repeat);
     core_.player.setRandom(state.random);
     core_.preferences.setExtraColumns(state.playlistColumns);
+    core_.preferences.setResumesLongFiles(state.resumeLongFiles);
     core_.preferences.setTagEncoding(
         TextEncoding::encodingNamed(state.tagEncoding).value_or(TextEncoding::Encoding::Automatic));
     if (what == Restoring::AllButTheList)

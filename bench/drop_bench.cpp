@@ -63,8 +63,8 @@ int main(int argc, char** argv) try {
     };
     const double lengthsMs = BenchWindows::runUntil(
         [&] {
-            return playlist.reading() == 0 &&
-                   Form2->Label4->text().toStdString() == expectedText && everyTagIn();
+            return playlist.reading() == 0 && Form2->Label4->text().toStdString() == expectedText &&
+                   everyTagIn();
         },
         since);
     const double longestGap = answering.longestGapMs();

@@ -10,14 +10,13 @@
 // and asked only about bytes that are not well-formed UTF-8, as a player would use it.
 //   build/bench/bench/encoding_bench [rounds, default 200]
 #include "bench/support/Figures.h"
+#include "tests/support/IconvText.h"
 #include "tests/text/TagTable.h"
 #include "text/TextEncoding.h"
 
 #ifdef HAVE_UCHARDET
 #include <uchardet.h>
 #endif
-
-#include <iconv.h>
 
 #include <chrono>
 #include <cstdio>
@@ -63,32 +62,12 @@ std::string charsetOf(uchardet_t detector, const std::string& bytes) {
     return uchardet_get_charset(detector);
 }
 
-// The bytes in UTF-8 as the C library reads them in the named encoding; nothing when it knows
-// no such encoding or the bytes are not text in it.
-std::optional<std::string> converted(const std::string& charset, const std::string& bytes) {
-    const iconv_t converter = iconv_open("UTF-8", charset.c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    std::string in = bytes;
-    std::string out(4 * bytes.size() + 4, '\0');
-    char* source = in.data();
-    char* target = out.data();
-    size_t inLeft = in.size();
-    size_t outLeft = out.size();
-    const bool done =
-        iconv(converter, &source, &inLeft, &target, &outLeft) != static_cast<size_t>(-1);
-    iconv_close(converter);
-    if (!done)
-        return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 std::string uchardetReading(uchardet_t detector, const std::string& bytes) {
     const std::string charset = charsetOf(detector, bytes);
     if (charset.empty())
         return bytes;
-    return converted(charset, bytes).value_or("(" + charset + " unreadable)");
+    return convertedByIconv("UTF-8", charset.c_str(), bytes)
+        .value_or("(" + charset + " unreadable)");
 }
 #endif
 

@@ -1,5 +1,7 @@
 #include "Player.h"
 
+#include "ResumeRule.h"
+
 #include "PlayerState.h"
 #include "Playlist.h"
 #include "RandomPick.h"
@@ -169,6 +171,7 @@ void Player::pause() {
 }
 
 void Player::stop() {
+    keepWhereLeft();
     if (resume_)
         resume_->positionMs = 0;
     Stop();
@@ -198,16 +201,18 @@ void Player::playEntry(int entry) {
     const std::string path = playlist_.at(entry);
     queue_.remove({entry}); // chosen now, it does not play again from the queue
     resetFailures();
+    keepWhereLeft();
     Zamknij();
     announced_.reset();
     load(path);
     // Told before Play, so that the main window shows playing before it hears of a file that
     // cannot be played, not after it gave up on the list.
     emit playbackStarting();
-    Play();
+    const std::int64_t resumed = playFromWhereLeft(path, entry);
     emit mediumShown(Dlugosc(path.c_str()));
     indeks = entry; // Next and Previous go on from the entry the user chose
     setPlaying(entry);
+    tellResumed(resumed);
     announceNext();
 }
 
@@ -415,12 +420,52 @@ void Player::navigate(Navigation::Direction direction) {
 
 void Player::start(int entry) {
     const std::string path = playlist_.at(entry);
+    keepWhereLeft();
     load(path);
-    Play();
+    const std::int64_t resumed = playFromWhereLeft(path, entry);
     setStan(StanOdtwarzanie);
     emit mediumShown(Dlugosc(path.c_str()));
     setPlaying(entry);
+    tellResumed(resumed);
     announceNext();
+}
+
+std::int64_t Player::playFromWhereLeft(const std::string& path, int entry) {
+    const std::int64_t at = resumePointOf(path, entry);
+    if (at > 0)
+        OdtwarzajOdPozycji(static_cast<int>(std::min<std::int64_t>(at, INT_MAX)));
+    else
+        Play();
+    return at;
+}
+
+void Player::tellResumed(std::int64_t positionMs) {
+    if (positionMs <= 0)
+        return;
+    emit seeked(positionMs / 1000);
+    emit resumedAt(positionMs);
+}
+
+std::int64_t Player::resumePointOf(const std::string& path, int entry) const {
+    if (!resumesLongFiles_ || !resumeMemory_.leftAt || entry < 0 || entry >= playlist_.size())
+        return 0;
+    const Playlist::File& file = playlist_.file(entry);
+    if (file.state != LengthState::Known || file.seconds <= ResumeRule::longerThanSeconds)
+        return 0; // no store lookup for the many short files
+    const std::int64_t at = resumeMemory_.leftAt(path);
+    return ResumeRule::worthResuming(at, file.seconds) ? at : 0;
+}
+
+void Player::keepWhereLeft() {
+    if (!resumeMemory_.keep || playing_ < 0 || playing_ >= playlist_.size() ||
+        stan == StanNicNieOtwarto)
+        return;
+    const Playlist::File& file = playlist_.file(playing_);
+    if (file.state != LengthState::Known || file.seconds <= ResumeRule::longerThanSeconds)
+        return;
+    const std::int64_t at = positionMs();
+    resumeMemory_.keep(playlist_.at(playing_),
+                       ResumeRule::worthResuming(at, file.seconds) ? at : 0);
 }
 
 void Player::backToTheStart() {
@@ -474,7 +519,9 @@ void Player::announceNext() {
     std::string next; // empty: nothing follows
     if (stan == StanOdtwarzanie || stan == StanPauza) {
         const std::optional<int> entry = entryAfterThis();
-        if (entry && playable(playlist_.file(*entry)))
+        // A long file left midway is started where it was left, not followed from its start.
+        if (entry && playable(playlist_.file(*entry)) &&
+            resumePointOf(playlist_.at(*entry), *entry) == 0)
             next = playlist_.at(*entry);
     }
     if (announced_ && *announced_ == next)

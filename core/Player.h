@@ -87,6 +87,18 @@ public:
     // The main window heard that a medium the user chose is starting.
     void onPlaybackShown();
 
+    // Where the user left long files (ResumeRule), kept elsewhere: where a file was left (0:
+    // nowhere), and a place to keep it. Without it, or with resuming off, files start at 0.
+    struct ResumeMemory {
+        std::function<std::int64_t(const std::string& path)> leftAt;
+        std::function<void(const std::string& path, std::int64_t positionMs)> keep;
+    };
+    void setResumeMemory(ResumeMemory memory) { resumeMemory_ = std::move(memory); }
+    void setResumesLongFiles(bool on) { resumesLongFiles_ = on; }
+    // Keeps where the playing file stands when it is a long one left midway, else that it is not
+    // to be resumed. The player does it whenever the user leaves a file; start-up at the end.
+    void keepWhereLeft();
+
     // Most failures in a row before the list gives up.
     static constexpr int mostFailuresInARow = 10;
 
@@ -101,6 +113,8 @@ signals:
     void modeChanged();
     void volumeChanged(int volume);
     void seeked(std::int64_t seconds);
+    // The entry just started (playingEntryChanged came first) goes on where the user left it.
+    void resumedAt(std::int64_t positionMs);
 
 private:
     void setStan(std::uint8_t value);
@@ -116,6 +130,12 @@ private:
     // A resumed file's length came in: the seek bar shows it, at the position.
     void showResumedLength();
     void backToTheStart();
+    // Plays the medium just loaded, from where the user left it when that is worth it; returns
+    // that place (0: its start), which tellResumed then tells the windows of.
+    std::int64_t playFromWhereLeft(const std::string& path, int entry);
+    void tellResumed(std::int64_t positionMs);
+    // Where the entry's file is to go on from; 0 for its start.
+    std::int64_t resumePointOf(const std::string& path, int entry) const;
     void closeRemoved();
     void afterFailure();
     void resetFailures() { failuresInARow_ = 0; }
@@ -151,4 +171,6 @@ private:
     std::optional<Resume> resume_;
     int volume_ = 1000;
     bool rearranging_ = false;
+    ResumeMemory resumeMemory_;
+    bool resumesLongFiles_ = true;
 };

@@ -21,6 +21,8 @@ PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(re
                      [this](const DroppedFiles::Sorted& drop) { appendDrop(drop); });
     QObject::connect(&preferences, &Preferences::tagEncodingChanged, &playlist,
                      [this] { playlist.decodeTagsAgain(TagText::readable); });
+    QObject::connect(&preferences, &Preferences::changed, &player,
+                     [this] { player.setResumesLongFiles(preferences.resumesLongFiles()); });
 }
 
 void PlayerCore::takeWaitingFiles() {

@@ -22,3 +22,10 @@ void Preferences::setTagEncoding(TextEncoding::Encoding encoding) {
     emit tagEncodingChanged();
     emit changed();
 }
+
+void Preferences::setResumesLongFiles(bool on) {
+    if (on == resumesLongFiles_)
+        return;
+    resumesLongFiles_ = on;
+    emit changed();
+}

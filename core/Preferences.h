@@ -33,6 +33,10 @@ public:
     TextEncoding::Encoding tagEncoding() const { return tagEncoding_; }
     void setTagEncoding(TextEncoding::Encoding encoding);
 
+    // Whether long files start again where the user left them (ResumeRule); on at first.
+    bool resumesLongFiles() const { return resumesLongFiles_; }
+    void setResumesLongFiles(bool on);
+
 signals:
     void changed();
     // Besides changed(): the tags already read are to be decoded again.
@@ -41,4 +45,5 @@ signals:
 private:
     int extraColumns_ = 0;
     TextEncoding::Encoding tagEncoding_ = TextEncoding::Encoding::Automatic;
+    bool resumesLongFiles_ = true;
 };

@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "PolishPlurals.h"
+#include "engine/TimeFormat.h"
 #include "text/ErrnoText.h"
 #include "text/MediaKinds.h"
 
@@ -192,4 +193,9 @@ QString Messages::whyNoEngine(const EngineLoadFailure& failure) {
         break;
     }
     return QString::fromUtf8("silnik zakończył pracę");
+}
+
+QString Messages::resumedFrom(std::int64_t positionMs) {
+    return QString::fromUtf8("(wznowiono od %1)")
+        .arg(QString::fromStdString(formatSeconds(positionMs / 1000)));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The Polish sentences the user reads about what the core did or could not do. The core says
@@ -44,6 +45,8 @@ public:
                                std::size_t tooBigPlaylists, bool cutShort);
 
     // No entry of the list would play, one after another.
+    // After what plays, when a long file went on where the user had left it.
+    static QString resumedFrom(std::int64_t positionMs);
     static QString listGaveUp();
 
     // What "Usuń brakujące pliki" and "Usuń duplikaty" took off the list: that many entries of

@@ -21,4 +21,4 @@ ensure_packages() {
 # qt6-tools-dev and qt6-l10n-tools: lrelease and its CMake package, for the plural forms.
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools
                 libgl-dev libegl-dev libx11-dev libfontconfig-dev libmpv-dev libavformat-dev
-                libavcodec-dev libavutil-dev)
+                libavcodec-dev libavutil-dev libsqlite3-dev)

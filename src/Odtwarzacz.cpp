@@ -51,7 +51,7 @@ TForm1::TForm1(PlayerCore& core)
     : lista(core.playlist), czas_calkowity(core.playlist.total()), player_(core.player),
       preferences_(core.preferences) {
     connectHandlers();
-    followTagEncoding();
+    followPreferences();
     followPlayer();
     handle_ = WindowHandles::handleOf(this);
     uchwyt(handle_);
@@ -98,8 +98,14 @@ void TForm1::followPlayer() {
         UstawSuwak(length);
         PokazCoGra();
     }));
-    connect(&player_, &Player::playingEntryChanged, this,
-            guardedSlot([this](int entry) { rememberPlayingName(entry); }));
+    connect(&player_, &Player::playingEntryChanged, this, guardedSlot([this](int entry) {
+        resumeNote_.clear();
+        rememberPlayingName(entry);
+    }));
+    connect(&player_, &Player::resumedAt, this, guardedSlot([this](std::int64_t positionMs) {
+        resumeNote_ = Messages::resumedFrom(positionMs);
+        PokazCoGra();
+    }));
     connect(&lista, &Playlist::filesChanged, this,
             guardedSlot([this] { rememberPlayingName(player_.playingEntry()); }));
     connect(&player_, &Player::playbackStarting, this,
@@ -119,16 +125,19 @@ void TForm1::followPlayer() {
     });
 }
 
-void TForm1::followTagEncoding() {
+void TForm1::followPreferences() {
     for (QAction* choice : tagEncodingMenu->actions()) {
         const auto encoding = static_cast<TextEncoding::Encoding>(choice->data().toInt());
         connect(choice, &QAction::triggered, this,
                 guardedSlot([this, encoding] { preferences_.setTagEncoding(encoding); }));
     }
+    connect(resumeLongFiles, &QAction::triggered, this,
+            guardedSlot([this](bool on) { preferences_.setResumesLongFiles(on); }));
     const auto showChosen = [this] {
         for (QAction* choice : tagEncodingMenu->actions())
             choice->setChecked(choice->data().toInt() ==
                                static_cast<int>(preferences_.tagEncoding()));
+        resumeLongFiles->setChecked(preferences_.resumesLongFiles());
     };
     connect(&preferences_, &Preferences::changed, this, guardedSlot(showChosen));
     showChosen();
@@ -149,7 +158,10 @@ void TForm1::PokazCoGra() {
     }
     const QString elapsed = QString::fromUtf8(zmiana_formatu_czasu(TrackBar1->Position()));
     const QString whole = QString::fromUtf8(zmiana_formatu_czasu(TrackBar1->maximum()));
-    Label1->setText(QStringLiteral("%1   %2 / %3").arg(playingName_, elapsed, whole));
+    QString line = QStringLiteral("%1   %2 / %3").arg(playingName_, elapsed, whole);
+    if (!resumeNote_.isEmpty())
+        line += QStringLiteral("   ") + resumeNote_;
+    Label1->setText(line);
 }
 
 void TForm1::showCover(const QImage& picture) {

@@ -61,13 +61,15 @@ private:
     void connectHandlers();
     void followPlayer();
     void rememberPlayingName(int entry);
-    // The "Kodowanie tagów" menu chooses the encoding and shows the one chosen.
-    void followTagEncoding();
+    // The menu's choices ("Kodowanie tagów", "Wznawiaj długie pliki") change the preferences and
+    // show them.
+    void followPreferences();
 
     Player& player_;
     Preferences& preferences_;
     HWND handle_ = nullptr;
     QWidget* playlistWindow_ = nullptr;
+    QString resumeNote_;  // said after what plays while it is the entry that was resumed
     QString playingName_; // kept when the entry that plays leaves the list
     bool showingVolume_ = false;
 };

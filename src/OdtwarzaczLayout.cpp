@@ -111,6 +111,8 @@ void TForm1Layout::buildMenu() {
         choice->setData(static_cast<int>(encoding));
         encodings->addAction(choice);
     }
+    resumeLongFiles = Plik->addAction(QString::fromUtf8("&Wznawiaj długie pliki"));
+    resumeLongFiles->setCheckable(true);
     N1 = Plik->addSeparator();
     Zamknij1 = Plik->addAction(QStringLiteral("&Zamknij"));
     Zamknij1->setShortcuts(KeyboardShortcuts::keys(KeyboardShortcuts::Quit));

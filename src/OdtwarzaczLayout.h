@@ -31,7 +31,8 @@ public:
     QTimer* Timer1;
     QMenu* Plik;
     QAction* Otwrz1;
-    QMenu* tagEncodingMenu; // "Kodowanie tagów": automatic, or one the user forces
+    QMenu* tagEncodingMenu;   // "Kodowanie tagów": automatic, or one the user forces
+    QAction* resumeLongFiles; // "Wznawiaj długie pliki", ticked: long files go on where left
     QAction* N1;
     QAction* Zamknij1;
     QMenu* Info1;

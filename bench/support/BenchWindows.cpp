@@ -10,6 +10,9 @@
 #include <QTimer>
 
 BenchWindows::BenchWindows() {
+    // A cache folder of the run's own: what earlier runs read is not there to be found, and the
+    // user's own is left alone.
+    qputenv("XDG_CACHE_HOME", cache_.path().toUtf8());
     EngineLoader::instance().useModule(ENGINE_MODULE);
     QElapsedTimer started;
     started.start();

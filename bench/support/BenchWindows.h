@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
@@ -8,7 +9,8 @@
 class PlayerCore;
 
 // The program's two windows as start-up makes them, both on the screen, on the real engine
-// loaded as the program loads it. For benchmarks of what the user sees.
+// loaded as the program loads it, with a cache folder of their own (nothing read before is
+// known). For benchmarks of what the user sees.
 class BenchWindows {
 public:
     // Waits until the engine module is in; engineLoadMs() tells how long that took.
@@ -26,5 +28,6 @@ public:
                            std::chrono::seconds limit = std::chrono::seconds(120));
 
 private:
+    QTemporaryDir cache_;
     double engineLoadMs_ = 0;
 };

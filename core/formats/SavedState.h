@@ -29,6 +29,7 @@ struct SavedState {
     bool playlistShown = false;
     int playlistColumns = 0; // the playlist's extra columns shown (Preferences::ExtraColumn)
     std::string tagEncoding = "auto"; // as TextEncoding::nameOf gives it
+    bool resumeLongFiles = true;      // long files start where the user left them
 
     bool operator==(const SavedState&) const = default;
 };

@@ -156,6 +156,8 @@ private:
             {"queued", one([](std::int64_t v, SavedState& s) {
                  s.queue.push_back(clamped(v, -1, std::numeric_limits<int>::max()));
              })},
+            {"resume-long-files",
+             one([](std::int64_t v, SavedState& s) { s.resumeLongFiles = v != 0; })},
             {"playlist-shown",
              one([](std::int64_t v, SavedState& s) { s.playlistShown = v != 0; })},
             {"playlist-columns", one([](std::int64_t v, SavedState& s) {
@@ -240,6 +242,7 @@ std::string SavedStateText::format(const SavedState& state) {
     line(text, "tag-encoding", state.tagEncoding);
     for (const int entry : state.queue)
         line(text, "queued", std::to_string(entry));
+    line(text, "resume-long-files", state.resumeLongFiles ? "1" : "0");
     for (const std::string& path : state.playlist)
         line(text, "entry", escaped(path));
     line(text, "end", checksum(text));

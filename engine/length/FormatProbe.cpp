@@ -28,6 +28,23 @@ bool sureEnough(const AVInputFormat* format, int score, bool lastStep) {
     return lastStep && score >= sureMp3ScoreAtLastStep && std::string_view(format->name) == "mp3";
 }
 
+// The bytes of the ID3v2 tag at the file's start, header and footer included; 0 for none. Its
+// size is four 7-bit bytes after the version and flags.
+std::size_t id3v2Length(const OpenedFile& file) {
+    unsigned char header[10];
+    if (file.readAt(0, header, sizeof header) != sizeof header ||
+        std::memcmp(header, "ID3", 3) != 0)
+        return 0;
+    std::size_t size = 0;
+    for (int i = 6; i < 10; ++i) {
+        if (header[i] & 0x80)
+            return 0; // no tag: its size would be written 7 bits a byte
+        size = size << 7 | header[i];
+    }
+    const bool footer = (header[5] & 0x10) != 0;
+    return size + sizeof header + (footer ? sizeof header : 0);
+}
+
 } // namespace
 
 const AVInputFormat* FormatProbe::find(const OpenedFile& file, const std::string& name,
@@ -35,8 +52,12 @@ const AVInputFormat* FormatProbe::find(const OpenedFile& file, const std::string
     std::vector<unsigned char> buffer(firstProbe + AVPROBE_PADDING_SIZE);
     std::size_t filled = 0;
     bool lastStep = false;
+    // Past an ID3v2 tag (with a cover inside, tens of kilobytes) at once: probing every format
+    // over each doubling of a buffer that holds only the tag was most of a tagged MP3's length.
+    const std::size_t firstWanted = id3v2Length(file) + firstProbe;
     while (!lastStep && !deadline.passed()) {
-        const std::size_t wanted = std::clamp(filled * 2, firstProbe, largestProbe);
+        const std::size_t wanted =
+            std::clamp(std::max(filled * 2, firstWanted), firstProbe, largestProbe);
         buffer.resize(wanted + AVPROBE_PADDING_SIZE);
         const std::size_t size =
             filled + file.readAt(filled, buffer.data() + filled, wanted - filled);

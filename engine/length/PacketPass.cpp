@@ -75,6 +75,12 @@ void PacketPass::readOne() {
 }
 
 void PacketPass::count(const AVPacket& packet) {
+    // A cover inside the file comes first as a packet of its own, from within the tags: it is
+    // neither where the media begin nor part of their bytes, and counting it made a tagged MP3's
+    // first second look far too dense for its stated length, which then was counted frame by
+    // frame from within the tags.
+    if (file_.context()->streams[packet.stream_index]->disposition & AV_DISPOSITION_ATTACHED_PIC)
+        return;
     bytes_ += packet.size;
     if (firstPosition_ < 0)
         firstPosition_ = packet.pos;

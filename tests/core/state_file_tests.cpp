@@ -36,6 +36,7 @@ SavedState fullState() {
     state.playlistShown = true;
     state.playlistColumns = 0b1000010;
     state.tagEncoding = "windows-1252";
+    state.resumeLongFiles = false;
     return state;
 }
 

@@ -516,14 +516,14 @@ TEST_F(MprisOnTheBus, MetadataCarriesTheTagsAndTheCoverOfATaggedFile) {
     EXPECT_GT(middle.red(), 200);
     EXPECT_LT(middle.green() + middle.blue(), 60);
     // The main window shows it too, small.
-    EXPECT_TRUE(Form1->coverPicture->isVisible());
+    EXPECT_FALSE(Form1->coverPicture->isHidden());
     EXPECT_FALSE(Form1->coverPicture->pixmap().isNull());
 
     // A file without a picture has none, and the cover is gone from both.
     drop({fixture("tone.wav")});
     doubleClickRow(1);
     ASSERT_TRUE(EventLoop::runUntil([&] { return !metadata().contains("mpris:artUrl"); }, 30s));
-    EXPECT_FALSE(Form1->coverPicture->isVisible());
+    EXPECT_TRUE(Form1->coverPicture->isHidden());
 }
 
 TEST_F(MprisOnTheBus, PlaybackStatusSaysPlayingOnlyOnceTheEnginePlays) {

@@ -2,11 +2,10 @@
 // which of them a name or title is taken to be, a forced one, and tags that FFmpeg read as
 // Latin-1 taken back.
 #include "TagTable.h"
+#include "tests/support/IconvText.h"
 #include "text/TextEncoding.h"
 
 #include <gtest/gtest.h>
-
-#include <iconv.h>
 
 #include <optional>
 #include <random>
@@ -17,29 +16,9 @@ namespace {
 
 using TextEncoding::Encoding;
 
-// The C library's conversion of the whole text; nothing when it has no character for a part.
-std::optional<std::string> converted(const char* to, const char* from, const std::string& text) {
-    const iconv_t converter = iconv_open(to, from);
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    std::string in = text;
-    std::string out(4 * text.size() + 4, '\0');
-    char* source = in.data();
-    char* target = out.data();
-    size_t inLeft = in.size();
-    size_t outLeft = out.size();
-    const bool done =
-        iconv(converter, &source, &inLeft, &target, &outLeft) != static_cast<size_t>(-1);
-    iconv_close(converter);
-    if (!done)
-        return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 // The C library's reading of one byte, in UTF-8.
 std::optional<std::string> converted(const char* encoding, char byte) {
-    return converted("UTF-8", encoding, std::string(1, byte));
+    return convertedByIconv("UTF-8", encoding, std::string(1, byte));
 }
 
 struct Reading {
@@ -143,7 +122,7 @@ TEST(TextEncoding, TextWrittenInAnyKnownEncodingIsReadBack) {
     };
     for (const std::string& text : texts) {
         for (const auto& [name, encoding] : encodings) {
-            const std::optional<std::string> bytes = converted(name, "UTF-8", text);
+            const std::optional<std::string> bytes = convertedByIconv(name, "UTF-8", text);
             if (!bytes)
                 continue; // the encoding lacks one of its characters
             const Encoding detected = TextEncoding::detect(*bytes);

@@ -226,10 +226,11 @@ TEST_F(PlayerWindow, TheMenuWithItsAccessKeysAndShortcuts) {
     EXPECT_EQ(Form1->Zamknij1->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(Form1->OProgramie1->text(), "&O Programie");
     EXPECT_EQ(Form1->Autor1->text(), "&Autor");
-    // The choice of the tags' encoding goes between Otwórz and the line before Zamknij.
+    // The choices of the tags' encoding and of resuming go between Otwórz and the line before
+    // Zamknij.
     EXPECT_EQ(Form1->Plik->actions(),
-              (QList<QAction*>{Form1->Otwrz1, Form1->tagEncodingMenu->menuAction(), Form1->N1,
-                               Form1->Zamknij1}));
+              (QList<QAction*>{Form1->Otwrz1, Form1->tagEncodingMenu->menuAction(),
+                               Form1->resumeLongFiles, Form1->N1, Form1->Zamknij1}));
     EXPECT_EQ(Form1->tagEncodingMenu->title(), QString::fromUtf8("&Kodowanie tagów"));
 }
 

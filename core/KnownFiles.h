@@ -1,0 +1,115 @@
+#pragma once
+
+#include "LengthReader.h"
+#include "Player.h"
+#include "Playlist.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+
+// What the player read of files (length, tags, whether a cover is inside) and where the user left
+// long ones, kept on disk with what tells a file's version apart: device, inode, size and
+// modification time. A later start, a playlist loaded again or a drop of files read before takes
+// it from here instead of opening the files.
+//
+// It is a cache: an SQLite database in write-ahead-log mode, which a kill at any moment leaves
+// readable (what was not yet written is read again next time). A damaged one is set aside and
+// started anew; one that cannot be opened at all leaves the player reading files as before.
+// Bounded: files no list has named for maxAgeDays go when it opens, and when it has grown past
+// its size limit the files unseen the longest go until it holds about half of that.
+//
+// Any thread. Lookups come from a snapshot of every row, read in one query when an intake's first
+// lookup comes and let go when the intake is done (flush): a restored list of 100,000 files
+// costs one scan, not 100,000 queries. What is learnt is written in batches on one connection
+// under a lock.
+class KnownFiles {
+public:
+    // The store at the path, made with its folders when missing, opened on first use (on the
+    // thread that first uses it: opening checks the whole file). Never throws: a store that
+    // cannot be used finds nothing and keeps nothing.
+    explicit KnownFiles(std::string path, std::int64_t sizeLimit = defaultSizeLimit);
+    ~KnownFiles(); // writes what waits
+    KnownFiles(const KnownFiles&) = delete;
+    KnownFiles& operator=(const KnownFiles&) = delete;
+
+    // $XDG_CACHE_HOME/odtwarzacz/pliki.sqlite
+    static std::string userStorePath();
+
+    bool usable();
+
+    // What was read of a file; the tags as the file holds them (to be decoded).
+    struct Known {
+        LengthState state = LengthState::Known;
+        std::int64_t seconds = 0;
+        FileTags heldTags;
+        std::int64_t resumeMs = 0; // where the user left it; 0: at its start
+
+        bool operator==(const Known&) const = default;
+    };
+    // What is known of the file at the path while it is the version that was read.
+    std::optional<Known> find(const std::string& path, const struct stat& info);
+    // What was read of the file, with its version as it was before the read.
+    void remember(const std::string& path, const struct stat& info, const Known& known);
+    // Where the user left the file, kept with what was read of it (0: nowhere to resume).
+    void rememberPosition(const std::string& path, std::int64_t resumeMs);
+    // Where the user left the file while it is the version that was read; 0 otherwise. One
+    // query of its own: asked as a long file starts, on the GUI thread.
+    std::int64_t positionLeft(const std::string& path, const struct stat& info);
+    // Writes what waits to be written.
+    void flush();
+
+    // The playlist's read function through the store: a file whose version is known is not
+    // opened; any other is read by `read` and remembered. A path with no regular file at it is
+    // left to `read` and not remembered.
+    static LengthReader::Read readingThrough(std::shared_ptr<KnownFiles> store,
+                                             LengthReader::Read read);
+
+    // Where the player keeps and finds where the user left files.
+    static Player::ResumeMemory resumeMemory(std::shared_ptr<KnownFiles> store);
+
+    static constexpr int maxAgeDays = 90;
+    static constexpr std::int64_t defaultSizeLimit = 64 << 20;
+    // Writes wait for this many others, or for flush().
+    static constexpr std::size_t batch = 512;
+
+private:
+    struct Row {
+        std::string path;
+        struct stat info;
+        Known known;
+    };
+
+    void open();
+    bool openWriter();
+    void setAside();
+    void prune();
+    // A row as the snapshot keeps it: the file's version, and its tags still as text.
+    struct KeptRow {
+        std::int64_t device, inode, size, modified, seen;
+        LengthState state;
+        std::int64_t seconds, resumeMs;
+        std::string tags;
+    };
+    using Snapshot = std::unordered_map<std::string, KeptRow>;
+    std::shared_ptr<const Snapshot> snapshot();
+    void letGoOfSnapshot();
+    void write(std::vector<Row> rows);
+
+    std::string path_;
+    std::int64_t sizeLimit_;
+    std::once_flag opened_;
+    std::mutex writeLock_;
+    sqlite3* writer_ = nullptr;
+    std::vector<Row> waiting_;
+    std::mutex snapshotLock_;
+    std::shared_ptr<const Snapshot> snapshot_;
+};

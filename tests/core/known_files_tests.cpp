@@ -1,0 +1,168 @@
+// What was read of files, kept on disk: used only while the file is the version that was read,
+// never a reason to fail (damaged, missing, unwritable), bounded in age and size.
+#include "TestFolder.h"
+#include "core/KnownFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <atomic>
+#include <filesystem>
+
+namespace {
+
+struct stat statOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info;
+}
+
+KnownFiles::Known known(std::int64_t seconds, std::string title = {}) {
+    KnownFiles::Known facts;
+    facts.seconds = seconds;
+    facts.heldTags.title = std::move(title);
+    return facts;
+}
+
+void sql(const std::string& store, const char* statement) {
+    sqlite3* db = nullptr;
+    sqlite3_open(store.c_str(), &db);
+    sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+class KnownFilesOnDisk : public ::testing::Test {
+protected:
+    std::string song(const char* name, const std::string& bytes = "ID3 song") {
+        folder.write(name, bytes);
+        return folder.path(name);
+    }
+    TestFolder folder;
+    const std::string store = folder.path("cache/odtwarzacz/pliki.sqlite");
+};
+
+TEST_F(KnownFilesOnDisk, AKeptAnswerHoldsOnlyWhileTheFileIsTheSameVersion) {
+    const std::string a = song("a.mp3");
+    {
+        KnownFiles files(store);
+        files.remember(a, statOf(a), known(61, "Łódź"));
+    } // written when the store goes
+    KnownFiles files(store);
+    EXPECT_EQ(files.find(a, statOf(a)), known(61, "Łódź"));
+
+    struct stat touched = statOf(a);
+    touched.st_mtim.tv_nsec += 1;
+    struct stat shrunk = statOf(a);
+    shrunk.st_size -= 1;
+    struct stat replaced = statOf(a);
+    replaced.st_ino += 1;
+    struct stat elsewhere = statOf(a);
+    elsewhere.st_dev += 1;
+    for (const struct stat& other : {touched, shrunk, replaced, elsewhere})
+        EXPECT_EQ(files.find(a, other), std::nullopt);
+    EXPECT_EQ(files.find(folder.path("b.mp3"), statOf(a)), std::nullopt); // another path
+}
+
+TEST_F(KnownFilesOnDisk, TheReadFunctionOpensOnlyWhatItDoesNotKnow) {
+    const std::string a = song("a.mp3");
+    const std::string b = song("b.mp3");
+    std::atomic<int> reads = 0;
+    const LengthReader::Read engine = [&](const std::string& path) {
+        ++reads;
+        auto held = std::make_shared<const FileTags>(FileTags{"T", "", "", "", "", "", true});
+        return Playlist::Length{path, LengthState::Known, path == a ? 5 : 7, held, nullptr};
+    };
+    {
+        const auto read = KnownFiles::readingThrough(std::make_shared<KnownFiles>(store), engine);
+        EXPECT_EQ(read(a).seconds, 5);
+        EXPECT_EQ(read(b).seconds, 7);
+        EXPECT_EQ(reads, 2);
+    }
+    const auto read = KnownFiles::readingThrough(std::make_shared<KnownFiles>(store), engine);
+    const Playlist::Length again = read(a);
+    EXPECT_EQ(again.seconds, 5);
+    ASSERT_TRUE(again.tags);
+    EXPECT_TRUE(again.tags->coverInside);
+    EXPECT_EQ(reads, 2);
+
+    // Changed since: read again. Gone: what the engine says, not kept.
+    folder.write("b.mp3", "another song, longer");
+    EXPECT_EQ(read(b).seconds, 7);
+    EXPECT_EQ(reads, 3);
+    ::unlink(a.c_str());
+    EXPECT_EQ(read(a).seconds, 5);
+    EXPECT_EQ(reads, 4);
+}
+
+TEST_F(KnownFilesOnDisk, ADamagedStoreIsSetAsideAndAnUnusableOneOnlyCostsTime) {
+    const std::string a = song("a.mp3");
+    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+    for (const std::string& damage :
+         {std::string("not a database at all"),
+          std::string("SQLite format 3\0", 16) + std::string(4096, '\xff')}) {
+        {
+            std::ofstream(store, std::ios::binary | std::ios::trunc) << damage;
+            KnownFiles files(store);
+            EXPECT_TRUE(files.usable());
+            files.remember(a, statOf(a), known(3));
+        }
+        EXPECT_EQ(KnownFiles(store).find(a, statOf(a)), known(3));
+        EXPECT_TRUE(std::filesystem::exists(store + ".uszkodzony"));
+    }
+
+    // A file where the store's folder should be: nothing kept, nothing found, no failure.
+    const std::string blocked = a + "/odtwarzacz/pliki.sqlite";
+    KnownFiles unusable(blocked);
+    EXPECT_FALSE(unusable.usable());
+    unusable.remember(a, statOf(a), known(3));
+    EXPECT_EQ(unusable.find(a, statOf(a)), std::nullopt);
+    std::atomic<int> reads = 0;
+    const auto read = KnownFiles::readingThrough(
+        std::make_shared<KnownFiles>(blocked), [&](const std::string& path) {
+            ++reads;
+            return Playlist::Length{path, LengthState::Known, 9};
+        });
+    EXPECT_EQ(read(a).seconds, 9);
+    EXPECT_EQ(read(a).seconds, 9);
+    EXPECT_EQ(reads, 2);
+}
+
+TEST_F(KnownFilesOnDisk, FilesUnseenForLongGoAndTheSizeStaysWithinItsLimit) {
+    const std::string a = song("a.mp3");
+    const std::string b = song("b.mp3");
+    {
+        KnownFiles files(store);
+        files.remember(a, statOf(a), known(1));
+        files.remember(b, statOf(b), known(2));
+    }
+    // a was last seen 91 days ago.
+    sql(store,
+        ("UPDATE files SET seen = seen - 91 WHERE CAST(path AS TEXT) = '" + a + "'").c_str());
+    {
+        KnownFiles files(store);
+        EXPECT_EQ(files.find(a, statOf(a)), std::nullopt);
+        EXPECT_EQ(files.find(b, statOf(b)), known(2));
+    }
+
+    // Past its limit, the store keeps about half of it, the files seen last.
+    constexpr std::int64_t limit = 256 * 1024;
+    {
+        KnownFiles files(store, limit);
+        const struct stat info = statOf(a);
+        for (int i = 0; i < 4000; ++i)
+            files.remember(folder.path("song-" + std::to_string(i) + ".mp3"), info,
+                           known(i, std::string(60, 'x')));
+    }
+    sql(store,
+        ("UPDATE files SET seen = seen - 1 WHERE CAST(path AS TEXT) != '" + b + "'").c_str());
+    KnownFiles files(store, limit);
+    EXPECT_EQ(files.find(b, statOf(b)), known(2)); // seen last
+    files.flush();
+    EXPECT_LE(std::filesystem::file_size(store), static_cast<std::uintmax_t>(limit));
+}
