@@ -6,6 +6,8 @@
 #include <algorithm>
 
 PlaylistFilter::PlaylistFilter(const Playlist& playlist) : playlist_(playlist) {
+    gathering_.setInterval(0);
+    connect(&gathering_, &QTimer::timeout, this, &PlaylistFilter::gatherSomeKeys);
     connect(&playlist_, &Playlist::entriesInserted, this, &PlaylistFilter::appended);
     connect(&playlist_, &Playlist::entriesReset, this, [this] {
         listChanged();
@@ -30,6 +32,8 @@ void PlaylistFilter::setQuery(const std::string& query) {
         keep(words, now);
     }
     words_ = std::move(words);
+    if (active() && !keysGathered_)
+        gathering_.start();
     // The same rows for other words: nothing to show anew.
     if (wasActive && active() && now == shown_)
         return;
@@ -37,7 +41,7 @@ void PlaylistFilter::setQuery(const std::string& query) {
     emit rowsReset();
 }
 
-std::vector<int> PlaylistFilter::found(const std::vector<std::string>& words) const {
+std::vector<int> PlaylistFilter::found(const std::vector<std::string>& words) {
     // The fewest entries that earlier words found and that these can only narrow: the rows shown
     // for the words before, or what other words found since the list last changed.
     const std::vector<int>* among = nullptr;
@@ -67,6 +71,11 @@ void PlaylistFilter::keep(const std::vector<std::string>& words, const std::vect
 
 void PlaylistFilter::listChanged() {
     earlier_.clear();
+    keysGathered_ = false;
+    keys_.clear();
+    keyStarts_.clear();
+    if (active())
+        gathering_.start();
 }
 
 int PlaylistFilter::count() const {
@@ -118,10 +127,12 @@ void PlaylistFilter::filesChanged() {
 }
 
 std::vector<int> PlaylistFilter::matching(const std::vector<std::string>& words,
-                                          const std::vector<int>* among) const {
+                                          const std::vector<int>* among) {
+    if (!among && keysGathered_)
+        return matchingAll(words);
     std::vector<int> found;
     const auto take = [&](int entry) {
-        if (SearchText::matches(playlist_.file(entry).searchKey, words))
+        if (SearchText::matches(keyOf(entry), words))
             found.push_back(entry);
     };
     if (among) {
@@ -132,4 +143,51 @@ std::vector<int> PlaylistFilter::matching(const std::vector<std::string>& words,
             take(entry);
     }
     return found;
+}
+
+std::vector<int> PlaylistFilter::matchingAll(const std::vector<std::string>& words) {
+    std::vector<int> found;
+    if (words.empty())
+        return found;
+    // The longest word is found in the fewest places; each place names its entry, whose key
+    // must hold the other words too.
+    const std::string& longest = *std::max_element(
+        words.begin(), words.end(),
+        [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    const std::string_view all(keys_);
+    for (std::size_t at = all.find(longest); at != std::string_view::npos;) {
+        const auto next = std::upper_bound(keyStarts_.begin(), keyStarts_.end(), at);
+        const int entry = static_cast<int>(next - keyStarts_.begin()) - 1;
+        if (SearchText::matches(keyOf(entry), words))
+            found.push_back(entry);
+        at = all.find(longest, *next);
+    }
+    return found;
+}
+
+void PlaylistFilter::gatherSomeKeys() {
+    if (keysGathered_ || !active()) {
+        gathering_.stop();
+        return;
+    }
+    const int from = static_cast<int>(keyStarts_.size());
+    const int to = std::min(from + keysASlice, playlist_.size());
+    for (int entry = from; entry < to; ++entry) {
+        keyStarts_.push_back(static_cast<std::uint32_t>(keys_.size()));
+        keys_ += playlist_.file(entry).searchKey;
+        keys_ += '\0';
+    }
+    if (to < playlist_.size())
+        return;
+    keyStarts_.push_back(static_cast<std::uint32_t>(keys_.size()));
+    keysGathered_ = true;
+    gathering_.stop();
+}
+
+std::string_view PlaylistFilter::keyOf(int entry) const {
+    if (!keysGathered_)
+        return playlist_.file(entry).searchKey;
+    const std::uint32_t start = keyStarts_[static_cast<unsigned>(entry)];
+    return std::string_view(keys_).substr(start,
+                                          keyStarts_[static_cast<unsigned>(entry) + 1] - start - 1);
 }

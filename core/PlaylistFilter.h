@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Playlist;
@@ -33,6 +36,8 @@ public:
     int entryAt(int row) const;
     // The row showing an entry, -1 for an entry not shown.
     int rowOf(int entry) const;
+    // Whether the keys are all gathered and searches read them as one text.
+    bool keysGathered() const { return keysGathered_; }
 
 signals:
     // Other rows are shown, or the same rows for other entries.
@@ -47,10 +52,14 @@ private:
     void filesChanged();
     void listChanged();
     // The entries among these (all of the list when null) that hold every word.
-    std::vector<int> matching(const std::vector<std::string>& words,
-                              const std::vector<int>* among) const;
+    std::vector<int> matching(const std::vector<std::string>& words, const std::vector<int>* among);
+    // Every entry holding the words, looked for through all the keys as one text.
+    std::vector<int> matchingAll(const std::vector<std::string>& words);
     // What the words find, from what earlier words found where that can tell.
-    std::vector<int> found(const std::vector<std::string>& words) const;
+    std::vector<int> found(const std::vector<std::string>& words);
+    // Gathers the next slice of the keys; once all are in, searches use them.
+    void gatherSomeKeys();
+    std::string_view keyOf(int entry) const;
     void keep(const std::vector<std::string>& words, const std::vector<int>& entries);
 
     const Playlist& playlist_;
@@ -63,6 +72,15 @@ private:
         std::vector<int> entries;
     };
     std::vector<Found> earlier_;
+    // Every entry's key, in the list's order, each ended by a NUL: searched as one text, a
+    // keystroke reads memory in order rather than file by file. Gathered while a filter is in
+    // use, a slice at a time between the window's events, after each change to the list; until
+    // they are all in, searches look at the files' own keys.
+    std::string keys_;
+    std::vector<std::uint32_t> keyStarts_; // each entry's, and the end once all are in
+    bool keysGathered_ = false;
+    QTimer gathering_;
+    static constexpr int keysASlice = 20000;
     static constexpr std::size_t mostKept = 64;
     static constexpr std::size_t mostEntriesKept = 4'000'000;
 };

@@ -5,7 +5,11 @@
 #include "core/PlaylistFilter.h"
 #include "core/SearchText.h"
 
+#include "tests/support/EventLoop.h"
+
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <memory>
 #include <string>
@@ -145,6 +149,43 @@ TEST(PlaylistFilter, TypingOnAndBackShowsWhatAFreshSearchWould) {
     typeAndCompare({"ko", "kol", "k", "kole"});
     playlist.append(Strings{"/n/kolo.mp3"});
     typeAndCompare({"kol", "ko", "kolo"});
+}
+
+// Once the filter is in use, the keys are gathered as one text between events, and searched as
+// such: what that finds is what each file's own key gives.
+TEST(PlaylistFilter, KeysGatheredAsOneTextFindTheSame) {
+    int argc = 1;
+    char name[8] = "testy";
+    char* argv[1] = {name};
+    QCoreApplication application(argc, argv);
+    Playlist playlist;
+    fill(playlist, listedFiles());
+    Strings paths;
+    for (int i = 0; i < 50000; ++i) // more than one slice
+        paths.push_back("/n/" + std::to_string(i % 97) + (i % 3 ? " kolo.mp3" : " lato.mp3"));
+    playlist.append(paths);
+    PlaylistFilter gathered(playlist);
+    gathered.setQuery("k");
+    EXPECT_FALSE(gathered.keysGathered());
+    ASSERT_TRUE(
+        EventLoop::runUntil([&] { return gathered.keysGathered(); }, std::chrono::seconds(30)));
+    for (const std::string query :
+         {"kol", "", "lato", "9 lato", "lodz", "ko la", "1", "zzz", "la"}) {
+        gathered.setQuery(query);
+        ASSERT_TRUE(query.empty() || gathered.keysGathered());
+        PlaylistFilter fresh(playlist);
+        fresh.setQuery(query);
+        EXPECT_EQ(shown(gathered), shown(fresh)) << query;
+    }
+    // A change to the list sets the gathered keys aside until they are gathered anew.
+    playlist.setTitle(0, "Zupełnie inna");
+    EXPECT_FALSE(gathered.keysGathered());
+    gathered.setQuery("zupelnie");
+    EXPECT_EQ(shown(gathered), (Entries{0}));
+    ASSERT_TRUE(
+        EventLoop::runUntil([&] { return gathered.keysGathered(); }, std::chrono::seconds(30)));
+    gathered.setQuery("zupelnie inna");
+    EXPECT_EQ(shown(gathered), (Entries{0}));
 }
 
 TEST(PlaylistFilter, RowsFollowTheListWhileFiltering) {
