@@ -234,21 +234,14 @@ int main(int argc, char** argv) try {
     QElapsedTimer since;
     since.start();
     core.playlist.append(paths);
+    // Their lengths and tags come as the reader would bring them (below), not from the disk:
+    // what matters here is the window. Taken before the reader hears of them.
+    core.playlist.takeLengthRequests();
     const double addingMs = BenchWindows::runUntil(
         [&] { return Form2->Label2->text() == allCount && listPaints.count > before; }, since);
-    // Their lengths and tags as the reader would bring them: what matters here is the window.
-    core.playlist.takeLengthRequests();
-    std::vector<Playlist::Length> read;
-    read.reserve(made.size());
-    for (const Song& song : made)
-        read.push_back({song.path, LengthState::Known, song.seconds,
-                        std::make_shared<const FileTags>(song.tags)});
-    core.playlist.setLengths(read);
-    core.preferences.setShown(Preferences::TitleColumn, true);
-    BenchWindows::runUntil([&] { return listPaints.count > before + 1; }, QElapsedTimer());
-
-    // Find as you type: a keystroke's time until the field and, when other rows show, the list
-    // are painted. The first word is typed once beforehand, uncounted.
+    // The first word is typed once beforehand, uncounted, while the files' tags are still
+    // unknown: what Qt sets up once is paid for, and what the search gathers is gathered again
+    // at the first keystroke that counts, after the tags came.
     Form2->activateWindow();
     Form2->filterField->setFocus();
     const std::vector<Key> keys = keystrokes();
@@ -256,6 +249,18 @@ int main(int argc, char** argv) try {
         type(Form2->filterField, keys[static_cast<std::size_t>(i)]);
     Form2->filterField->clear();
     BenchWindows::runUntil([&] { return Form2->Label2->text() == allCount; }, QElapsedTimer());
+    std::vector<Playlist::Length> read;
+    read.reserve(made.size());
+    for (const Song& song : made)
+        read.push_back({song.path, LengthState::Known, song.seconds,
+                        std::make_shared<const FileTags>(song.tags)});
+    core.playlist.setLengths(read);
+    core.preferences.setShown(Preferences::TitleColumn, true);
+    before = listPaints.count;
+    BenchWindows::runUntil([&] { return listPaints.count > before; }, QElapsedTimer());
+
+    // Find as you type: a keystroke's time until the field and, when other rows show, the list
+    // are painted.
     int resets = 0;
     QObject::connect(Form2->ListView1->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
     Responsiveness answering;
