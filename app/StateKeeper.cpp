@@ -83,6 +83,7 @@ StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow, Timing timing)
     connect(&core_.playlist, &Playlist::entriesInserted, this, onChange);
     connect(&core_.playlist, &Playlist::entriesReset, this, onChange);
     connect(&core_.player, &Player::playingEntryChanged, this, onChange);
+    connect(&core_.player.queue(), &PlayQueue::changed, this, onChange);
     connect(&core_.player, &Player::stateChanged, this, onChange);
     connect(&core_.player, &Player::stateChanged, this, &StateKeeper::followPlayback);
     connect(&core_.player, &Player::modeChanged, this, onChange);
@@ -145,6 +146,7 @@ SavedState StateKeeper::current() const {
     SavedState state;
     state.playlist = core_.playlist.paths();
     state.current = core_.playlist.empty() ? -1 : indeks;
+    state.queue = core_.player.queue().entries();
     if (stan != StanNicNieOtwarto && core_.player.playingEntry() >= 0)
         state.positionMs = static_cast<std::int64_t>(core_.player.position()) * 1000;
     state.volume = core_.player.volume();
@@ -164,6 +166,7 @@ SavedState StateKeeper::current() const {
     if (savedList_) {
         state.playlist = savedList_->playlist;
         state.current = savedList_->current;
+        state.queue = savedList_->queue;
         state.positionMs = savedList_->positionMs;
     }
     return state;
@@ -204,6 +207,8 @@ void StateKeeper::restore(Restoring what) {
         core_.playlist.append(state.playlist);
         if (state.current >= 0 && state.current < core_.playlist.size())
             core_.player.resumeAt(state.current, state.positionMs);
+        core_.player.queueEntries(state.queue);
+        core_.edits.forget(); // the list as it was left is where undoing stops
     }
     if (state.playerWindow)
         playerWindow_.move(state.playerWindow->x, state.playerWindow->y); // its size is fixed

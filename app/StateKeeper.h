@@ -13,12 +13,12 @@
 class PlayerCore;
 class QWidget;
 
-// Keeps the player as the user left it: the playlist, the current entry and where it stood,
-// the volume, the modes, both windows' places and whether the list was shown. Restored at start;
-// saved shortly after each change, and every little while during playback for the position, on
-// a thread of its own so that a long list never holds the window, and once more, whole, at the
-// end. The playlist window may come later than the rest: it takes its saved place when it does,
-// and until then the saved place is what is kept.
+// Keeps the player as the user left it: the playlist, the current entry and where it stood, the
+// queue, the volume, the modes, both windows' places and whether the list was shown. Restored at
+// start; saved shortly after each change, and every little while during playback for the
+// position, on a thread of its own so that a long list never holds the window, and once more,
+// whole, at the end. The playlist window may come later than the rest: it takes its saved place
+// when it does, and until then the saved place is what is kept.
 //
 // One player keeps the state file at a time (StateFile::claim): a second one, started beside
 // the first under another runtime folder or when the first did not answer, restores the state

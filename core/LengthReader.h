@@ -40,6 +40,9 @@ public:
     static constexpr int batchIntervalMs = 150;
     // How much lower than the GUI thread the workers run.
     static constexpr int workerNiceness = 10;
+    // Lowers the calling worker's priority below the window's; threads it starts inherit it.
+    // For the core's other workers too.
+    static void yieldToTheWindow();
 
 signals:
     void progress(int done, int asked);
@@ -52,8 +55,6 @@ private:
     void takeRequests();
     void startWorkers();
     void work();
-    // Lowers the calling worker's priority below the window's.
-    static void yieldToTheWindow();
     // Moves the finished results into the playlist.
     void deliver();
     void resultsWaiting();

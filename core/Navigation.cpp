@@ -1,9 +1,11 @@
 #include "Navigation.h"
 
 Navigation::Step Navigation::decide(Direction direction, PlayMode mode, int size, int current,
-                                    const RandomSource& random) {
+                                    const RandomSource& random, int queued) {
     if (size <= 0)
         return {};
+    if (direction == Direction::Next && queued >= 0 && queued < size)
+        return {Step::PlayQueued, queued, false};
     if (mode == PlayMode::Random)
         return {Step::PlayEntry, random(size), false};
     const bool forward = direction == Direction::Next;

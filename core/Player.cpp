@@ -183,7 +183,7 @@ void Player::stop() {
 
 void Player::next() {
     resetFailures();
-    if (stan == StanNicNieOtwarto && !playlist_.empty()) {
+    if (stan == StanNicNieOtwarto && !playlist_.empty() && queue_.empty()) {
         play(); // nothing played yet: Next starts with the current entry, not the one after it
         return;
     }
@@ -199,6 +199,7 @@ void Player::playEntry(int entry) {
     if (entry < 0 || entry >= playlist_.size())
         return; // a double-click on no entry plays nothing
     const std::string path = playlist_.at(entry);
+    queue_.remove({entry}); // chosen now, it does not play again from the queue
     resetFailures();
     keepWhereLeft();
     Zamknij();
@@ -259,6 +260,8 @@ std::int64_t Player::positionMs() const {
 
 void Player::load(const std::string& path) {
     resume_.reset();
+    // What the engine was told follows went with the medium it followed.
+    announced_.reset();
     Laduj(path.c_str());
 }
 
@@ -281,8 +284,8 @@ void Player::showResumedLength() {
     emit seeked(resume_->positionMs / 1000);
 }
 
-void Player::removeEntries(const std::vector<int>& entries) {
-    const Playlist::Moves moves = rearrange([&] { return playlist_.remove(entries); });
+void Player::removeEntries(const std::vector<int>& entries, Playlist::Taken* taken) {
+    const Playlist::Moves moves = rearrange([&] { return playlist_.remove(entries, taken); });
     const bool playingLeft = playing_ >= 0 && playing_ < static_cast<int>(moves.size()) &&
                              moves[static_cast<unsigned>(playing_)] < 0;
     if (playingLeft) {
@@ -297,15 +300,39 @@ void Player::removeEntries(const std::vector<int>& entries) {
     announceNext();
 }
 
-void Player::moveEntries(const std::vector<int>& entries, int before) {
-    const Playlist::Moves moves = rearrange([&] { return playlist_.move(entries, before); });
+Playlist::Moves Player::moveEntries(const std::vector<int>& entries, int before) {
+    return keepPlaces(rearrange([&] { return playlist_.move(entries, before); }));
+}
+
+Playlist::Moves Player::insertEntries(Playlist::Taken taken) {
+    return keepPlaces(rearrange([&] { return playlist_.insert(std::move(taken)); }));
+}
+
+Playlist::Moves Player::reorderEntries(const std::vector<int>& order) {
+    return keepPlaces(rearrange([&] { return playlist_.reorder(order); }));
+}
+
+Playlist::Moves Player::keepPlaces(Playlist::Moves moves) {
     indeks = followed(moves, indeks);
     setPlaying(followed(moves, playing_));
     announceNext();
+    return moves;
 }
 
-void Player::clearEntries() {
-    rearrange([&] { return playlist_.clear(); });
+void Player::queueEntries(const std::vector<int>& entries) {
+    std::vector<int> listed = entries;
+    std::erase_if(listed, [this](int entry) { return entry >= playlist_.size(); });
+    queue_.add(listed);
+    announceNext();
+}
+
+void Player::unqueueEntries(const std::vector<int>& entries) {
+    queue_.remove(entries);
+    announceNext();
+}
+
+void Player::clearEntries(Playlist::Taken* taken) {
+    rearrange([&] { return playlist_.clear(taken); });
     indeks = 0;
     if (stan != StanNicNieOtwarto || resume_)
         closeRemoved();
@@ -338,6 +365,7 @@ Playlist::Moves Player::rearrange(const std::function<Playlist::Moves()>& change
         throw;
     }
     rearranging_ = false;
+    queue_.follow(moves);
     return moves;
 }
 
@@ -376,14 +404,15 @@ void Player::navigate(Navigation::Direction direction) {
         direction == Navigation::Direction::Next && drawnNext_ && *drawnNext_ < playlist_.size();
     const int drawn = useDrawn ? *drawnNext_ : -1;
     drawnNext_.reset();
-    const Navigation::Step step =
-        Navigation::decide(direction, mode(), playlist_.size(), indeks, [this, drawn](int size) {
-            return drawn >= 0 ? drawn : drawRandom(size);
-        });
+    const Navigation::Step step = Navigation::decide(
+        direction, mode(), playlist_.size(), indeks,
+        [this, drawn](int size) { return drawn >= 0 ? drawn : drawRandom(size); }, queue_.first());
     if (step.kind == Navigation::Step::BackToTheStart) {
         backToTheStart();
         return;
     }
+    if (step.kind == Navigation::Step::PlayQueued)
+        queue_.takeFirst();
     if (step.becomesCurrent)
         indeks = step.entry;
     start(step.entry);
@@ -472,14 +501,16 @@ std::optional<int> Player::entryAfterThis() {
         return std::nullopt;
     if (repeatsPlayingEntry())
         return playing_;
-    if (random_) {
-        if (!drawnNext_ || *drawnNext_ >= playlist_.size())
-            drawnNext_ = drawRandom(playlist_.size());
-        return drawnNext_;
-    }
-    const Navigation::Step step =
-        Navigation::decide(Navigation::Direction::Next, mode(), playlist_.size(), indeks, nullptr);
-    if (step.kind != Navigation::Step::PlayEntry)
+    // Random mode draws ahead, and Next takes the entry drawn.
+    const Navigation::Step step = Navigation::decide(
+        Navigation::Direction::Next, mode(), playlist_.size(), indeks,
+        [this](int size) {
+            if (!drawnNext_ || *drawnNext_ >= size)
+                drawnNext_ = drawRandom(size);
+            return *drawnNext_;
+        },
+        queue_.first());
+    if (step.kind != Navigation::Step::PlayEntry && step.kind != Navigation::Step::PlayQueued)
         return std::nullopt; // plain mode at the end: the list stops there
     return step.entry;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Navigation.h"
+#include "PlayQueue.h"
 #include "Playlist.h"
 
 #include <QObject>
@@ -66,9 +67,20 @@ public:
     // Changes to the list that keep the current and the playing entry where they were. When the
     // entry that plays leaves the list, its medium is closed and the player stands as before
     // anything was opened, with the entry that took its place current.
-    void removeEntries(const std::vector<int>& entries);
-    void moveEntries(const std::vector<int>& entries, int before);
-    void clearEntries();
+    // What puts removed entries back goes to `taken` when one is given (Playlist::remove).
+    void removeEntries(const std::vector<int>& entries, Playlist::Taken* taken = nullptr);
+    // These three answer where each entry went (Playlist::Moves).
+    Playlist::Moves moveEntries(const std::vector<int>& entries, int before);
+    void clearEntries(Playlist::Taken* taken = nullptr);
+    // Entries taken out before come back (Playlist::insert); the list in a new order
+    // (Playlist::reorder).
+    Playlist::Moves insertEntries(Playlist::Taken taken);
+    Playlist::Moves reorderEntries(const std::vector<int>& order);
+
+    // The entries to play next, before the list goes on ("Odtwórz jako następny").
+    const PlayQueue& queue() const { return queue_; }
+    void queueEntries(const std::vector<int>& entries);
+    void unqueueEntries(const std::vector<int>& entries);
 
     // The engine's notice (code, medium number).
     void onNotice(unsigned code, long medium);
@@ -134,8 +146,11 @@ private:
     bool repeatsPlayingEntry() const;
     void listChanged();
     Playlist::Moves rearrange(const std::function<Playlist::Moves()>& change);
+    // The current and the playing entry go where the change took them.
+    Playlist::Moves keepPlaces(Playlist::Moves moves);
 
     Playlist& playlist_;
+    PlayQueue queue_;
     bool repeat_ = false;
     bool random_ = false;
     bool repeatOne_ = false;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DropIntake.h"
+#include "EditHistory.h"
 #include "LengthReader.h"
+#include "ListSorter.h"
 #include "Player.h"
 #include "Playlist.h"
 #include "PlaylistLoader.h"
@@ -35,6 +37,10 @@ public:
 
     Playlist playlist;
     Player player{playlist};
+    // The windows' changes to the list, to undo and redo.
+    EditHistory edits{player};
+    // Sorts by a column off the GUI thread, as a step of the history.
+    ListSorter sorter{playlist, edits};
     Preferences preferences;
     // Playlist files read in the background; what they hold is appended when it comes.
     PlaylistLoader playlistFiles;

@@ -1,5 +1,7 @@
 #include "Playlist.h"
 
+#include "SearchText.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -24,27 +26,32 @@ std::vector<std::string> Playlist::paths() const {
     return all;
 }
 
-Playlist::Entry Playlist::use(const std::string& path) {
+Playlist::Entry Playlist::listed(const std::string& path) {
     auto [found, isNew] = files_.try_emplace(path);
-    File& file = found->second;
-    if (isNew)
+    if (isNew) {
+        found->second.searchKey = SearchText::keyOf(path, found->second);
         requests_.push_back(path);
+    }
+    return &*found;
+}
+
+void Playlist::use(Entry entry) {
+    File& file = entry->second;
     ++file.uses;
     if (file.state == LengthState::Reading)
         ++reading_;
     else if (file.state == LengthState::Known)
         total_ += file.seconds;
-    return &*found;
 }
 
-void Playlist::release(Entry entry) {
+bool Playlist::release(Entry entry) {
     File& file = entry->second;
     if (file.state == LengthState::Reading)
         --reading_;
     else if (file.state == LengthState::Known)
         total_ -= file.seconds;
-    if (--file.uses == 0 && file.state != LengthState::Reading)
-        files_.erase(entry->first); // one still being read stays until its length comes in
+    // One still being read stays until its length comes in.
+    return --file.uses == 0 && file.state != LengthState::Reading;
 }
 
 int Playlist::append(const std::vector<std::string>& paths) {
@@ -73,10 +80,12 @@ int Playlist::append(std::size_t count, const TextAt& pathAt, const TextAt& titl
         entries_.reserve(std::max(needed, entries_.capacity() + entries_.capacity() / 2));
     bool titled = false;
     for (std::size_t i = 0; i < count; ++i) {
-        const Entry entry = use(pathAt(i));
+        const Entry entry = listed(pathAt(i));
+        use(entry);
         entries_.push_back(entry);
-        if (const std::string& title = titleAt(i); !title.empty()) {
+        if (const std::string& title = titleAt(i); !title.empty() && title != entry->second.title) {
             entry->second.title = title;
+            entry->second.searchKey = SearchText::keyOf(entry->first, entry->second);
             titled = true;
         }
     }
@@ -93,6 +102,13 @@ int Playlist::append(std::size_t count, const TextAt& pathAt, const TextAt& titl
 
 namespace {
 
+Playlist::Moves unmoved(std::size_t size) {
+    Playlist::Moves moves(size);
+    for (std::size_t i = 0; i < size; ++i)
+        moves[i] = static_cast<int>(i);
+    return moves;
+}
+
 // Sorted, without duplicates or positions outside 0 to size - 1.
 std::vector<int> validPositions(std::vector<int> positions, int size) {
     std::erase_if(positions, [size](int p) { return p < 0 || p >= size; });
@@ -103,26 +119,43 @@ std::vector<int> validPositions(std::vector<int> positions, int size) {
 
 } // namespace
 
-Playlist::Moves Playlist::remove(std::vector<int> positions) {
+Playlist::Moves Playlist::remove(std::vector<int> positions, Taken* taken) {
     positions = validPositions(std::move(positions), size());
+    if (taken)
+        *taken = Taken{};
+    if (positions.empty())
+        return unmoved(entries_.size());
+    if (taken)
+        takeNote(positions, *taken);
     Moves moves(entries_.size(), -1);
-    if (positions.empty()) {
-        for (std::size_t i = 0; i < moves.size(); ++i)
-            moves[i] = static_cast<int>(i);
-        return moves;
-    }
     std::vector<bool> gone(entries_.size(), false);
     for (const int position : positions)
         gone[static_cast<unsigned>(position)] = true;
     const std::int64_t totalBefore = total_;
     std::vector<Entry> kept;
     kept.reserve(entries_.size() - positions.size());
+    std::size_t removed = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (gone[i]) {
-            release(entries_[i]);
-        } else {
+        const Entry entry = entries_[i];
+        if (!gone[i]) {
             moves[i] = static_cast<int>(kept.size());
-            kept.push_back(entries_[i]);
+            kept.push_back(entry);
+            continue;
+        }
+        const std::size_t taking = removed++;
+        if (!release(entry))
+            continue;
+        if (taken)
+            taken->files_[taken->fileOf_[taking]].node = files_.extract(entry->first);
+        else
+            files_.erase(entry->first);
+    }
+    if (taken) {
+        // Files still listed are found again by their paths.
+        for (Taken::TakenFile& file : taken->files_) {
+            if (file.node.empty())
+                file.path = file.listed->first;
+            file.listed = nullptr;
         }
     }
     entries_ = std::move(kept);
@@ -130,6 +163,26 @@ Playlist::Moves Playlist::remove(std::vector<int> positions) {
     if (total_ != totalBefore)
         emit totalChanged();
     return moves;
+}
+
+void Playlist::takeNote(const std::vector<int>& positions, Taken& taken) const {
+    // Each file once: found among the distinct ones by its address.
+    std::vector<Entry> distinct;
+    distinct.reserve(positions.size());
+    for (const int position : positions)
+        distinct.push_back(entries_[static_cast<unsigned>(position)]);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    taken.positions_ = positions;
+    taken.fileOf_.reserve(positions.size());
+    for (const int position : positions) {
+        const Entry entry = entries_[static_cast<unsigned>(position)];
+        taken.fileOf_.push_back(static_cast<std::uint32_t>(
+            std::lower_bound(distinct.begin(), distinct.end(), entry) - distinct.begin()));
+    }
+    taken.files_.resize(distinct.size());
+    for (std::size_t i = 0; i < distinct.size(); ++i)
+        taken.files_[i].listed = distinct[i];
 }
 
 Playlist::Moves Playlist::move(std::vector<int> positions, int before) {
@@ -158,11 +211,75 @@ Playlist::Moves Playlist::move(std::vector<int> positions, int before) {
     return moves;
 }
 
-Playlist::Moves Playlist::clear() {
+Playlist::Moves Playlist::clear(Taken* taken) {
     std::vector<int> all(entries_.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = static_cast<int>(i);
-    return remove(std::move(all));
+    return remove(std::move(all), taken);
+}
+
+Playlist::Moves Playlist::insert(Taken taken) {
+    if (taken.size() == 0)
+        return unmoved(entries_.size());
+    const bool wereRequests = !requests_.empty();
+    const std::int64_t totalBefore = total_;
+    std::vector<Entry> files;
+    files.reserve(taken.files_.size());
+    for (Taken::TakenFile& file : taken.files_) {
+        if (file.node.empty()) {
+            files.push_back(listed(file.path));
+            continue;
+        }
+        // Listed again meanwhile: as it is now.
+        const auto back = files_.insert(std::move(file.node));
+        files.push_back(&*back.position);
+    }
+    Moves moves(entries_.size());
+    std::vector<Entry> merged;
+    merged.reserve(entries_.size() + taken.size());
+    std::size_t old = 0;
+    std::size_t back = 0;
+    while (old < entries_.size() || back < taken.size()) {
+        const bool backHere =
+            back < taken.size() &&
+            (old == entries_.size() ||
+             static_cast<std::size_t>(std::max(taken.positions_[back], 0)) <= merged.size());
+        if (backHere) {
+            const Entry entry = files[taken.fileOf_[back++]];
+            use(entry);
+            merged.push_back(entry);
+        } else {
+            moves[old] = static_cast<int>(merged.size());
+            merged.push_back(entries_[old++]);
+        }
+    }
+    entries_ = std::move(merged);
+    emit entriesReset();
+    if (total_ != totalBefore)
+        emit totalChanged();
+    if (!wereRequests && !requests_.empty())
+        emit lengthsRequested();
+    return moves;
+}
+
+Playlist::Moves Playlist::reorder(const std::vector<int>& order) {
+    if (order.size() != entries_.size())
+        throw std::invalid_argument("Playlist::reorder: " + std::to_string(order.size()) +
+                                    " positions for " + std::to_string(entries_.size()));
+    Moves moves(entries_.size(), -1);
+    std::vector<Entry> reordered(entries_.size());
+    for (std::size_t now = 0; now < order.size(); ++now) {
+        const int old = order[now];
+        if (old < 0 || old >= size() || moves[static_cast<unsigned>(old)] >= 0)
+            throw std::invalid_argument("Playlist::reorder: position " + std::to_string(old) +
+                                        " out of place");
+        moves[static_cast<unsigned>(old)] = static_cast<int>(now);
+        reordered[now] = entries_[static_cast<unsigned>(old)];
+    }
+    entries_ = std::move(reordered);
+    if (!entries_.empty())
+        emit entriesReset();
+    return moves;
 }
 
 void Playlist::setLengths(const std::vector<Length>& lengths) {
@@ -182,6 +299,7 @@ void Playlist::setLengths(const std::vector<Length>& lengths) {
             length.state == LengthState::Known ? std::max<std::int64_t>(length.seconds, 0) : 0;
         file.tags = length.tags;
         file.heldTags = length.heldTags;
+        file.searchKey = SearchText::keyOf(found->first, file);
         reading_ -= file.uses;
         total_ += file.seconds * file.uses;
         changed = true;
@@ -198,6 +316,7 @@ void Playlist::decodeTagsAgain(const std::function<FileTags(const FileTags&)>& d
         if (!file.heldTags)
             continue;
         file.tags = std::make_shared<const FileTags>(decode(*file.heldTags));
+        file.searchKey = SearchText::keyOf(path, file);
         changed = true;
     }
     if (changed)
@@ -206,7 +325,9 @@ void Playlist::decodeTagsAgain(const std::function<FileTags(const FileTags&)>& d
 
 void Playlist::setTitle(int i, const std::string& title) {
     at(i);
-    entries_[static_cast<unsigned>(i)]->second.title = title;
+    const Entry entry = entries_[static_cast<unsigned>(i)];
+    entry->second.title = title;
+    entry->second.searchKey = SearchText::keyOf(entry->first, entry->second);
     emit filesChanged();
 }
 

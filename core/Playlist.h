@@ -43,6 +43,9 @@ public:
         // The tags as the file holds them, kept where their 8-bit text was decoded (null when
         // all of it is UTF-8), so that another encoding the user chooses can read them again.
         std::shared_ptr<const FileTags> heldTags;
+        // The texts find-as-you-type looks through, folded (SearchText::keyOf); kept up to date
+        // with the title and the tags.
+        std::string searchKey;
     };
 
     int size() const { return static_cast<int>(entries_.size()); }
@@ -78,12 +81,50 @@ public:
     // Where each entry went in a change: the new position of the entry that stood at old
     // position i, or -1 for one removed.
     using Moves = std::vector<int>;
-    // Removes the entries at these positions (any order; duplicates and strays ignored).
-    Moves remove(std::vector<int> positions);
+
+private:
+    using FileMap = std::unordered_map<std::string, File>;
+    // Elements of an unordered_map stay where they are when it grows, so entries point at them.
+    using Entry = FileMap::value_type*;
+
+public:
+    // Entries removed, kept to be put back as they stood (an undo): where they stood, and their
+    // files, each once. A file that no entry names any more is kept whole, taken out of the list
+    // as it was, so that putting it back copies nothing and reads nothing again. Moved, never
+    // copied.
+    class Taken {
+    public:
+        std::size_t size() const { return positions_.size(); }
+        const std::vector<int>& positions() const { return positions_; } // ascending
+
+    private:
+        friend class Playlist;
+        struct TakenFile {
+            Entry listed = nullptr; // while the removal runs
+            std::string path;       // of a file still listed when its entries left
+            FileMap::node_type node;
+        };
+        std::vector<int> positions_;
+        std::vector<std::uint32_t> fileOf_; // for each position, its file in files_
+        std::vector<TakenFile> files_;
+    };
+
+    // Removes the entries at these positions (any order; duplicates and strays ignored); what
+    // puts them back goes to `taken` when one is given.
+    Moves remove(std::vector<int> positions, Taken* taken = nullptr);
     // Moves the entries at these positions, keeping their order, to stand before the entry now
     // at `before` (size() for the end).
     Moves move(std::vector<int> positions, int before);
-    Moves clear();
+    Moves clear(Taken* taken = nullptr);
+
+    // Puts removed entries back, each at its position in the list that results, the others
+    // keeping their order around them; positions past the end put theirs at the end. A file
+    // listed again meanwhile is taken as it is now; one whose length was still being read and
+    // is no longer known is read again.
+    Moves insert(Taken taken);
+    // Puts the entries in a new order: order[i] is the old position of the entry that comes to
+    // stand at i. Throws std::invalid_argument unless order holds each position once.
+    Moves reorder(const std::vector<int>& order);
 
     // Lengths read in the background, by path, with the tags read in the same pass; paths no
     // longer listed are ignored.
@@ -113,13 +154,15 @@ signals:
     void lengthsRequested();
 
 private:
-    using FileMap = std::unordered_map<std::string, File>;
-    // Elements of an unordered_map stay where they are when it grows, so entries point at them.
-    using Entry = FileMap::value_type*;
-
-    Entry use(const std::string& path);
-
-    void release(Entry entry);
+    // The file at the path, listed (its length to be read) when it is not yet.
+    Entry listed(const std::string& path);
+    // One more entry names the file, one fewer.
+    void use(Entry entry);
+    // True when no entry names the file any more and it may leave: it is not being read.
+    bool release(Entry entry);
+    // Where the entries at these positions stood and which files they name, for putting them
+    // back.
+    void takeNote(const std::vector<int>& positions, Taken& taken) const;
 
     FileMap files_;
     std::vector<Entry> entries_;

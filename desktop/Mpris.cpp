@@ -68,6 +68,7 @@ void Mpris::followCore() {
     connect(&player, &Player::volumeChanged, this, changed);
     connect(&player, &Player::playingEntryChanged, this, changed);
     connect(&player, &Player::mediumShown, this, changed);
+    connect(&player.queue(), &PlayQueue::changed, this, changed);
     Playlist& playlist = core_.playlist;
     connect(&playlist, &Playlist::entriesInserted, this, changed);
     connect(&playlist, &Playlist::entriesReset, this, changed);

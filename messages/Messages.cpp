@@ -43,6 +43,10 @@ const char* const droppedUnreadable = QT_TRANSLATE_N_NOOP(
     "Messages", "%n plik(-i/-ów) lub folder(-y/-ów), których nie da się odczytać");
 const char* const droppedTooBig =
     QT_TRANSLATE_N_NOOP("Messages", "%n plik(-i/-ów) za duży(-e/-ch) na playlistę");
+const char* const removedMissing = QT_TRANSLATE_N_NOOP(
+    "Messages", "Usunięto z listy %n pozycję(-e/-i), której(-ych) pliku(-ów) nie ma.");
+const char* const removedDuplicates =
+    QT_TRANSLATE_N_NOOP("Messages", "Usunięto z listy %n powtórzoną(-e/-ych) pozycję(-e/-i).");
 
 QString reasonOf(const FileError& error) {
     switch (error.reason()) {
@@ -135,6 +139,18 @@ QString Messages::dropLeftOut(std::size_t notLocal, std::size_t notMedia, std::s
 QString Messages::listGaveUp() {
     return QString::fromUtf8("Nie udało się odtworzyć plików z listy: brakuje ich albo nie są "
                              "plikami dźwiękowymi ani filmami.");
+}
+
+QString Messages::missingRemoved(int count) {
+    if (count <= 0)
+        return QString::fromUtf8("Na liście nie ma pozycji, których plików brakuje.");
+    return PolishPlurals::counted(removedMissing, count);
+}
+
+QString Messages::duplicatesRemoved(int count) {
+    if (count <= 0)
+        return QString::fromUtf8("Na liście nie ma powtórzonych pozycji.");
+    return PolishPlurals::counted(removedDuplicates, count);
 }
 
 std::string Messages::terminalLine(const QString& text) {

@@ -49,6 +49,11 @@ public:
     static QString resumedFrom(std::int64_t positionMs);
     static QString listGaveUp();
 
+    // What "Usuń brakujące pliki" and "Usuń duplikaty" took off the list: that many entries of
+    // files that were not found, or naming a file an entry before them names; none, too.
+    static QString missingRemoved(int count);
+    static QString duplicatesRemoved(int count);
+
     // The engine could not be loaded, and what that leaves the player unable to do.
     static QString engineNotLoaded(const EngineLoadFailure& failure);
 

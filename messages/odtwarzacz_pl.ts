@@ -59,5 +59,21 @@
             <numerusform>%n adresów, które nie są plikami na tym komputerze (np. adresy internetowe)</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Usunięto z listy %n pozycję(-e/-i), której(-ych) pliku(-ów) nie ma.</source>
+        <translation>
+            <numerusform>Usunięto z listy %n pozycję, której pliku nie ma.</numerusform>
+            <numerusform>Usunięto z listy %n pozycje, których plików nie ma.</numerusform>
+            <numerusform>Usunięto z listy %n pozycji, których plików nie ma.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Usunięto z listy %n powtórzoną(-e/-ych) pozycję(-e/-i).</source>
+        <translation>
+            <numerusform>Usunięto z listy %n powtórzoną pozycję.</numerusform>
+            <numerusform>Usunięto z listy %n powtórzone pozycje.</numerusform>
+            <numerusform>Usunięto z listy %n powtórzonych pozycji.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

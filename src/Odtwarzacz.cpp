@@ -1,5 +1,8 @@
 #include "Odtwarzacz.h"
 
+#include "KeptKeys.h"
+#include "KeyboardShortcuts.h"
+#include "PlayerKeys.h"
 #include "ScreenFit.h"
 #include "core/EntryText.h"
 #include "core/PlayerCore.h"
@@ -75,6 +78,11 @@ void TForm1::connectHandlers() {
     connect(Zamknij1, &QAction::triggered, this, guardedSlot([this] { Zamknij1Click(); }));
     connect(OProgramie1, &QAction::triggered, this, guardedSlot([this] { OProgramie1Click(); }));
     connect(Autor1, &QAction::triggered, this, guardedSlot([this] { Autor1Click(); }));
+    connect(shortcutsItem, &QAction::triggered, this, guardedSlot([this] { showShortcuts(); }));
+    new PlayerKeys(*this, player_);
+    // The bars step with their own arrows while they have the focus.
+    for (TTrackBar* bar : {TrackBar1, TrackBar2})
+        new KeptKeys(*bar, {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down});
     ApplicationEvents1->OnMessage = [this](MSG& msg, bool& handled) {
         ApplicationEvents1Message(msg, handled);
     };
@@ -245,6 +253,10 @@ void TForm1::OProgramie1Click() {
 
 void TForm1::Autor1Click() {
     Dialogs::messageBox(QStringLiteral("Zelwarin"));
+}
+
+void TForm1::showShortcuts() {
+    Dialogs::messageBox(QString::fromUtf8("Skróty klawiszowe\n\n") + KeyboardShortcuts::summary());
 }
 
 void TForm1::ApplicationEvents1Message(MSG& msg, bool& /*handled*/) {

@@ -50,6 +50,7 @@ public:
     void Zamknij1Click() { close(); }
     void OProgramie1Click();
     void Autor1Click();
+    void showShortcuts();
     void ApplicationEvents1Message(MSG& msg, bool& handled);
 
 protected:

@@ -1,5 +1,7 @@
 #include "OdtwarzaczLayout.h"
 
+#include "KeyboardShortcuts.h"
+
 #include "text/TextEncoding.h"
 
 #include <QActionGroup>
@@ -99,7 +101,7 @@ void TForm1Layout::buildMenu() {
     // after a tab, and the shortcuts work from the playlist window too.
     Plik = menuBar()->addMenu(QStringLiteral("&Plik"));
     Otwrz1 = Plik->addAction(QString::fromUtf8("&Otwórz"));
-    Otwrz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Otwrz1->setShortcuts(KeyboardShortcuts::keys(KeyboardShortcuts::Open));
     Otwrz1->setShortcutContext(Qt::ApplicationShortcut);
     tagEncodingMenu = Plik->addMenu(QString::fromUtf8("&Kodowanie tagów"));
     auto* encodings = new QActionGroup(tagEncodingMenu);
@@ -113,9 +115,10 @@ void TForm1Layout::buildMenu() {
     resumeLongFiles->setCheckable(true);
     N1 = Plik->addSeparator();
     Zamknij1 = Plik->addAction(QStringLiteral("&Zamknij"));
-    Zamknij1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Zamknij1->setShortcuts(KeyboardShortcuts::keys(KeyboardShortcuts::Quit));
     Zamknij1->setShortcutContext(Qt::ApplicationShortcut);
     Info1 = menuBar()->addMenu(QStringLiteral("&Info"));
     OProgramie1 = Info1->addAction(QStringLiteral("&O Programie"));
     Autor1 = Info1->addAction(QStringLiteral("&Autor"));
+    shortcutsItem = Info1->addAction(QString::fromUtf8("&Skróty klawiszowe"));
 }

@@ -38,6 +38,7 @@ public:
     QMenu* Info1;
     QAction* OProgramie1;
     QAction* Autor1;
+    QAction* shortcutsItem; // "Skróty klawiszowe": the keys of both windows
     TApplicationEvents* ApplicationEvents1;
 
     static constexpr int clientWidth = 606;

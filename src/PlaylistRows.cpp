@@ -1,8 +1,8 @@
 #include "PlaylistRows.h"
 
 #include "core/EntryText.h"
-#include "core/Player.h"
-#include "core/Playlist.h"
+#include "core/PlayerCore.h"
+#include "core/PlaylistFilter.h"
 #include "engine/MediaEngine.h"
 
 #include <QApplication>
@@ -13,17 +13,46 @@
 #include <QPalette>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
 
 const char* const PlaylistRows::rowsMimeType = "application/x-odtwarzacz-rows";
 
-PlaylistRows::PlaylistRows(Playlist& playlist, Player& player, QObject* parent)
-    : QAbstractTableModel(parent), playlist_(playlist), player_(player), rows_(playlist.size()),
-      playing_(player.playingEntry()) {
-    connect(&playlist_, &Playlist::entriesInserted, this, &PlaylistRows::inserted);
-    connect(&playlist_, &Playlist::entriesReset, this, &PlaylistRows::reset);
-    connect(&playlist_, &Playlist::filesChanged, this, &PlaylistRows::filesChanged);
+PlaylistRows::PlaylistRows(PlayerCore& core, const PlaylistFilter& filter, QObject* parent)
+    : QAbstractTableModel(parent), core_(core), playlist_(core.playlist), player_(core.player),
+      filter_(filter), rows_(filter.count()), playing_(core.player.playingEntry()) {
+    connect(&filter_, &PlaylistFilter::rowsAppended, this, &PlaylistRows::inserted);
+    connect(&filter_, &PlaylistFilter::rowsReset, this, &PlaylistRows::reset);
+    connect(&filter_, &PlaylistFilter::rowsChanged, this, &PlaylistRows::filesChanged);
     connect(&player_, &Player::playingEntryChanged, this, &PlaylistRows::playingChanged);
+    connect(&player_.queue(), &PlayQueue::changed, this, &PlaylistRows::queueChanged);
+}
+
+namespace {
+
+// The column of each key, in the order of the columns.
+constexpr std::array<EntryOrder::Key, PlaylistRows::ColumnCount> columnKeys{
+    EntryOrder::Key::Name,   EntryOrder::Key::Length, EntryOrder::Key::Title,
+    EntryOrder::Key::Artist, EntryOrder::Key::Album,  EntryOrder::Key::Track,
+    EntryOrder::Key::Year,   EntryOrder::Key::Genre,  EntryOrder::Key::Path};
+
+} // namespace
+
+EntryOrder::Key PlaylistRows::sortKeyOf(int column) {
+    return columnKeys.at(static_cast<std::size_t>(std::clamp<int>(column, 0, ColumnCount - 1)));
+}
+
+int PlaylistRows::columnOf(EntryOrder::Key key) {
+    return static_cast<int>(std::find(columnKeys.begin(), columnKeys.end(), key) -
+                            columnKeys.begin());
+}
+
+int PlaylistRows::entryAt(int row) const {
+    if (row < 0 || row >= rows_)
+        return -1;
+    const int entry = filter_.entryAt(row);
+    // Within a notice the list may have changed before the view is told.
+    return entry < playlist_.size() ? entry : -1;
 }
 
 int PlaylistRows::rowCount(const QModelIndex& parent) const {
@@ -66,12 +95,12 @@ const std::string* tagText(const FileTags& tags, int column) {
 
 } // namespace
 
-QVariant PlaylistRows::display(int row, int column) const {
-    const Playlist::File& file = playlist_.file(row);
+QVariant PlaylistRows::display(int entry, int column) const {
+    const Playlist::File& file = playlist_.file(entry);
     if (column == NameColumn)
-        return QString::fromStdString(EntryText::name(file, playlist_.at(row)));
+        return QString::fromStdString(EntryText::name(file, playlist_.at(entry)));
     if (column == PathColumn)
-        return QString::fromStdString(playlist_.at(row));
+        return QString::fromStdString(playlist_.at(entry));
     if (column != LengthColumn) {
         const std::string* text = file.tags ? tagText(*file.tags, column) : nullptr;
         return text ? QString::fromStdString(*text) : QString();
@@ -90,39 +119,45 @@ QVariant PlaylistRows::display(int row, int column) const {
     return {};
 }
 
+QString PlaylistRows::nameShown(int entry) const {
+    const QString name = display(entry, NameColumn).toString();
+    const int place = player_.queue().placeOf(entry);
+    return place > 0 ? QStringLiteral("[%1] %2").arg(place).arg(name) : name;
+}
+
 QVariant PlaylistRows::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_)
+    const int entry = entryAt(index.isValid() ? index.row() : -1);
+    if (entry < 0)
         return {};
-    const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
-        return display(row, index.column());
+        return index.column() == NameColumn ? nameShown(entry) : display(entry, index.column());
     case Qt::EditRole:
-        return index.column() == NameColumn ? display(row, NameColumn) : QVariant{};
+        return index.column() == NameColumn ? display(entry, NameColumn) : QVariant{};
     case Qt::DecorationRole:
-        if (row == playing_ && index.column() == NameColumn)
+        if (entry == playing_ && index.column() == NameColumn)
             return QApplication::style()->standardIcon(QStyle::SP_MediaPlay);
         return {};
     case Qt::FontRole:
-        if (row == playing_) {
+        if (entry == playing_) {
             QFont bold;
             bold.setBold(true);
             return bold;
         }
         return {};
     case Qt::ForegroundRole:
-        if (playlist_.file(row).state == LengthState::Missing)
+        if (playlist_.file(entry).state == LengthState::Missing)
             return QPalette().brush(QPalette::Disabled, QPalette::Text);
         return {};
     case Qt::ToolTipRole:
-        return toolTip(row);
+        return toolTip(entry);
     // The bold face and the sign show which row plays; a screen reader is told in words.
     case Qt::AccessibleTextRole:
-        if (row == playing_ && index.column() == NameColumn)
-            return QString::fromUtf8("%1, teraz gra").arg(display(row, NameColumn).toString());
+        if (entry == playing_ && index.column() == NameColumn)
+            return QString::fromUtf8("%1, teraz gra").arg(nameShown(entry));
         return {};
     case Qt::AccessibleDescriptionRole:
-        return row == playing_ ? QVariant(QStringLiteral("Teraz gra")) : QVariant{};
+        return entry == playing_ ? QVariant(QStringLiteral("Teraz gra")) : QVariant{};
     case Qt::TextAlignmentRole:
         return index.column() == LengthColumn || index.column() == TrackColumn ||
                        index.column() == YearColumn
@@ -133,9 +168,9 @@ QVariant PlaylistRows::data(const QModelIndex& index, int role) const {
     }
 }
 
-QString PlaylistRows::toolTip(int row) const {
-    const Playlist::File& file = playlist_.file(row);
-    const QString path = QString::fromStdString(playlist_.at(row));
+QString PlaylistRows::toolTip(int entry) const {
+    const Playlist::File& file = playlist_.file(entry);
+    const QString path = QString::fromStdString(playlist_.at(entry));
     if (file.state == LengthState::Missing)
         return QString::fromUtf8("Nie ma tego pliku: %1").arg(path);
     if (file.state == LengthState::Unreadable)
@@ -166,9 +201,10 @@ Qt::ItemFlags PlaylistRows::flags(const QModelIndex& index) const {
 }
 
 bool PlaylistRows::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || index.column() != NameColumn)
+    const int entry = entryAt(index.isValid() ? index.row() : -1);
+    if (role != Qt::EditRole || entry < 0 || index.column() != NameColumn)
         return false;
-    playlist_.setTitle(index.row(), value.toString().toStdString());
+    playlist_.setTitle(entry, value.toString().toStdString());
     return true;
 }
 
@@ -206,10 +242,19 @@ bool PlaylistRows::dropMimeData(const QMimeData* data, Qt::DropAction action, in
     QList<int> rows;
     QDataStream in(data->data(QString::fromLatin1(rowsMimeType)));
     in >> rows;
-    const int before = row >= 0 ? row : parent.isValid() ? parent.row() : rows_;
-    player_.moveEntries(std::vector<int>(rows.begin(), rows.end()), before);
+    std::vector<int> entries;
+    for (const int dragged : rows)
+        entries.push_back(entryAt(dragged));
+    const int before = entryBefore(row >= 0 ? row : parent.isValid() ? parent.row() : rows_);
+    core_.edits.move(entries, before);
     // The move is done: the view must not remove the dragged rows on its own as well.
     return false;
+}
+
+int PlaylistRows::entryBefore(int row) const {
+    if (row >= 0 && row < rows_)
+        return entryAt(row);
+    return rows_ > 0 ? entryAt(rows_ - 1) + 1 : playlist_.size();
 }
 
 void PlaylistRows::inserted(int first, int count) {
@@ -224,7 +269,7 @@ void PlaylistRows::inserted(int first, int count) {
 
 void PlaylistRows::reset() {
     beginResetModel();
-    rows_ = playlist_.size();
+    rows_ = filter_.count();
     playing_ = player_.playingEntry();
     endResetModel();
 }
@@ -237,8 +282,15 @@ void PlaylistRows::filesChanged() {
 void PlaylistRows::playingChanged(int entry) {
     const int before = playing_;
     playing_ = entry;
-    for (const int row : {before, entry}) {
+    for (const int changed : {before, entry}) {
+        const int row = filter_.rowOf(changed);
         if (row >= 0 && row < rows_)
             emit dataChanged(index(row, 0), index(row, 1));
     }
+}
+
+void PlaylistRows::queueChanged() {
+    // The places of the rest change with the one that went or came.
+    if (rows_ > 0)
+        emit dataChanged(index(0, NameColumn), index(rows_ - 1, NameColumn));
 }

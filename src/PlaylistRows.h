@@ -1,17 +1,23 @@
 #pragma once
 
+#include "core/EntryOrder.h"
+
 #include <QAbstractTableModel>
 
+class PlayerCore;
 class Player;
 class Playlist;
+class PlaylistFilter;
 
-// The playlist window's rows: a view of the core's playlist, one row per entry, following the
-// playlist's notices. Nothing is copied per entry, so a long list costs little.
+// The playlist window's rows: a view of the core's playlist, one row per entry the filter shows
+// (every entry while the user looks for nothing), following the filter's notices. Nothing is
+// copied per entry, so a long list costs little. A queued entry's name shows its place in the
+// queue.
 class PlaylistRows : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    PlaylistRows(Playlist& playlist, Player& player, QObject* parent = nullptr);
+    PlaylistRows(PlayerCore& core, const PlaylistFilter& filter, QObject* parent = nullptr);
 
     // "Nazwa" and "Długosc:", then the columns the user may add from the header's menu, in the
     // order of Preferences::ExtraColumn.
@@ -28,6 +34,11 @@ public:
         ColumnCount
     };
     static constexpr int firstExtraColumn = TitleColumn;
+    // What a click on the column's header sorts the list by, and the other way round.
+    static EntryOrder::Key sortKeyOf(int column);
+    static int columnOf(EntryOrder::Key key);
+    // The entry a row shows, -1 for none.
+    int entryAt(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -52,11 +63,17 @@ private:
     void reset();
     void filesChanged();
     void playingChanged(int entry);
-    QVariant display(int row, int column) const;
-    QString toolTip(int row) const;
+    void queueChanged();
+    QVariant display(int entry, int column) const;
+    QString nameShown(int entry) const;
+    QString toolTip(int entry) const;
+    // Where rows dragged in the view go: before the entry of the row, or after the last shown.
+    int entryBefore(int row) const;
 
+    PlayerCore& core_;
     Playlist& playlist_;
     Player& player_;
-    int rows_ = 0; // what the view was told, which may trail the playlist within a notice
-    int playing_ = -1;
+    const PlaylistFilter& filter_;
+    int rows_ = 0;     // what the view was told, which may trail the filter within a notice
+    int playing_ = -1; // the entry
 };

@@ -1,5 +1,7 @@
 #include "Unit2.h"
 
+#include "KeptKeys.h"
+#include "PlayerKeys.h"
 #include "PlaylistColumns.h"
 #include "PlaylistRows.h"
 #include "ScreenFit.h"
@@ -19,6 +21,7 @@
 #include "text/MediaKinds.h"
 #include "text/PathText.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -41,7 +44,7 @@ QString loadFilter() {
 } // namespace
 
 TForm2::TForm2(PlayerCore& core)
-    : core_(core), rows_(new PlaylistRows(core.playlist, core.player, this)) {
+    : core_(core), filter_(core.playlist), rows_(new PlaylistRows(core, filter_, this)) {
     ListView1->setModel(rows_);
     fitColumns();
     columns_ = new PlaylistColumns(*ListView1, core.preferences);
@@ -51,6 +54,10 @@ TForm2::TForm2(PlayerCore& core)
             guardedSlot([this](const QModelIndex& index) { ListView1DblClick(index.row()); }));
     connect(Usu1, &QAction::triggered, this, guardedSlot([this] { Usu1Click(); }));
     connect(Wyczylist1, &QAction::triggered, this, guardedSlot([this] { Wyczylist1Click(); }));
+    connectListActions();
+    new PlayerKeys(*this, core.player);
+    new KeptKeys(*ListView1, {Qt::Key_Up, Qt::Key_Down});
+    filterField->installEventFilter(this);
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
     ListView1->verticalScrollBar()->installEventFilter(this);
@@ -66,10 +73,37 @@ TForm2::~TForm2() {
     DragAcceptFiles(WindowHandles::handleOf(ListView1), 0);
 }
 
+void TForm2::connectListActions() {
+    const auto on = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, guardedSlot(std::move(handler)));
+    };
+    on(playNextAction, [this] { playNextClick(); });
+    on(unqueueAction, [this] { unqueueClick(); });
+    on(removeMissingAction, [this] { removeMissingClick(); });
+    on(removeDuplicatesAction, [this] { removeDuplicatesClick(); });
+    on(undoAction, [this] { core_.edits.undo(); });
+    on(redoAction, [this] { core_.edits.redo(); });
+    on(findAction, [this] { findInList(); });
+    connect(&core_.edits, &EditHistory::changed, this,
+            guardedSlot([this] { showWhatCanBeUndone(); }));
+    showWhatCanBeUndone();
+    QHeaderView* header = ListView1->horizontalHeader();
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this,
+            guardedSlot([this](int column) { sortByColumn(column); }));
+    connect(filterField, &QLineEdit::textChanged, this,
+            guardedSlot([this](const QString& text) { filterTyped(text); }));
+    connect(filterField, &QLineEdit::returnPressed, this,
+            guardedSlot([this] { playFirstMatch(); }));
+}
+
 void TForm2::followCore() {
     connect(&core_.playlist, &Playlist::entriesInserted, this,
             guardedSlot([this](int first, int count) { DodajWiersz(first, count); }));
     connect(&core_.playlist, &Playlist::entriesReset, this, guardedSlot([this] { PokazIlosc(); }));
+    connect(&core_.sorter, &ListSorter::sortedByChanged, this,
+            guardedSlot([this] { showSortOrder(); }));
+    connect(&filter_, &PlaylistFilter::rowsReset, this, guardedSlot([this] { PokazIlosc(); }));
     connect(&core_.playlist, &Playlist::totalChanged, this,
             guardedSlot([this] { PokazCzasTrwania(); }));
     connect(&core_.lengths, &LengthReader::progress, this,
@@ -106,8 +140,9 @@ void TForm2::showPlaying(int entry) {
     // the user works in the list, so that the row about to be clicked stays under the pointer.
     if (userWorksInTheList())
         return;
-    if (entry >= 0 && entry < rows_->rowCount())
-        ListView1->scrollTo(rows_->index(entry, 0));
+    const int row = filter_.rowOf(entry);
+    if (row >= 0 && row < rows_->rowCount())
+        ListView1->scrollTo(rows_->index(row, 0));
 }
 
 bool TForm2::userWorksInTheList() const {
@@ -135,6 +170,14 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == filterField && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Esc shows the whole list again; once more, and the list takes the keys.
+        if (filterField->text().isEmpty())
+            ListView1->setFocus(Qt::ShortcutFocusReason);
+        filterField->clear();
+        return true;
+    }
     if (touchesTheList(watched, event))
         lastTouched_.start();
     if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonPress)
@@ -167,17 +210,20 @@ void TForm2::allowRenameByThisClick(const QMouseEvent& press) {
     lastClickedRow_ = press.button() == Qt::LeftButton ? row : -1;
 }
 
-std::vector<int> TForm2::selectedRows() const {
-    std::vector<int> rows;
-    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    return rows;
+std::vector<int> TForm2::selectedEntries() const {
+    std::vector<int> entries;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows()) {
+        if (const int entry = rows_->entryAt(index.row()); entry >= 0)
+            entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 void TForm2::Usu1Click() {
-    const std::vector<int> rows = selectedRows();
-    if (!rows.empty())
-        core_.player.removeEntries(rows);
+    const std::vector<int> entries = selectedEntries();
+    if (!entries.empty())
+        core_.edits.remove(entries);
 }
 
 void TForm2::Wyczylist1Click() {
@@ -187,7 +233,58 @@ void TForm2::Wyczylist1Click() {
     if (count >= askBeforeClearingFrom &&
         !Dialogs::question(QString::fromUtf8("Usunąć z listy wszystkie pozycje (%1)?").arg(count)))
         return;
-    core_.player.clearEntries();
+    core_.edits.clear();
+}
+
+void TForm2::playNextClick() {
+    core_.player.queueEntries(selectedEntries());
+}
+
+void TForm2::unqueueClick() {
+    core_.player.unqueueEntries(selectedEntries());
+}
+
+void TForm2::removeMissingClick() {
+    Dialogs::messageBox(Messages::missingRemoved(core_.edits.removeMissing()));
+}
+
+void TForm2::removeDuplicatesClick() {
+    Dialogs::messageBox(Messages::duplicatesRemoved(core_.edits.removeDuplicates()));
+}
+
+void TForm2::showWhatCanBeUndone() {
+    undoAction->setEnabled(core_.edits.canUndo());
+    redoAction->setEnabled(core_.edits.canRedo());
+}
+
+void TForm2::sortByColumn(int column) {
+    const EntryOrder::Key key = PlaylistRows::sortKeyOf(column);
+    const std::optional<ListSorter::Order>& sorted = core_.sorter.sortedBy();
+    core_.sorter.sort(key, sorted && sorted->key == key && !sorted->descending);
+    showSortOrder(); // as it stands until the sort comes in, whatever the click did to it
+}
+
+void TForm2::showSortOrder() {
+    QHeaderView* header = ListView1->horizontalHeader();
+    const std::optional<ListSorter::Order>& sorted = core_.sorter.sortedBy();
+    header->setSortIndicatorShown(sorted.has_value());
+    if (sorted)
+        header->setSortIndicator(PlaylistRows::columnOf(sorted->key),
+                                 sorted->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TForm2::filterTyped(const QString& text) {
+    filter_.setQuery(text.toStdString());
+}
+
+void TForm2::playFirstMatch() {
+    if (filter_.count() > 0)
+        core_.player.playEntry(filter_.entryAt(0));
+}
+
+void TForm2::findInList() {
+    filterField->setFocus(Qt::ShortcutFocusReason);
+    filterField->selectAll();
 }
 
 void TForm2::DodajWiersz(int /*first*/, int /*count*/) {
@@ -196,7 +293,9 @@ void TForm2::DodajWiersz(int /*first*/, int /*count*/) {
 }
 
 void TForm2::PokazIlosc() {
-    Label2->setText(QString::number(core_.playlist.size()));
+    const int all = core_.playlist.size();
+    Label2->setText(filter_.active() ? QStringLiteral("%1 / %2").arg(filter_.count()).arg(all)
+                                     : QString::number(all));
 }
 
 void TForm2::PokazCzasTrwania() {
@@ -205,7 +304,8 @@ void TForm2::PokazCzasTrwania() {
     Label4->setText(QString::fromUtf8(zmiana_formatu_czasu(static_cast<int>(total))));
 }
 
-void TForm2::ZaznaczWiersz(int row) {
+void TForm2::ZaznaczWiersz(int entry) {
+    const int row = filter_.rowOf(entry);
     if (row < 0 || row >= rows_->rowCount())
         return;
     ListView1->selectionModel()->select(rows_->index(row, 0), QItemSelectionModel::ClearAndSelect |
@@ -295,7 +395,7 @@ void TForm2::PokazBladWczytania(const std::string& path, const FileError& error)
 }
 
 void TForm2::ListView1DblClick(int row) {
-    core_.player.playEntry(row);
+    core_.player.playEntry(rows_->entryAt(row));
 }
 
 void TForm2::ApplicationEvents1Message(MSG& msg, bool& handled) {

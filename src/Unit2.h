@@ -3,6 +3,7 @@
 #include "Unit2Layout.h"
 
 #include "core/DroppedFiles.h"
+#include "core/PlaylistFilter.h"
 #include "core/files/FileError.h"
 #include "core/formats/PlaylistContents.h"
 
@@ -18,7 +19,8 @@ class PlaylistRows;
 class QMouseEvent;
 
 // The playlist window: the rows of the core's playlist, the count and total, file drops,
-// double-click playback, and saving and loading playlist files.
+// double-click playback, and saving and loading playlist files; finding as you type, sorting by
+// a column, the queue, undo and redo, and tidying the list, all on the core.
 class TForm2 : public TForm2Layout {
 public:
     explicit TForm2(PlayerCore& core); // FormCreate: takes file drops on the list
@@ -26,12 +28,12 @@ public:
 
     // The rows of entries appended to the playlist, with the count.
     void DodajWiersz(int first, int count);
-    // Shows the number of entries.
+    // Shows the number of entries; "shown / all" while the filter hides some.
     void PokazIlosc();
     // Shows the total length of the entries.
     void PokazCzasTrwania();
-    // Marks the row selected, without moving the focus mark or scrolling.
-    void ZaznaczWiersz(int row);
+    // Marks the entry's row selected, without moving the focus mark or scrolling.
+    void ZaznaczWiersz(int entry);
 
     void Button1Click(); // save the playlist
     void Button2Click(); // append a saved playlist
@@ -42,6 +44,17 @@ public:
     void PokazBladWczytania(const std::string& path, const FileError& error);
     void Usu1Click();       // the selected entries leave the list
     void Wyczylist1Click(); // every entry leaves, after a question when there are many
+    void playNextClick();   // the selected entries join the queue
+    void unqueueClick();    // the selected entries leave the queue
+    void removeMissingClick();
+    void removeDuplicatesClick();
+    // A click on a column's header sorts the list by it; a second one, the other way round.
+    void sortByColumn(int column);
+    // The filter's field: what is typed filters the rows; Enter plays the first match.
+    void filterTyped(const QString& text);
+    void playFirstMatch();
+    // Ctrl+F: the filter's field takes the keys, with what it holds selected.
+    void findInList();
 
     // From this many entries on, clearing the list asks first.
     static constexpr int askBeforeClearingFrom = 20;
@@ -54,7 +67,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::vector<int> selectedRows() const;
+    // The entries of the selected rows, in the list's order.
+    std::vector<int> selectedEntries() const;
     static bool looksTooBig(const std::string& path);
     static bool savesAsM3u8(const std::string& path, const QString& chosenFilter);
     static std::string withKindsExtension(const std::string& path, bool m3u8);
@@ -65,11 +79,16 @@ private:
     void allowRenameByThisClick(const QMouseEvent& press);
     void showCoreAsItStands();
     void followCore();
+    void connectListActions();
+    void showWhatCanBeUndone();
+    // The header shows what the list is sorted by, while it is.
+    void showSortOrder();
     void PrzyjmijPliki(HDROP drop);
     // What a drop that needed sorting left out, and what its playlist files did.
     static void showDropOutcome(const DroppedFiles::Sorted& drop);
 
     PlayerCore& core_;
+    PlaylistFilter filter_;
     PlaylistRows* rows_;
     PlaylistColumns* columns_;
     QElapsedTimer lastTouched_; // invalid until the user first works in the list

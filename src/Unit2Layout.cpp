@@ -1,5 +1,7 @@
 #include "Unit2Layout.h"
 
+#include "KeyboardShortcuts.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QResizeEvent>
@@ -12,12 +14,17 @@ TForm2Layout::TForm2Layout() {
     QFont labelFont = font;
     labelFont.setPixelSize(13);
 
-    ListView1 = place(new QTableView(this), {0, 0, 440, 313}, Left | Top | Right | Bottom);
+    filterField = place(new QLineEdit(this), {0, 0, 440, 22}, Left | Top | Right);
+    filterField->setPlaceholderText(QString::fromUtf8("Szukaj na liście (Ctrl+F)"));
+    filterField->setAccessibleName(QString::fromUtf8("Szukaj na liście"));
+    filterField->setClearButtonEnabled(true);
+    ListView1 = place(new QTableView(this), {0, 24, 440, 289}, Left | Top | Right | Bottom);
     ListView1->setAccessibleName(QStringLiteral("Lista odtwarzania"));
     buildListView();
     Label1 = place(new QLabel(QString::fromUtf8("Ilosc elementów:"), this), {8, 315, 99, 16},
                    Left | Bottom);
-    Label2 = place(new QLabel(QStringLiteral("0"), this), {120, 315, 60, 16}, Left | Bottom);
+    // Wide enough for "100000 / 100000".
+    Label2 = place(new QLabel(QStringLiteral("0"), this), {120, 315, 120, 16}, Left | Bottom);
     Label3 = place(new QLabel(QStringLiteral("Czas trwania:"), this), {256, 315, 90, 16},
                    Right | Bottom);
     // Grows to the left from its right edge, as a right-aligned label does.
@@ -38,20 +45,51 @@ TForm2Layout::TForm2Layout() {
     buildListMenu();
 
     setTabOrder(Button1, Button2);
-    setTabOrder(Button2, ListView1);
+    setTabOrder(Button2, filterField);
+    setTabOrder(filterField, ListView1);
     setMinimumToFit();
     resize(clientWidth, clientHeight);
     move(876, 96);
 }
 
 void TForm2Layout::buildListMenu() {
-    Usu1 = new QAction(QString::fromUtf8("Usuń"), ListView1);
-    Usu1->setShortcut(QKeySequence::Delete);
+    using Keys = KeyboardShortcuts;
+    playNextAction = listAction("Odtwórz jako następny");
+    playNextAction->setShortcuts(Keys::keys(Keys::PlayNext));
+    playNextAction->setShortcutContext(Qt::WidgetShortcut);
+    unqueueAction = listAction("Usuń z kolejki");
+    addSeparator();
+    Usu1 = listAction("Usuń");
+    Usu1->setShortcuts(Keys::keys(Keys::RemoveRows));
     Usu1->setShortcutContext(Qt::WidgetShortcut);
-    Wyczylist1 = new QAction(QString::fromUtf8("Wyczyść listę"), ListView1);
-    ListView1->addAction(Usu1);
-    ListView1->addAction(Wyczylist1);
+    Wyczylist1 = listAction("Wyczyść listę");
+    removeMissingAction = listAction("Usuń brakujące pliki");
+    removeDuplicatesAction = listAction("Usuń duplikaty");
+    addSeparator();
+    // Anywhere in the window; the filter field keeps them for its own text while it has the focus.
+    undoAction = listAction("Cofnij");
+    undoAction->setShortcuts(Keys::keys(Keys::Undo));
+    undoAction->setShortcutContext(Qt::WindowShortcut);
+    redoAction = listAction("Ponów");
+    redoAction->setShortcuts(Keys::keys(Keys::Redo));
+    redoAction->setShortcutContext(Qt::WindowShortcut);
     ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    findAction = new QAction(this);
+    findAction->setShortcuts(Keys::keys(Keys::Find));
+    findAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(findAction);
+}
+
+QAction* TForm2Layout::listAction(const char* caption) {
+    auto* action = new QAction(QString::fromUtf8(caption), ListView1);
+    ListView1->addAction(action);
+    return action;
+}
+
+void TForm2Layout::addSeparator() {
+    auto* separator = new QAction(ListView1);
+    separator->setSeparator(true);
+    ListView1->addAction(separator);
 }
 
 void TForm2Layout::setMinimumToFit() {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -17,16 +18,25 @@ class TForm2Layout : public QWidget {
 public:
     TForm2Layout();
 
+    QLineEdit* filterField; // find as you type (Ctrl+F)
     QTableView* ListView1;
-    QLabel* Label1;             // "Ilosc elementów:"
-    QLabel* Label2;             // the entry count
-    QLabel* Label3;             // "Czas trwania:"
-    QLabel* Label4;             // the total length
-    QPushButton* Button1;       // Zapisz Playliste
-    QPushButton* Button2;       // Otwórz Playliste
-    QAction* Usu1;              // Usuń: the selected entries leave the list (Delete)
-    QAction* Wyczylist1;        // Wyczyść listę
-    QProgressBar* ProgressBar1; // between the buttons while lengths are read
+    QLabel* Label1;       // "Ilosc elementów:"
+    QLabel* Label2;       // the entry count; "shown / all" while filtered
+    QLabel* Label3;       // "Czas trwania:"
+    QLabel* Label4;       // the total length
+    QPushButton* Button1; // Zapisz Playliste
+    QPushButton* Button2; // Otwórz Playliste
+    QAction* Usu1;        // Usuń: the selected entries leave the list (Delete)
+    QAction* Wyczylist1;  // Wyczyść listę
+    // The rest of the list's context menu, and the window's keys for the list.
+    QAction* playNextAction;         // Odtwórz jako następny (Q)
+    QAction* unqueueAction;          // Usuń z kolejki
+    QAction* removeMissingAction;    // Usuń brakujące pliki
+    QAction* removeDuplicatesAction; // Usuń duplikaty
+    QAction* undoAction;             // Cofnij (Ctrl+Z)
+    QAction* redoAction;             // Ponów (Ctrl+Shift+Z)
+    QAction* findAction;             // Ctrl+F: to the filter field
+    QProgressBar* ProgressBar1;      // between the buttons while lengths are read
     TApplicationEvents* ApplicationEvents1;
 
     static constexpr int clientWidth = 440;
@@ -51,6 +61,8 @@ private:
     template <typename Control> Control* place(Control* control, QRect designed, int anchors);
     void buildListView();
     void buildListMenu();
+    QAction* listAction(const char* caption);
+    void addSeparator();
     // The smallest size at which no label runs into another and the list shows a few rows.
     void setMinimumToFit();
     QRect designedOf(const QWidget* control) const;

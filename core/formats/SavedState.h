@@ -19,6 +19,7 @@ struct WindowGeometry {
 struct SavedState {
     std::vector<std::string> playlist; // paths, as the playlist holds them
     int current = -1;                  // the current entry's index; -1 for none
+    std::vector<int> queue;            // entries to play next, in order (PlayQueue)
     std::int64_t positionMs = 0;       // where in the current entry playback stood
     int volume = 1000;                 // 0 (silent) to 1000 (full), as Glosnosc takes it
     bool random = false;

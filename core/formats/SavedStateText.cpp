@@ -121,10 +121,25 @@ public:
             state_.current = -1;
             state_.positionMs = 0;
         }
+        keepQueuedEntriesListed();
         return std::move(state_);
     }
 
 private:
+    // Entries queued that the list does not have, or queued twice, are passed over.
+    void keepQueuedEntriesListed() {
+        std::vector<int> kept;
+        std::vector<bool> queued(state_.playlist.size(), false);
+        for (const int entry : state_.queue) {
+            if (entry < 0 || entry >= static_cast<std::int64_t>(state_.playlist.size()) ||
+                queued[static_cast<unsigned>(entry)])
+                continue;
+            queued[static_cast<unsigned>(entry)] = true;
+            kept.push_back(entry);
+        }
+        state_.queue = std::move(kept);
+    }
+
     using Apply = std::function<bool(const std::vector<std::int64_t>&, SavedState&)>;
 
     static const Apply* known(std::string_view key) {
@@ -137,6 +152,9 @@ private:
              })},
             {"position", one([](std::int64_t v, SavedState& s) {
                  s.positionMs = std::max<std::int64_t>(v, 0);
+             })},
+            {"queued", one([](std::int64_t v, SavedState& s) {
+                 s.queue.push_back(clamped(v, -1, std::numeric_limits<int>::max()));
              })},
             {"resume-long-files",
              one([](std::int64_t v, SavedState& s) { s.resumeLongFiles = v != 0; })},
@@ -222,6 +240,8 @@ std::string SavedStateText::format(const SavedState& state) {
     line(text, "playlist-shown", state.playlistShown ? "1" : "0");
     line(text, "playlist-columns", std::to_string(state.playlistColumns));
     line(text, "tag-encoding", state.tagEncoding);
+    for (const int entry : state.queue)
+        line(text, "queued", std::to_string(entry));
     line(text, "resume-long-files", state.resumeLongFiles ? "1" : "0");
     for (const std::string& path : state.playlist)
         line(text, "entry", escaped(path));

@@ -17,10 +17,12 @@
 //   player-window 10 20 600 200
 //   playlist-window 620 20 300 400
 //   playlist-shown 1
+//   queued 4
 //   entry /home/ania/Muzyka/a.mp3
 //   end 5d1f0c6a9e3b2a71
 //
-// The first line names the format and its version; a newer version is not read. Entries keep
+// The first line names the format and its version; a newer version is not read. Each "queued"
+// line names an entry of the queue by its index, in the queue's order. Entries keep
 // their order; in a path "%", line feed and carriage return are written %25, %0A and %0D, every
 // other byte as it is. The last line carries a checksum (FNV-1a, 64 bits, in lowercase hex) of
 // all the bytes before it, so that a file cut short or damaged anywhere is told from a whole one

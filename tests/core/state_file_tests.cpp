@@ -26,6 +26,7 @@ SavedState fullState() {
                       "entry /udaje klucz.mp3",
                       "/a.mp3"};
     state.current = 2;
+    state.queue = {4, 0, 5};
     state.positionMs = 83'250;
     state.volume = 700;
     state.random = true;
@@ -144,6 +145,17 @@ TEST(SavedStateText, ValuesAreHeldToTheirRangesAndUnknownItemsPassedOver) {
              return s;
          }()},
         {header + "playlist-columns -4\n", SavedState{}},
+        // Queued entries the list has, each once, in the order written.
+        {header + "entry /a.mp3\nentry /b.mp3\nqueued 1\nqueued 2\nqueued 0\nqueued 1\n"
+                  "queued -1\n",
+         [] {
+             SavedState s;
+             s.playlist = {"/a.mp3", "/b.mp3"};
+             s.queue = {1, 0};
+             return s;
+         }()},
+        {header + "queued 0\n", SavedState{}},
+        {header + "queued first\n", std::nullopt},
         {header + "volume loud\n", std::nullopt},
         {header + "volume 1 2\n", std::nullopt},
         {header + "volume \n", std::nullopt},

@@ -389,6 +389,23 @@ TEST_F(MprisOnTheBus, TheControlPropertiesFollowWhatThePlayerCanDo) {
         EXPECT_EQ(get(player, rate).toDouble(), 1.0) << rate;
 }
 
+// An entry queued to play next is what the media keys' Next plays, and what the engine is
+// told follows, before the list goes on.
+TEST_F(MprisOnTheBus, NextPlaysTheQueuedEntryFirst) {
+    playFirstOfThree();
+    Player& played = Startup::playerCore().player;
+    played.queueEntries({2});
+    EXPECT_EQ(RecordingEngine::announced().back(), fixture("tone.wav"));
+    EXPECT_TRUE(get(player, "CanGoNext").toBool());
+    EXPECT_EQ(call(player, "Next").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(actions(), (Strings{"Zamknij()", "Laduj(" + fixture("tone.wav") + ")", "Play()"}));
+    EXPECT_TRUE(played.queue().empty());
+    // The list goes on from its current entry, the first.
+    RecordingEngine::clearCalls();
+    EXPECT_EQ(call(player, "Next").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(actions(), (Strings{"Zamknij()", "Laduj(" + fixture("tone.mp3") + ")", "Play()"}));
+}
+
 TEST_F(MprisOnTheBus, LoopStatusAndShuffleAreTheTwoCheckBoxesBothWays) {
     EXPECT_EQ(get(player, "LoopStatus").toString(), "None");
     EXPECT_FALSE(get(player, "Shuffle").toBool());

@@ -10,6 +10,7 @@
 #include <QAbstractSlider>
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -20,11 +21,11 @@ namespace {
 
 class KeyboardAndScreenReader : public PlayerWindows {
 protected:
-    // The widgets of the window a person works with: buttons, check boxes, bars and lists,
-    // without the parts that belong to another control (a list's header and scroll bars).
+    // The widgets of the window a person works with: buttons, check boxes, bars, lists and text
+    // fields, without the parts that belong to another control (a list's header and scroll bars).
     static bool isControl(QWidget* widget) {
         return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget) ||
-               qobject_cast<QAbstractItemView*>(widget);
+               qobject_cast<QAbstractItemView*>(widget) || qobject_cast<QLineEdit*>(widget);
     }
     static std::vector<QWidget*> controls(QWidget* window) {
         std::vector<QWidget*> found;
@@ -61,6 +62,7 @@ TEST_F(KeyboardAndScreenReader, EveryControlOfBothWindowsHasANameToBeReadOut) {
     EXPECT_EQ(spokenName(Form1->TrackBar1), QStringLiteral("Pozycja odtwarzania"));
     EXPECT_EQ(spokenName(Form1->TrackBar2), QString::fromUtf8("Głośność"));
     EXPECT_EQ(spokenName(Form2->ListView1), QStringLiteral("Lista odtwarzania"));
+    EXPECT_EQ(spokenName(Form2->filterField), QString::fromUtf8("Szukaj na liście"));
     // A caption that changes is read as it changes.
     EXPECT_EQ(spokenName(Form1->Button2), QStringLiteral("Odtwarzaj"));
 }

@@ -273,7 +273,8 @@ TEST_F(PlaylistWindow, LayoutAndHowControlsFollowTheWindowsEdges) {
     EXPECT_EQ(Form2->Button1->text(), "Zapisz Playliste");
     EXPECT_EQ(Form2->Button2->text(), QString::fromUtf8("Otwórz Playliste"));
     EXPECT_EQ(nextTabStop(Form2->Button1), Form2->Button2);
-    EXPECT_EQ(nextTabStop(Form2->Button2), Form2->ListView1);
+    EXPECT_EQ(nextTabStop(Form2->Button2), Form2->filterField);
+    EXPECT_EQ(nextTabStop(Form2->filterField), Form2->ListView1);
     EXPECT_EQ(nextTabStop(Form2->ListView1), Form2->Button1);
     EXPECT_FALSE(Form2->ListView1->tabKeyNavigation()); // Tab leaves the list, not the cell
     EXPECT_EQ(Form2->ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -284,8 +285,12 @@ TEST_F(PlaylistWindow, LayoutAndHowControlsFollowTheWindowsEdges) {
     const QRect list = Form2->ListView1->geometry();
     const QRect save = Form2->Button1->geometry();
     const QRect load = Form2->Button2->geometry();
+    const QRect filter = Form2->filterField->geometry();
+    EXPECT_LT(filter.bottom(), list.top()); // above the list, over its whole width
+    EXPECT_EQ(filter.width(), list.width());
     Form2->resize(Form2->width() + 100, Form2->height() + 50);
     EXPECT_EQ(Form2->ListView1->geometry(), list.adjusted(0, 0, 100, 50));
+    EXPECT_EQ(Form2->filterField->geometry(), filter.adjusted(0, 0, 100, 0));
     EXPECT_EQ(Form2->Button1->geometry(), save.translated(0, 50));
     EXPECT_EQ(Form2->Button2->geometry(), load.translated(100, 50));
 }

@@ -1,0 +1,98 @@
+// Sorting by a column in the background: the order comes back as one step to undo, a list changed
+// while it was sorted is sorted again as it is then, and what the list is sorted by lasts until
+// something else changes the order.
+#include "core/EditHistory.h"
+#include "core/ListSorter.h"
+#include "core/Player.h"
+#include "core/PlayerState.h"
+#include "core/Playlist.h"
+#include "engine/fake/RecordingEngine.h"
+#include "tests/support/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Key = EntryOrder::Key;
+using Order = ListSorter::Order;
+
+class Sorting : public ::testing::Test {
+protected:
+    Sorting() {
+        RecordingEngine::reset();
+        stan = StanNicNieOtwarto;
+        indeks = 0;
+    }
+    bool sortCameIn() {
+        return EventLoop::runUntil([this] { return !sorter.busy(); }, 30s);
+    }
+    // Paths named after numbers, backwards: enough of them that the collating is shared out.
+    static Strings backwards(int count) {
+        Strings paths;
+        for (int i = count; i > 0; --i)
+            paths.push_back("/m/utwór " + std::to_string(i) + ".mp3");
+        return paths;
+    }
+
+    int argc = 1;
+    char name[8] = "testy";
+    char* argv[1] = {name};
+    QCoreApplication application{argc, argv};
+    Playlist playlist;
+    Player player{playlist};
+    EditHistory history{player};
+    ListSorter sorter{playlist, history};
+};
+
+TEST_F(Sorting, TheOrderComesBackAsOneStepToUndo) {
+    playlist.append(backwards(30000));
+    history.forget();
+    int told = 0;
+    QObject::connect(&sorter, &ListSorter::sortedByChanged, [&] { ++told; });
+    sorter.sort(Key::Name, false);
+    EXPECT_TRUE(sorter.busy());
+    ASSERT_TRUE(sortCameIn());
+    EXPECT_EQ(playlist.first(), "/m/utwór 1.mp3");
+    EXPECT_EQ(playlist.at(9), "/m/utwór 10.mp3");
+    EXPECT_EQ(playlist.last(), "/m/utwór 30000.mp3");
+    EXPECT_EQ(sorter.sortedBy(), (Order{Key::Name, false}));
+    EXPECT_EQ(told, 1);
+
+    history.undo();
+    EXPECT_EQ(playlist.first(), "/m/utwór 30000.mp3");
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_EQ(sorter.sortedBy(), std::nullopt); // another change to the order
+    EXPECT_EQ(told, 2);
+}
+
+TEST_F(Sorting, AListChangedMeanwhileIsSortedAsItIsThen) {
+    playlist.append(backwards(30000));
+    sorter.sort(Key::Name, true);
+    playlist.append(Strings{"/m/utwór 99999.mp3"});
+    player.removeEntries({0}); // utwór 30000
+    ASSERT_TRUE(sortCameIn());
+    EXPECT_EQ(playlist.size(), 30000);
+    EXPECT_EQ(playlist.first(), "/m/utwór 99999.mp3");
+    EXPECT_EQ(playlist.at(1), "/m/utwór 29999.mp3");
+    EXPECT_EQ(sorter.sortedBy(), (Order{Key::Name, true}));
+}
+
+TEST_F(Sorting, TheLastSortAskedForIsTheOneMade) {
+    playlist.append(backwards(3000));
+    sorter.sort(Key::Name, true);
+    sorter.sort(Key::Path, false);
+    ASSERT_TRUE(sortCameIn());
+    EventLoop::deliverPosted(); // the first sort's result too, if it came later
+    EXPECT_EQ(playlist.first(), "/m/utwór 1.mp3");
+    EXPECT_EQ(playlist.last(), "/m/utwór 3000.mp3");
+    EXPECT_EQ(sorter.sortedBy(), (Order{Key::Path, false}));
+    playlist.append(Strings{"/m/a.mp3"});
+    EXPECT_EQ(sorter.sortedBy(), std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// The player's keys in both windows: each does what its control does, wherever the focus is,
+// but a focused text field, the list and the bars keep the keys they need; and the box under
+// Info lists them all.
+#include "app/Startup.h"
+#include "core/PlayerCore.h"
+#include "src/KeyboardShortcuts.h"
+#include "tests/support/PlayerWindows.h"
+
+#include <QApplication>
+#include <QTest>
+
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class Keyboard : public PlayerWindows {
+protected:
+    // a, b, c of 100 s each, b playing 40 s in.
+    void playingBAt40() {
+        for (const char* path : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"})
+            RecordingEngine::setLength(path, 100);
+        drop({"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
+        doubleClickRow(1);
+        RecordingEngine::setPosition(40);
+        RecordingEngine::clearCalls();
+    }
+    static void activate(QWidget* window) {
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    // The key pressed in the window, on the widget holding the focus there.
+    Strings press(QWidget* focused, int key, Qt::KeyboardModifiers modifiers = {}) {
+        RecordingEngine::clearCalls();
+        focused->setFocus();
+        QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+        deliverPosted();
+        return calls();
+    }
+};
+
+TEST_F(Keyboard, ThePlayersKeysWorkInBothWindowsWhereverTheFocusIs) {
+    playingBAt40();
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        Strings calls;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, {}, {"Pozycja()", "OdtwarzajOdPozycji(45000)"}},
+        {Qt::Key_Left, {}, {"Pozycja()", "OdtwarzajOdPozycji(35000)"}},
+        {Qt::Key_Right, Qt::ShiftModifier, {"Pozycja()", "OdtwarzajOdPozycji(70000)"}},
+        {Qt::Key_Left, Qt::ShiftModifier, {"Pozycja()", "OdtwarzajOdPozycji(10000)"}},
+        {Qt::Key_Minus, {}, {"Glosnosc(900)"}},
+        {Qt::Key_Plus, {}, {"Glosnosc(1000)"}},
+        {Qt::Key_Space, {}, {"Pause()"}},
+        {Qt::Key_Space, {}, {"Play()"}},
+        {Qt::Key_N,
+         Qt::ControlModifier,
+         {"Zamknij()", "Laduj(/m/c.mp3)", "Play()", "Dlugosc(/m/c.mp3)"}},
+        {Qt::Key_P,
+         Qt::ControlModifier,
+         {"Zamknij()", "Laduj(/m/b.mp3)", "Play()", "Dlugosc(/m/b.mp3)"}},
+    };
+    // The main window with the focus on a button, whose own key Space would be; the playlist
+    // window with it on the list.
+    for (QWidget* focused :
+         {static_cast<QWidget*>(Form1->Button6), static_cast<QWidget*>(Form1->CheckBox1),
+          static_cast<QWidget*>(Form2->ListView1)}) {
+        activate(focused->window());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(focused->metaObject()->className() + std::string(" key ") +
+                         std::to_string(c.key) + (c.modifiers ? " with a modifier" : ""));
+            EXPECT_EQ(press(focused, c.key, c.modifiers), c.calls);
+        }
+        EXPECT_FALSE(Form1->CheckBox1->isChecked());
+        EXPECT_TRUE(Form2->isVisible() || focused->window() == Form1);
+    }
+    // Up and Down change the volume too, but not in the list (below).
+    activate(Form1);
+    EXPECT_EQ(press(Form1->Button2, Qt::Key_Down), Strings{"Glosnosc(900)"});
+    EXPECT_EQ(press(Form1->Button2, Qt::Key_Up), Strings{"Glosnosc(1000)"});
+    EXPECT_EQ(Form1->TrackBar2->value(), 10);
+}
+
+TEST_F(Keyboard, TextFieldsTheListAndTheBarsKeepTheKeysTheyNeed) {
+    playingBAt40();
+    activate(Form2);
+    // The filter field types what is typed, and moves its cursor with the arrows.
+    Form2->filterField->setFocus();
+    QTest::keyClicks(Form2->filterField, QStringLiteral("a b+-"));
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home})
+        QTest::keyClick(Form2->filterField, key);
+    QTest::keyClick(Form2->filterField, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(Form2->filterField, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Form2->filterField, Qt::Key_Delete);
+    QTest::keyClicks(Form2->filterField, QStringLiteral("x y"));
+    EXPECT_EQ(Form2->filterField->text(), "x y");
+    EXPECT_TRUE(calls().empty()) << ::testing::PrintToString(calls());
+    // What a text field does not type with still works there.
+    EXPECT_EQ(press(Form2->filterField, Qt::Key_N, Qt::ControlModifier)[1], "Laduj(/m/c.mp3)");
+    Form2->filterField->clear();
+
+    // The rename editor, the same.
+    Form2->ListView1->setFocus();
+    Form2->ListView1->setCurrentIndex(Form2->ListView1->model()->index(0, 0));
+    QTest::keyClick(Form2->ListView1, Qt::Key_F2);
+    QWidget* editor = Form2->ListView1->indexWidget(Form2->ListView1->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    RecordingEngine::clearCalls();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Nowa nazwa +1"));
+    QTest::keyClick(editor, Qt::Key_Left);
+    QTest::keyClick(editor, Qt::Key_Return);
+    deliverPosted();
+    EXPECT_EQ(rows(0)[0], "Nowa nazwa +1");
+    EXPECT_TRUE(calls().empty()) << ::testing::PrintToString(calls());
+
+    // The list moves between rows with Up and Down.
+    Form2->ListView1->setCurrentIndex(Form2->ListView1->model()->index(0, 0));
+    EXPECT_TRUE(press(Form2->ListView1, Qt::Key_Down).empty());
+    EXPECT_EQ(Form2->ListView1->currentIndex().row(), 1);
+    EXPECT_TRUE(press(Form2->ListView1, Qt::Key_Up).empty());
+    EXPECT_EQ(Form2->ListView1->currentIndex().row(), 0);
+
+    // The bars step with their arrows: the seek bar by a second, the volume bar by its step.
+    activate(Form1);
+    Form1->Timer1Timer();
+    EXPECT_EQ(press(Form1->TrackBar1, Qt::Key_Right), Strings{"OdtwarzajOdPozycji(41000)"});
+    EXPECT_EQ(press(Form1->TrackBar2, Qt::Key_Left), Strings{"Glosnosc(900)"});
+}
+
+TEST_F(Keyboard, NothingOpenNothingSeeks) {
+    activate(Form1);
+    EXPECT_TRUE(press(Form1->Button2, Qt::Key_Right).empty());
+    EXPECT_TRUE(press(Form1->Button2, Qt::Key_Left, Qt::ShiftModifier).empty());
+}
+
+TEST_F(Keyboard, InfoListsEveryKeyInOneBox) {
+    Form1->shortcutsItem->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    const QString text = dialogs.boxes[0].text;
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Skróty klawiszowe\n\n")));
+    for (const char* line :
+         {"Spacja – odtwarza lub wstrzymuje", "→ – przewija o 5 s do przodu",
+          "Shift+← – przewija o 30 s do tyłu", "Ctrl+N – następny utwór",
+          "Ctrl+Z – cofa zmianę listy", "Q – odtwarza zaznaczone pozycje jako następne",
+          "Ctrl+O – otwiera plik", "Ctrl+Q – zamyka odtwarzacz"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 2 + KeyboardShortcuts::KeyCount - 1);
+    // The actions take their keys from the same table.
+    EXPECT_EQ(Form2->undoAction->shortcuts(), KeyboardShortcuts::keys(KeyboardShortcuts::Undo));
+    EXPECT_EQ(Form1->Otwrz1->shortcuts(), KeyboardShortcuts::keys(KeyboardShortcuts::Open));
+}
+
+} // namespace
