@@ -20,15 +20,17 @@ template <typename Handler> void guarded(Handler&& handler) noexcept {
     }
 }
 
+// Calls the handler with the signal's arguments, or with none when it takes none.
+template <typename Handler, typename... Args>
+void callSlot(const Handler& handler, Args&&... args) {
+    if constexpr (std::is_invocable_v<const Handler&, Args...>)
+        handler(std::forward<Args>(args)...);
+    else
+        handler();
+}
+
 // Wraps a handler for connecting to a Qt signal; a handler that takes no arguments ignores the
 // signal's.
 template <typename Handler> auto guardedSlot(Handler handler) {
-    return [handler](auto&&... args) {
-        guarded([&] {
-            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
-                handler(args...);
-            else
-                handler();
-        });
-    };
+    return [handler](auto&&... args) { guarded([&] { callSlot(handler, args...); }); };
 }

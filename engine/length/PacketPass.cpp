@@ -14,8 +14,8 @@ namespace {
 // A sample ends after a second of playing time or a few megabytes of packets, whichever comes
 // first. A player meets undecodable stretches at the start of damaged files, but a few megabytes
 // of them without a frame mean that none will come.
-constexpr double sampleSeconds = 1.0;
-constexpr std::int64_t sampleBytes = 4 * 1024 * 1024;
+constexpr double sampledSecondsEnough = 1.0;
+constexpr std::int64_t sampledBytesEnough = 4 * 1024 * 1024;
 
 int timedStream(const AVFormatContext* context) {
     for (const AVMediaType type : {AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_VIDEO}) {
@@ -40,7 +40,8 @@ PacketPass::PacketPass(DemuxedFile& file, const Deadline& deadline)
 void PacketPass::readSample() {
     if (!check_.possible())
         return; // no stream the player would play can be decoded: no need to read
-    while (reading() && bytes_ < sampleBytes && !(decodes() && seconds() >= sampleSeconds))
+    while (reading() && bytes_ < sampledBytesEnough &&
+           !(decodes() && seconds() >= sampledSecondsEnough))
         readOne();
 }
 
