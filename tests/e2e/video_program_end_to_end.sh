@@ -70,12 +70,12 @@ open_file() {
     fail "the file dialog did not take $1"
 }
 
-# Plays the first entry by a double-click on its row.
+# Plays the first entry by a double-click on its row (below the find field and the header).
 play_first() {
     local playlist
     playlist=$(shown "Lista odtwarzania")
     xdotool windowactivate --sync "$playlist"
-    xdotool mousemove --window "$playlist" 60 30 click --repeat 2 --delay 80 1
+    xdotool mousemove --window "$playlist" 60 56 click --repeat 2 --delay 80 1
 }
 
 expect_video() {
