@@ -13,11 +13,29 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <climits>
+#include <memory>
 #include <string_view>
 
 namespace {
+
+// The cover file names players agree on, the likeliest first.
+constexpr std::array<std::string_view, 9> coverNames{"cover.jpg",  "cover.jpeg",  "cover.png",
+                                                     "folder.jpg", "folder.jpeg", "folder.png",
+                                                     "front.jpg",  "front.jpeg",  "front.png"};
+
+// Where a file name stands among them in any letter case; coverNames.size() for none.
+std::size_t coverNameRank(std::string_view name) {
+    for (std::size_t rank = 0; rank < coverNames.size(); ++rank)
+        if (AsciiCase::equal(name, coverNames[rank]))
+            return rank;
+    return coverNames.size();
+}
 
 // A picture inside a file bigger than this is damage, not a cover.
 constexpr int largestEmbeddedPicture = 32 << 20;
@@ -96,17 +114,28 @@ std::string CoverArt::folder() {
 }
 
 std::string CoverArt::besideFile(const std::string& mediaPath) {
-    const QDir folder(QString::fromStdString(PathText::folderOf(mediaPath)));
-    const QStringList names = folder.entryList(QDir::Files | QDir::Readable | QDir::Hidden);
-    constexpr std::array<std::string_view, 3> bases{"cover", "folder", "front"};
-    constexpr std::array<std::string_view, 3> extensions{".jpg", ".jpeg", ".png"};
-    for (const std::string_view base : bases)
-        for (const std::string_view extension : extensions)
-            for (const QString& name : names)
-                if (AsciiCase::equal(name.toStdString(),
-                                     std::string(base) + std::string(extension)))
-                    return folder.filePath(name).toStdString();
-    return {};
+    // The folder's names one by one, none of them kept: a folder of 10,000 songs costs its
+    // listing's reading, not a copy of it, each time another of them plays.
+    const std::string folder = PathText::folderOf(mediaPath);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(
+        ::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    if (!listing)
+        return {};
+    std::string best;
+    std::size_t bestRank = coverNames.size();
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::size_t rank = coverNameRank(entry->d_name);
+        if (rank >= bestRank)
+            continue;
+        const std::string path = folder + entry->d_name; // the folder ends in its slash
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(path.c_str(), R_OK) == 0) {
+            best = path;
+            bestRank = rank;
+        }
+    }
+    return best;
 }
 
 void CoverArt::playingChanged(int entry) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,6 +24,7 @@ TEST(CoverBesideTheFile, IsFoundByItsUsualNamesInAnyCase) {
     const std::string song = folder.filePath("piosenka.mp3").toStdString();
     for (const char* other : {"front.png", "okladka.jpg", "cover.txt", "covers.jpg"})
         make(other);
+    QDir(folder.path()).mkdir("cover.png"); // a folder of that name is no cover
     EXPECT_EQ(CoverArt::besideFile(song), folder.filePath("front.png").toStdString());
     make("FOLDER.jpeg");
     EXPECT_EQ(CoverArt::besideFile(song), folder.filePath("FOLDER.jpeg").toStdString());
