@@ -12,9 +12,8 @@ class Player;
 
 // The user's changes to the list, each of which can be undone and redone: removals (a clear of
 // 100,000 entries among them, as one step), moves, new orders (sorts), and entries added from
-// anywhere. The
-// windows change the list through here; the changes go through the Player, so that the current
-// and the playing entry keep their places as with any other change.
+// anywhere. The windows change the list through here; the changes go through the Player, so that
+// the current and the playing entry keep their places as with any other change.
 //
 // Each step keeps what takes it back, by position: entries removed keep their files as they were
 // (Playlist::Taken), so that undoing a clear reads no length again and copies nothing. A change to
