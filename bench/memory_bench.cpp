@@ -10,6 +10,7 @@
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/Figures.h"
 #include "bench/support/MediaCorpus.h"
+#include "bench/support/ScratchFolder.h"
 #include "bench/support/SoundServer.h"
 #include "bench/support/WindowWatch.h"
 
@@ -39,25 +40,6 @@ namespace {
 constexpr auto settle = 5s;
 constexpr double restBar = 1.6;
 constexpr double playingBar = 1.25;
-
-// A folder of the benchmark's own, gone with it.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "odtwarzacz-memory-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no scratch folder");
-        root_ = pattern;
-    }
-    ~Scratch() { fs::remove_all(root_); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    fs::path operator/(const std::string& name) const { return root_ / name; }
-
-private:
-    fs::path root_;
-};
 
 // An MP3 long enough to be measured while it plays: 40 s, stereo, 44.1 kHz, 128 kbit/s. In a
 // folder of its own, as in a music collection, not among the corpus's ten thousand files: the
@@ -125,7 +107,7 @@ struct Program {
 };
 
 // A user of its own for each start: no saved state, no other instance to hand over to.
-void freshUser(const Scratch& scratch, int start) {
+void freshUser(const ScratchFolder& scratch, int start) {
     const fs::path home = scratch / ("user-" + std::to_string(start));
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all);
@@ -136,7 +118,7 @@ void freshUser(const Scratch& scratch, int start) {
     setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
 }
 
-void atRest(Program& program, WindowWatch& watch, const Scratch& scratch, int start) {
+void atRest(Program& program, WindowWatch& watch, const ScratchFolder& scratch, int start) {
     freshUser(scratch, start);
     const auto started = std::chrono::steady_clock::now();
     const int process = watch.startShown(program.command);
@@ -146,7 +128,7 @@ void atRest(Program& program, WindowWatch& watch, const Scratch& scratch, int st
     WindowWatch::end(process);
 }
 
-void whilePlaying(Program& program, WindowWatch& watch, const Scratch& scratch, int start,
+void whilePlaying(Program& program, WindowWatch& watch, const ScratchFolder& scratch, int start,
                   const std::string& file) {
     freshUser(scratch, start);
     std::vector<std::string> command = program.command;
@@ -205,7 +187,7 @@ int main(int argc, char** argv) try {
     if (access(AUDACIOUS, X_OK) != 0)
         throw std::runtime_error("no " AUDACIOUS " (the audacious package)");
     WindowWatch watch(display);
-    const Scratch scratch;
+    const ScratchFolder scratch("memory");
     const SoundServer sound((scratch / "sound").string());
     const std::string file = song();
     Program bare{"bare Qt window with a label", {BARE_WINDOW}, {}, {}, {}, {}};

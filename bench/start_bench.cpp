@@ -7,6 +7,7 @@
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/Figures.h"
 #include "bench/support/MediaCorpus.h"
+#include "bench/support/ScratchFolder.h"
 #include "bench/support/WindowWatch.h"
 
 #include "core/formats/StateFile.h"
@@ -33,25 +34,6 @@ struct Program {
     std::vector<double> cpu;
 };
 
-// A folder of the benchmark's own, gone with it.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "odtwarzacz-start-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no scratch folder");
-        root_ = pattern;
-    }
-    ~Scratch() { fs::remove_all(root_); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    fs::path operator/(const std::string& name) const { return root_ / name; }
-
-private:
-    fs::path root_;
-};
-
 // A user's configuration with a list of three files, the second one current, 5 s in.
 void saveAList(const fs::path& config) {
     SavedState state;
@@ -62,7 +44,7 @@ void saveAList(const fs::path& config) {
     StateFile::save(state, (config / "odtwarzacz" / "state").string());
 }
 
-void startOnce(Program& program, WindowWatch& watch, const Scratch& scratch, int start) {
+void startOnce(Program& program, WindowWatch& watch, const ScratchFolder& scratch, int start) {
     setenv("XDG_CONFIG_HOME", program.configFolder.c_str(), 1);
     // A runtime folder of its own, so that no start finds the last one's single-instance socket.
     const fs::path runtime = scratch / ("runtime-" + std::to_string(start));
@@ -82,7 +64,7 @@ int main(int argc, char** argv) try {
     const int starts = argc > 1 ? std::atoi(argv[1]) : 21;
     const std::string display = BenchDisplay::name();
     WindowWatch watch(display);
-    const Scratch scratch;
+    const ScratchFolder scratch("start");
     fs::create_directories(scratch / "first-run");
     saveAList(scratch / "with-a-list");
     Program bare{"bare Qt window with a label", {BARE_WINDOW}, scratch / "first-run", {}, {}, {}};

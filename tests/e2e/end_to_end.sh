@@ -27,16 +27,7 @@ fail() {
     exit 1
 }
 
-visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-
-wait_for_window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(visible_window "$1") && [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/windows.sh"
 
 wait_until_hidden() {
     for _ in $(seq 50); do
