@@ -1,14 +1,34 @@
 #include "StatedLength.h"
 
+#include "PlayedStreams.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 constexpr double lowestBytesPerSecond = 1000.0 / 8;
+
+// How far the packets may stray from the stated time line: a video's first picture may come a
+// few frames in, the sound's priming samples may start it a little before 0, and an index tells
+// where the last packet starts, not where it ends.
+constexpr double timeLineSlack = 0.5;
+
+// Where the stream's index says its last packet ends, if it lists any.
+double indexedEndOf(AVStream* stream) {
+    const int entries = avformat_index_get_entries_count(stream);
+    const AVIndexEntry* last =
+        entries > 0 ? avformat_index_get_entry(stream, entries - 1) : nullptr;
+    if (!last || last->timestamp == AV_NOPTS_VALUE)
+        return NAN;
+    const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    return static_cast<double>(last->timestamp - start) * av_q2d(stream->time_base);
+}
 
 } // namespace
 
@@ -38,6 +58,27 @@ bool StatedLength::fits(double stated, double mediaBytes, double sampleBytes, do
         return true;
     const double holds = mediaBytes / (sampleBytes / sampleSeconds);
     return stated <= holds * tolerance;
+}
+
+double StatedLength::indexedEnd(const AVFormatContext* context) {
+    double latest = NAN;
+    for (const int stream : playedStreams(context)) {
+        const double end = indexedEndOf(context->streams[stream]);
+        if (std::isnan(latest) || end > latest)
+            latest = end;
+    }
+    return latest;
+}
+
+bool StatedLength::agrees(double stated, const AVFormatContext* context, double firstStart,
+                          double seenSeconds) {
+    // A figure libavformat took from the first and last timestamps is on the packets' own
+    // time line, wherever that starts (an MPEG transport stream's may start anywhere).
+    const bool countedFromZero = context->duration_estimation_method != AVFMT_DURATION_FROM_PTS;
+    if (countedFromZero && std::abs(firstStart) > timeLineSlack)
+        return false;
+    const double shown = std::max(seenSeconds, indexedEnd(context));
+    return !(shown > stated + timeLineSlack);
 }
 
 double StatedLength::longestIn(double mediaBytes) {
