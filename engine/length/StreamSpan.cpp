@@ -10,8 +10,16 @@ StreamSpan::StreamSpan(int stream, const AVRational& timeBase)
     : stream_(stream), secondsPerTick_(av_q2d(timeBase)) {}
 
 void StreamSpan::add(const AVPacket& packet) {
-    if (packet.stream_index != stream_ || packet.duration < 0)
+    if (packet.stream_index != stream_ || packet.duration < 0 || cutShort_)
         return;
+    // A packet cut short by the end of the file, its chunk claiming more bytes than the file
+    // holds (a flipped bit in a size), takes the rest of the file into itself: what a parser
+    // splits that into is no media, and the player's decoders give up on it. The stream's time
+    // ends where that packet begins.
+    if (packet.flags & AV_PKT_FLAG_CORRUPT) {
+        cutShort_ = true;
+        return;
+    }
     if (!timedYet_ && packet.duration == 0 && packet.pts == AV_NOPTS_VALUE) {
         ++untimedAtStart_;
         return;

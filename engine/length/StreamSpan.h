@@ -6,7 +6,7 @@ struct AVPacket;
 struct AVRational;
 
 // The playing time one stream's packets cover, from the start of the first to the end of the
-// last, in seconds.
+// last whole one, in seconds.
 class StreamSpan {
 public:
     StreamSpan(int stream, const AVRational& timeBase);
@@ -31,4 +31,5 @@ private:
     bool timedYet_ = false;
     double firstStart_ = NAN;
     double lastEnd_ = NAN;
+    bool cutShort_ = false; // a packet ran past the end of the file: nothing after it counts
 };
