@@ -10,36 +10,42 @@ StreamSpan::StreamSpan(int stream, const AVRational& timeBase)
     : stream_(stream), secondsPerTick_(av_q2d(timeBase)) {}
 
 void StreamSpan::add(const AVPacket& packet) {
-    if (packet.stream_index != stream_ || packet.duration < 0 || cutShort_)
+    if (packet.stream_index != stream_ || packet.duration < 0 || ended_)
         return;
-    // A packet cut short by the end of the file, its chunk claiming more bytes than the file
-    // holds (a flipped bit in a size), takes the rest of the file into itself: what a parser
-    // splits that into is no media, and the player's decoders give up on it. The stream's time
-    // ends where that packet begins.
-    if (packet.flags & AV_PKT_FLAG_CORRUPT) {
-        cutShort_ = true;
+    if (beforeCut_) {
+        times_ = *beforeCut_;
+        ended_ = true;
         return;
     }
-    if (!timedYet_ && packet.duration == 0 && packet.pts == AV_NOPTS_VALUE) {
-        ++untimedAtStart_;
+    if (packet.flags & AV_PKT_FLAG_CORRUPT)
+        beforeCut_ = times_;
+    count(packet);
+}
+
+void StreamSpan::count(const AVPacket& packet) {
+    if (!times_.timedYet && packet.duration == 0 && packet.pts == AV_NOPTS_VALUE) {
+        ++times_.untimedAtStart;
         return;
     }
     const auto duration = static_cast<double>(packet.duration);
-    const double before = timedYet_ ? 0 : duration * untimedAtStart_;
-    timedYet_ = true;
-    durations_ += before + duration;
+    const double before = times_.timedYet ? 0 : duration * times_.untimedAtStart;
+    times_.timedYet = true;
+    times_.durations += before + duration;
     if (packet.pts != AV_NOPTS_VALUE) {
         const auto start = static_cast<double>(packet.pts);
-        firstStart_ = std::isnan(firstStart_) ? start - before : std::min(firstStart_, start);
-        lastEnd_ = std::isnan(lastEnd_) ? start + duration : std::max(lastEnd_, start + duration);
+        times_.firstStart =
+            std::isnan(times_.firstStart) ? start - before : std::min(times_.firstStart, start);
+        times_.lastEnd = std::isnan(times_.lastEnd) ? start + duration
+                                                    : std::max(times_.lastEnd, start + duration);
     }
 }
 
 double StreamSpan::seconds() const {
-    const double byTimestamps = std::isnan(firstStart_) ? 0 : lastEnd_ - firstStart_;
-    return std::max(durations_, byTimestamps) * secondsPerTick_;
+    const double byTimestamps =
+        std::isnan(times_.firstStart) ? 0 : times_.lastEnd - times_.firstStart;
+    return std::max(times_.durations, byTimestamps) * secondsPerTick_;
 }
 
 double StreamSpan::firstStart() const {
-    return firstStart_ * secondsPerTick_;
+    return times_.firstStart * secondsPerTick_;
 }

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 
 struct AVPacket;
 struct AVRational;
 
 // The playing time one stream's packets cover, from the start of the first to the end of the
-// last whole one, in seconds.
+// last, in seconds.
+//
+// A packet cut short by the end of the file is counted only when it is the stream's last: a cut
+// download ends that way. One that packets still follow had a chunk claiming more bytes than the
+// file holds (a flipped bit in a size) and took the rest of the file into itself: what a parser
+// splits that into is no media, and the player's decoders give up on it. The stream's time then
+// ends where that packet begins.
 class StreamSpan {
 public:
     StreamSpan(int stream, const AVRational& timeBase);
@@ -19,17 +26,24 @@ public:
     double firstStart() const;
 
 private:
-    int stream_;
-    double secondsPerTick_;
     // In the stream's units, as doubles: a damaged file's timestamps may be anything, and sums
     // of them must not overflow.
-    double durations_ = 0;
-    // Packets that came before libavformat could time any: an MP3 whose first frame is damaged
-    // tells its sample rate only with the next, once the first has been given out. They last
-    // as long as the first timed packet.
-    int untimedAtStart_ = 0;
-    bool timedYet_ = false;
-    double firstStart_ = NAN;
-    double lastEnd_ = NAN;
-    bool cutShort_ = false; // a packet ran past the end of the file: nothing after it counts
+    struct Times {
+        double durations = 0;
+        // Packets that came before libavformat could time any: an MP3 whose first frame is
+        // damaged tells its sample rate only with the next, once the first has been given out.
+        // They last as long as the first timed packet.
+        int untimedAtStart = 0;
+        bool timedYet = false;
+        double firstStart = NAN;
+        double lastEnd = NAN;
+    };
+
+    void count(const AVPacket& packet);
+
+    int stream_;
+    double secondsPerTick_;
+    Times times_;
+    std::optional<Times> beforeCut_; // the times before a packet cut short was counted
+    bool ended_ = false;             // packets followed one cut short: nothing more counts
 };
