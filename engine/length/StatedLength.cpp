@@ -9,6 +9,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -19,8 +20,15 @@ constexpr double lowestBytesPerSecond = 1000.0 / 8;
 // where the last packet starts, not where it ends.
 constexpr double timeLineSlack = 0.5;
 
-// Where the stream's index says its last packet ends, if it lists any.
-double indexedEndOf(AVStream* stream) {
+// Formats whose index lists every packet, so that it tells where the media end: an AVI's idx1
+// (or OpenDML index). Others list some (Matroska's cues: the key frames), which only bound the
+// end from below.
+bool indexListsEveryPacket(const AVFormatContext* context) {
+    return std::string_view(context->iformat->name) == "avi";
+}
+
+// Where the stream's index says its last packet starts, if it lists any.
+double lastIndexedStartOf(AVStream* stream) {
     const int entries = avformat_index_get_entries_count(stream);
     const AVIndexEntry* last =
         entries > 0 ? avformat_index_get_entry(stream, entries - 1) : nullptr;
@@ -60,10 +68,10 @@ bool StatedLength::fits(double stated, double mediaBytes, double sampleBytes, do
     return stated <= holds * tolerance;
 }
 
-double StatedLength::indexedEnd(const AVFormatContext* context) {
+double StatedLength::lastIndexedStart(const AVFormatContext* context) {
     double latest = NAN;
     for (const int stream : playedStreams(context)) {
-        const double end = indexedEndOf(context->streams[stream]);
+        const double end = lastIndexedStartOf(context->streams[stream]);
         if (std::isnan(latest) || end > latest)
             latest = end;
     }
@@ -77,8 +85,13 @@ bool StatedLength::agrees(double stated, const AVFormatContext* context, double 
     const bool countedFromZero = context->duration_estimation_method != AVFMT_DURATION_FROM_PTS;
     if (countedFromZero && std::abs(firstStart) > timeLineSlack)
         return false;
-    const double shown = std::max(seenSeconds, indexedEnd(context));
-    return !(shown > stated + timeLineSlack);
+    const double indexed = lastIndexedStart(context);
+    if (std::max(seenSeconds, indexed) > stated + timeLineSlack)
+        return false;
+    // An index reaching past the packets read came with the file, not from reading it.
+    const bool readWithTheHeader = indexed > seenSeconds + timeLineSlack;
+    return !(readWithTheHeader && indexListsEveryPacket(context) &&
+             indexed + timeLineSlack < stated);
 }
 
 double StatedLength::longestIn(double mediaBytes) {

@@ -134,8 +134,8 @@ TEST_P(LyingFile, IsListedAsLongAsItPlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, LyingFile,
-                         ::testing::Values("wolne-klatki.avi", "maly-preroll.wma",
-                                           "duzy-preroll.wma", "long-bity.avi",
+                         ::testing::Values("wolne-klatki.avi", "podwojna-dlugosc.avi",
+                                           "maly-preroll.wma", "duzy-preroll.wma", "long-bity.avi",
                                            "niska-czestotliwosc.wav", "dlugi-naglowek.avi",
                                            "dlugi-naglowek.wma"),
                          [](const auto& info) { return asTestName(info.param); });

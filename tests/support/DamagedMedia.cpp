@@ -106,6 +106,14 @@ std::string aviWithSlowFrames() {
     });
 }
 
+// An AVI whose video stream header counts 40 frames of its 21: it says 4 s and plays 2 s, which
+// its size could hold.
+std::string aviWithTwiceTheFrames() {
+    return patched("clip.avi", "strh", [](std::string& b, size_t at) {
+        putLittle(b, at + 8 + 32, 40, 4); // dwLength
+    });
+}
+
 // An MP3 whose Info header promises two billion frames.
 std::string mp3WithHugeFrameCount() {
     return patched("tone.mp3", "Info", [](std::string& b, size_t at) {
@@ -167,6 +175,7 @@ std::vector<DamagedMedia::Case> DamagedMedia::cases() {
         {"dlugi-naglowek.mp3", mp3WithHugeFrameCount},
         {"niska-czestotliwosc.wav", wavAtATinyRate},
         {"wolne-klatki.avi", aviWithSlowFrames},
+        {"podwojna-dlugosc.avi", aviWithTwiceTheFrames},
         // Written with 3.1 s of preroll: the header's play duration counts 5.142 s.
         {"maly-preroll.wma", [] { return asfWithPreroll(1000); }},
         {"duzy-preroll.wma", [] { return asfWithPreroll(5000); }},
