@@ -3,7 +3,6 @@
 #include "DecodeCheck.h"
 #include "StreamSpan.h"
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -18,7 +18,6 @@ class StreamSpan {
 public:
     StreamSpan(int stream, const AVRational& timeBase);
 
-    int stream() const { return stream_; }
     // Packets of other streams are passed over.
     void add(const AVPacket& packet);
     double seconds() const;
