@@ -1,6 +1,7 @@
 #include "DecodeCheck.h"
 
 #include "MediaFormats.h"
+#include "PlayedStreams.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -8,18 +9,6 @@ extern "C" {
 }
 
 namespace {
-
-// The stream of the type that the player picks when it has no other hint: the first one. A
-// picture attached to an audio file (cover art) is no video to play.
-int firstStream(const AVFormatContext* context, AVMediaType type) {
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream* stream = context->streams[i];
-        if (stream->codecpar->codec_type == type &&
-            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
 
 // Whether the player could play the stream at all, decoding aside.
 bool playable(const AVFormatContext* context, int stream) {
@@ -32,9 +21,8 @@ bool playable(const AVFormatContext* context, int stream) {
 } // namespace
 
 DecodeCheck::DecodeCheck(const AVFormatContext* context) : frame_(av_frame_alloc()) {
-    for (const AVMediaType type : {AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_VIDEO}) {
-        const int stream = firstStream(context, type);
-        if (stream >= 0 && frame_ && playable(context, stream))
+    for (const int stream : playedStreams(context)) {
+        if (frame_ && playable(context, stream))
             open(context, stream);
     }
 }

@@ -94,7 +94,7 @@ double countedLength(const OpenedFile& file, DemuxedFile& demuxed, PacketPass& p
 }
 
 // The playing time of a file whose packets decode: the packets' own when all have been read,
-// else the header's figure when the file can hold it, else counted.
+// else the header's figure when the file can hold it and its packets keep to it, else counted.
 double playingTime(const OpenedFile& file, DemuxedFile& demuxed, PacketPass& packets,
                    std::int64_t start, const Deadline& deadline) {
     if (packets.whole() && packets.seconds() > 0)
@@ -102,7 +102,8 @@ double playingTime(const OpenedFile& file, DemuxedFile& demuxed, PacketPass& pac
     const double stated = StatedLength::of(demuxed.context());
     const double tolerance = isMp3(demuxed.context()) ? mp3Tolerance : otherTolerance;
     if (StatedLength::fits(stated, mediaBytes(file, start), static_cast<double>(packets.bytes()),
-                           packets.seconds(), tolerance))
+                           packets.seconds(), tolerance) &&
+        StatedLength::agrees(stated, demuxed.context(), packets.firstStart(), packets.seconds()))
         return stated;
     return countedLength(file, demuxed, packets, start, deadline);
 }

@@ -2,12 +2,14 @@
 
 #include "Deadline.h"
 #include "DemuxedFile.h"
+#include "PlayedStreams.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,16 +19,6 @@ namespace {
 constexpr double sampledSecondsEnough = 1.0;
 constexpr std::int64_t sampledBytesEnough = 4 * 1024 * 1024;
 
-int timedStream(const AVFormatContext* context) {
-    for (const AVMediaType type : {AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_VIDEO}) {
-        for (unsigned i = 0; i < context->nb_streams; ++i) {
-            if (context->streams[i]->codecpar->codec_type == type)
-                return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 void PacketPass::PacketFree::operator()(AVPacket* packet) const {
@@ -34,14 +26,16 @@ void PacketPass::PacketFree::operator()(AVPacket* packet) const {
 }
 
 PacketPass::PacketPass(DemuxedFile& file, const Deadline& deadline)
-    : file_(file), deadline_(deadline), check_(file.context()), timed_(timedStream(file.context())),
-      packet_(av_packet_alloc()), firstStart_(NAN), lastEnd_(NAN) {}
+    : file_(file), deadline_(deadline), check_(file.context()), packet_(av_packet_alloc()) {
+    for (const int stream : playedStreams(file.context()))
+        spans_.emplace_back(stream, file.context()->streams[stream]->time_base);
+}
 
 void PacketPass::readSample() {
     if (!check_.possible())
         return; // no stream the player would play can be decoded: no need to read
     while (reading() && bytes_ < sampledBytesEnough &&
-           !(decodes() && seconds() >= sampledSecondsEnough))
+           !(decodes() && sampledSeconds() >= sampledSecondsEnough))
         readOne();
 }
 
@@ -55,11 +49,25 @@ bool PacketPass::reading() const {
 }
 
 double PacketPass::seconds() const {
-    if (timed_ < 0)
-        return 0;
-    const AVRational timeBase = file_.context()->streams[timed_]->time_base;
-    const double byTimestamps = std::isnan(firstStart_) ? 0 : lastEnd_ - firstStart_;
-    return std::max(durations_, byTimestamps) * av_q2d(timeBase);
+    double longest = 0;
+    for (const StreamSpan& span : spans_)
+        longest = std::max(longest, span.seconds());
+    return longest;
+}
+
+double PacketPass::firstStart() const {
+    double earliest = NAN;
+    for (const StreamSpan& span : spans_) {
+        if (std::isnan(earliest) || span.firstStart() < earliest)
+            earliest = span.firstStart();
+    }
+    return earliest;
+}
+
+// A sample is timed by the sound where there is any: pictures of a damaged header may run at any
+// rate, and the sample is to tell what a second of the file takes.
+double PacketPass::sampledSeconds() const {
+    return spans_.empty() ? 0 : spans_.front().seconds();
 }
 
 void PacketPass::readOne() {
@@ -86,19 +94,6 @@ void PacketPass::count(const AVPacket& packet) {
     if (firstPosition_ < 0)
         firstPosition_ = packet.pos;
     check_.feed(&packet);
-    if (packet.stream_index != timed_ || packet.duration < 0)
-        return;
-    if (!timedYet_ && packet.duration == 0 && packet.pts == AV_NOPTS_VALUE) {
-        ++untimedAtStart_;
-        return;
-    }
-    const auto duration = static_cast<double>(packet.duration);
-    const double before = timedYet_ ? 0 : duration * untimedAtStart_;
-    timedYet_ = true;
-    durations_ += before + duration;
-    if (packet.pts != AV_NOPTS_VALUE) {
-        const auto start = static_cast<double>(packet.pts);
-        firstStart_ = std::isnan(firstStart_) ? start - before : std::min(firstStart_, start);
-        lastEnd_ = std::isnan(lastEnd_) ? start + duration : std::max(lastEnd_, start + duration);
-    }
+    for (StreamSpan& span : spans_)
+        span.add(packet);
 }

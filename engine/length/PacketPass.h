@@ -1,10 +1,11 @@
 #pragma once
 
 #include "DecodeCheck.h"
+#include "StreamSpan.h"
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct AVPacket;
 
@@ -25,8 +26,11 @@ public:
     void readToEnd();
 
     bool decodes() const { return check_.decoded(); }
-    // The playing time of the packets read so far, by the audio stream (else the video one).
+    // The playing time of the packets read so far: that of the stream the player plays longest
+    // (it plays on until its sound and its pictures have both ended).
     double seconds() const;
+    // Where the earliest packet read starts on its stream's time line; NAN when none is timed.
+    double firstStart() const;
     // The bytes of all packets read so far.
     std::int64_t bytes() const { return bytes_; }
     // Every packet has been read.
@@ -36,6 +40,7 @@ public:
 
 private:
     bool reading() const;
+    double sampledSeconds() const;
     void readOne();
     void count(const AVPacket& packet);
 
@@ -46,20 +51,10 @@ private:
     DemuxedFile& file_;
     const Deadline& deadline_;
     DecodeCheck check_;
-    int timed_ = -1;
+    std::vector<StreamSpan> spans_; // of the audio stream (if any), then the video one
     std::unique_ptr<AVPacket, PacketFree> packet_;
     std::int64_t bytes_ = 0;
     std::int64_t firstPosition_ = -1;
-    // In the timed stream's units, as doubles: a damaged file's timestamps may be anything, and
-    // sums of them must not overflow.
-    double durations_ = 0;
-    // Packets of the timed stream that came before libavformat could time any: an MP3 whose
-    // first frame is damaged tells its sample rate only with the next, once the first has been
-    // given out. They last as long as the first timed packet.
-    int untimedAtStart_ = 0;
-    bool timedYet_ = false;
-    double firstStart_;
-    double lastEnd_;
     bool ended_ = false; // the file's end was reached
     bool cut_ = false;   // the deadline stopped the reading
 };

@@ -17,6 +17,20 @@ public:
     static bool fits(double stated, double mediaBytes, double sampleBytes, double sampleSeconds,
                      double tolerance);
 
+    // Where the file's own index (read with its header: an AVI's idx1, an MP4's sample tables;
+    // else what libavformat noted while reading) says the last packet of the streams the player
+    // plays starts, on the time line their packets start from; NAN when it lists none.
+    static double lastIndexedStart(const AVFormatContext* context);
+
+    // Whether the stated length agrees with what the packets show of the time: they start where
+    // the header counts from (0; an ASF's edited preroll moves every packet, while its stated
+    // length moves the other way), neither those read nor the index run on past it (a video
+    // stream header stating half its frame rate: the pictures take twice as long), and an index
+    // that lists every packet does not end well before it (an AVI stream header's frame count
+    // edited).
+    static bool agrees(double stated, const AVFormatContext* context, double firstStart,
+                       double seenSeconds);
+
     // The longest time that many bytes can play: at 1 kbit/s, below any codec a player meets
     // (the thriftiest speech codecs use 4.75 kbit/s).
     static double longestIn(double mediaBytes);

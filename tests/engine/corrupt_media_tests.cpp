@@ -1,6 +1,7 @@
 // Damaged media through the real engine, one file per test: cut, bit-flipped, zeroed, with
 // lying headers or under another type's name. For each: no crash, a length from Dlugosc within
-// its deadline, exactly one notice when it is played, and a length exactly when it plays.
+// its deadline, exactly one notice when it is played, and a length exactly when it plays; for
+// those whose headers lie about the time, a length as long as it plays.
 //
 // "A length exactly when it plays" is checked on the exact figure (MediaLength::measure): a file
 // that plays for less than a second is listed as 0:00:00 like one that does not play at all, and
@@ -74,14 +75,69 @@ TEST_P(DamagedFile, AnswersAndPlaysWithOneNoticeAndHasALengthExactlyWhenItPlays)
     EXPECT_EQ(seconds, exact ? wholeSeconds(*exact) : 0);
 }
 
-std::string testName(const ::testing::TestParamInfo<DamagedMedia::Case>& info) {
-    std::string name = info.param.name;
+// A file name as a test's name: letters and digits only.
+std::string asTestName(std::string name) {
     std::replace_if(
         name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
     return name;
 }
 
+std::string testName(const ::testing::TestParamInfo<DamagedMedia::Case>& info) {
+    return asTestName(info.param.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedFile, ::testing::ValuesIn(DamagedMedia::cases()),
                          testName);
+
+// Headers that lie about how long the file plays, in ways its size cannot tell: the length
+// listed must be the one the engine plays it for, or none when it does not play.
+class LyingFile : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        path = dir.filePath(QString::fromStdString(GetParam())).toStdString();
+        std::ofstream(path, std::ios::binary) << DamagedMedia::bytesOf(GetParam());
+        uchwyt(window.handle());
+    }
+    void TearDown() override { Zamknij(); }
+
+    // Plays the file to its end notice; the furthest position it got to, in seconds.
+    double furthestPlayed() {
+        Laduj(path.c_str());
+        Play();
+        int furthest = 0;
+        EventLoop::runUntil(
+            [&] {
+                furthest = std::max(furthest, PozycjaMs());
+                return !window.notices().empty();
+            },
+            60s);
+        return furthest / 1000.0;
+    }
+
+    QTemporaryDir dir;
+    std::string path;
+    NoticeCollector window;
+};
+
+TEST_P(LyingFile, IsListedAsLongAsItPlays) {
+    const std::optional<double> exact = MediaLength::measure(path);
+    const double played = furthestPlayed();
+    ASSERT_EQ(window.notices().size(), 1u);
+    if (window.notices().front() != MCI_NOTIFY_SUCCESSFUL) {
+        EXPECT_FALSE(exact) << *exact << " s, yet it stopped at " << played << " s";
+        return;
+    }
+    ASSERT_TRUE(exact) << "it played for " << played << " s";
+    // The position is last told a few tenths before the end: at the last picture's start, with
+    // the sound output's buffer still to play.
+    EXPECT_NEAR(*exact, played, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, LyingFile,
+                         ::testing::Values("wolne-klatki.avi", "podwojna-dlugosc.avi",
+                                           "maly-preroll.wma", "duzy-preroll.wma", "long-bity.avi",
+                                           "niska-czestotliwosc.wav", "dlugi-naglowek.avi",
+                                           "dlugi-naglowek.wma"),
+                         [](const auto& info) { return asTestName(info.param); });
 
 } // namespace

@@ -258,6 +258,27 @@ TEST_F(LengthOfAFile, StatedLengthsAreCheckedAgainstWhatTheFileCanHold) {
     }
 }
 
+// Headers whose length the file's size could hold, but whose packets tell another time: the
+// length is the packets' own, as the player plays them.
+TEST_F(LengthOfAFile, StatedLengthsAreCheckedAgainstThePacketsTimes) {
+    const struct {
+        const char* name;
+        double seconds;
+    } cases[] = {
+        {"wolne-klatki.avi", 4.2},     // states 2 s; its 21 pictures are timed 0.2 s apart
+        {"podwojna-dlugosc.avi", 2.1}, // states 4 s; its index lists 21 pictures of 0.1 s
+        {"maly-preroll.wma", 2.04},    // states 4.14 s; every packet starts 2.1 s late
+        {"duzy-preroll.wma", 2.04},    // states 0.14 s; every packet starts 1.9 s early
+        {"long-bity.avi", 1.0},        // states 20 s; a chunk claiming 256 MiB ends it within 1 s
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> length =
+            MediaLength::measure(write(c.name, DamagedMedia::bytesOf(c.name)));
+        ASSERT_TRUE(length) << c.name;
+        EXPECT_NEAR(*length, c.seconds, 0.05) << c.name;
+    }
+}
+
 TEST_F(LengthOfAFile, UnreadableOnlyWhenNothingInItWouldPlay) {
     const struct {
         const char* name;

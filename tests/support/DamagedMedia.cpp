@@ -82,11 +82,35 @@ std::string aviWithHugeFrameCount() {
 const std::string
     asfFileProperties("\xA1\xDC\xAB\x8C\x47\xA9\xCF\x11\x8E\xE4\x00\xC0\x0C\x20\x53\x65", 16);
 
+// The ASF file properties object's preroll (in milliseconds), which libavformat takes off both
+// the stated play duration and every packet's time.
+std::string asfWithPreroll(uint64_t milliseconds) {
+    return patched("tone.wma", asfFileProperties,
+                   [=](std::string& b, size_t at) { putLittle(b, at + 80, milliseconds, 8); });
+}
+
 std::string asfSayingTenHours(const std::string& fixture) {
     return patched(fixture, asfFileProperties, [](std::string& b, size_t at) {
         constexpr uint64_t tenHours = 10ull * 3600 * 10000000;
         putLittle(b, at + 64, tenHours, 8); // play duration
         putLittle(b, at + 72, tenHours, 8); // send duration
+    });
+}
+
+// An AVI whose video stream header states 5 frames a second instead of 10, and 10 frames: it
+// says 2 s, and its 21 frames play for 4 s.
+std::string aviWithSlowFrames() {
+    return patched("clip.avi", "strh", [](std::string& b, size_t at) {
+        putLittle(b, at + 8 + 24, 5, 4);  // dwRate
+        putLittle(b, at + 8 + 32, 10, 4); // dwLength
+    });
+}
+
+// An AVI whose video stream header counts 40 frames of its 21: it says 4 s and plays 2 s, which
+// its size could hold.
+std::string aviWithTwiceTheFrames() {
+    return patched("clip.avi", "strh", [](std::string& b, size_t at) {
+        putLittle(b, at + 8 + 32, 40, 4); // dwLength
     });
 }
 
@@ -150,6 +174,11 @@ std::vector<DamagedMedia::Case> DamagedMedia::cases() {
         {"dlugi-naglowek.wmv", [] { return asfSayingTenHours("clip.wmv"); }},
         {"dlugi-naglowek.mp3", mp3WithHugeFrameCount},
         {"niska-czestotliwosc.wav", wavAtATinyRate},
+        {"wolne-klatki.avi", aviWithSlowFrames},
+        {"podwojna-dlugosc.avi", aviWithTwiceTheFrames},
+        // Written with 3.1 s of preroll: the header's play duration counts 5.142 s.
+        {"maly-preroll.wma", [] { return asfWithPreroll(1000); }},
+        {"duzy-preroll.wma", [] { return asfWithPreroll(5000); }},
         // Swapped types: the contents decide, not the name.
         {"wav-jako.mp3", [=] { return from("tone.wav"); }},
         {"avi-jako.wma", [=] { return from("clip.avi"); }},
@@ -176,6 +205,8 @@ std::vector<DamagedMedia::Case> DamagedMedia::cases() {
         made.push_back(
             {stem + "-zerowy-srodek" + extension, [=] { return zeroed(from(name), 0.3, 0.7); }});
     }
+    // Twenty seconds of pictures and sound, where a chunk within the first second claims 256 MiB.
+    made.push_back({"long-bity.avi", [=] { return flipped(from("long.avi"), 0.005); }});
     return made;
 }
 
