@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 
 struct LengthReader::Queue {
@@ -24,8 +26,8 @@ struct LengthReader::Queue {
     std::vector<Playlist::Length> outbox;
     int reading = 0; // paths in workers' hands
     bool deliveryAsked = false;
-    bool lastAsked = false; // the last result of the intake is in the outbox
-    bool stopping = false;
+    bool lastAsked = false;             // the last result of the intake is in the outbox
+    std::atomic<bool> stopping = false; // read between files without the lock
 };
 
 LengthReader::LengthReader(Playlist& playlist, Read read, int threads)
@@ -100,25 +102,24 @@ void LengthReader::startWorkers() {
 void LengthReader::work() {
     yieldToTheWindow();
     for (;;) {
-        std::string path;
-        {
-            std::unique_lock lock(queue_->lock);
-            queue_->wake.wait(lock, [&] { return queue_->stopping || !queue_->paths.empty(); });
+        std::vector<std::string> paths = takePaths();
+        if (paths.empty())
+            return;
+        std::vector<Playlist::Length> lengths;
+        lengths.reserve(paths.size());
+        for (const std::string& path : paths) {
             if (queue_->stopping)
                 return;
-            path = std::move(queue_->paths.front());
-            queue_->paths.pop_front();
-            ++queue_->reading;
+            lengths.push_back(read_(path));
         }
-        Playlist::Length length = read_(path);
         bool ask = false;
         bool last = false;
         {
             std::lock_guard lock(queue_->lock);
             if (queue_->stopping)
                 return;
-            queue_->outbox.push_back(std::move(length));
-            --queue_->reading;
+            std::move(lengths.begin(), lengths.end(), std::back_inserter(queue_->outbox));
+            queue_->reading -= static_cast<int>(paths.size());
             ask = !std::exchange(queue_->deliveryAsked, true);
             last = queue_->paths.empty() && queue_->reading == 0 &&
                    !std::exchange(queue_->lastAsked, true);
@@ -126,6 +127,25 @@ void LengthReader::work() {
         if (ask || last)
             emit resultsReady(QPrivateSignal());
     }
+}
+
+std::vector<std::string> LengthReader::takePaths() {
+    std::unique_lock lock(queue_->lock);
+    queue_->wake.wait(lock, [&] { return queue_->stopping || !queue_->paths.empty(); });
+    if (queue_->stopping)
+        return {};
+    // A share small enough that the workers end together, and that a slow file holds back few
+    // others: a few hundred files of a restored list in one go, one file of a short drop.
+    const std::size_t share = std::clamp<std::size_t>(
+        queue_->paths.size() / (static_cast<std::size_t>(threadCount_) * 8), 1, maxShare);
+    std::vector<std::string> paths;
+    paths.reserve(share);
+    for (std::size_t i = 0; i < share; ++i) {
+        paths.push_back(std::move(queue_->paths.front()));
+        queue_->paths.pop_front();
+    }
+    queue_->reading += static_cast<int>(share);
+    return paths;
 }
 
 void LengthReader::yieldToTheWindow() {
