@@ -16,7 +16,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <iterator>
 #include <mutex>
 
 struct LengthReader::Queue {
@@ -102,31 +101,32 @@ void LengthReader::startWorkers() {
 void LengthReader::work() {
     yieldToTheWindow();
     for (;;) {
-        std::vector<std::string> paths = takePaths();
+        const std::vector<std::string> paths = takePaths();
         if (paths.empty())
             return;
-        std::vector<Playlist::Length> lengths;
-        lengths.reserve(paths.size());
         for (const std::string& path : paths) {
             if (queue_->stopping)
                 return;
-            lengths.push_back(read_(path));
+            handBack(read_(path));
         }
-        bool ask = false;
-        bool last = false;
-        {
-            std::lock_guard lock(queue_->lock);
-            if (queue_->stopping)
-                return;
-            std::move(lengths.begin(), lengths.end(), std::back_inserter(queue_->outbox));
-            queue_->reading -= static_cast<int>(paths.size());
-            ask = !std::exchange(queue_->deliveryAsked, true);
-            last = queue_->paths.empty() && queue_->reading == 0 &&
-                   !std::exchange(queue_->lastAsked, true);
-        }
-        if (ask || last)
-            emit resultsReady(QPrivateSignal());
     }
+}
+
+void LengthReader::handBack(Playlist::Length length) {
+    bool ask = false;
+    bool last = false;
+    {
+        std::lock_guard lock(queue_->lock);
+        if (queue_->stopping)
+            return;
+        queue_->outbox.push_back(std::move(length));
+        --queue_->reading;
+        ask = !std::exchange(queue_->deliveryAsked, true);
+        last = queue_->paths.empty() && queue_->reading == 0 &&
+               !std::exchange(queue_->lastAsked, true);
+    }
+    if (ask || last)
+        emit resultsReady(QPrivateSignal());
 }
 
 std::vector<std::string> LengthReader::takePaths() {
@@ -134,8 +134,8 @@ std::vector<std::string> LengthReader::takePaths() {
     queue_->wake.wait(lock, [&] { return queue_->stopping || !queue_->paths.empty(); });
     if (queue_->stopping)
         return {};
-    // A share small enough that the workers end together, and that a slow file holds back few
-    // others: a few hundred files of a restored list in one go, one file of a short drop.
+    // A share small enough that the workers end together: 64 files of a restored list, one of
+    // a short drop.
     const std::size_t share = std::clamp<std::size_t>(
         queue_->paths.size() / (static_cast<std::size_t>(threadCount_) * 8), 1, maxShare);
     std::vector<std::string> paths;

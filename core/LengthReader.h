@@ -59,6 +59,8 @@ private:
     void work();
     // The next files for a worker, as many as its share; none when the reader stops.
     std::vector<std::string> takePaths();
+    // Leaves a file's result for the owning thread as soon as it is read.
+    void handBack(Playlist::Length length);
     // Moves the finished results into the playlist.
     void deliver();
     void resultsWaiting();
