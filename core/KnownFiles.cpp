@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <utility>
@@ -103,6 +104,8 @@ void KnownFiles::open() {
 }
 
 KnownFiles::~KnownFiles() {
+    if (loader_.joinable())
+        loader_.join();
     if (writer_)
         flush();
     sqlite3_close(writer_);
@@ -156,13 +159,42 @@ void KnownFiles::prune() {
     run(writer_, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::snapshot() {
+void KnownFiles::loadAhead() {
     std::lock_guard lock(snapshotLock_);
-    if (snapshot_)
-        return snapshot_;
+    if (snapshot_.valid() || loader_.joinable())
+        return;
+    std::promise<std::shared_ptr<const Snapshot>> rows;
+    snapshot_ = rows.get_future().share();
+    loader_ = std::thread([this, rows = std::move(rows)]() mutable {
+        LengthReader::yieldToTheWindow();
+        rows.set_value(usable() ? readAllRows() : std::make_shared<const Snapshot>());
+    });
+}
+
+std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::snapshot() {
+    std::optional<std::promise<std::shared_ptr<const Snapshot>>> reading;
+    std::shared_future<std::shared_ptr<const Snapshot>> rows;
+    {
+        std::lock_guard lock(snapshotLock_);
+        if (!snapshot_.valid()) {
+            reading.emplace();
+            snapshot_ = reading->get_future().share();
+        }
+        rows = snapshot_;
+    }
+    // Read without the lock, so that letting go of it never waits for a read.
+    if (reading)
+        reading->set_value(readAllRows());
+    return rows.get();
+}
+
+std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::readAllRows() const {
     auto rows = std::make_shared<Snapshot>();
     sqlite3* reader = openConnection(path_, SQLITE_OPEN_READONLY);
     if (reader) {
+        // Room for every row at once: growing the table rehashes each key several times over.
+        rows->reserve(static_cast<std::size_t>(
+            std::max<std::int64_t>(single(reader, "SELECT count(*) FROM files"), 0)));
         Statement all(reader, "SELECT path, device, inode, size, modified, seen, state, seconds,"
                               " resume, tags FROM files");
         while (all.ok() && sqlite3_step(*all) == SQLITE_ROW) {
@@ -173,13 +205,12 @@ std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::snapshot() {
         }
     }
     sqlite3_close(reader);
-    snapshot_ = std::move(rows);
-    return snapshot_;
+    return rows;
 }
 
 void KnownFiles::letGoOfSnapshot() {
     std::lock_guard lock(snapshotLock_);
-    snapshot_.reset();
+    snapshot_ = {};
 }
 
 std::optional<KnownFiles::Known> KnownFiles::find(const std::string& path,

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -28,8 +30,8 @@ struct sqlite3;
 // its size limit the files unseen the longest go until it holds about half of that.
 //
 // Any thread. Lookups come from a snapshot of every row, read in one query when an intake's first
-// lookup comes and let go when the intake is done (flush): a restored list of 100,000 files
-// costs one scan, not 100,000 queries. What is learnt is written in batches on one connection
+// lookup comes (or ahead of it: loadAhead) and let go when the intake is done (flush): a restored
+// list of 100,000 files costs one scan, not 100,000 queries. What is learnt is written in batches on one connection
 // under a lock.
 class KnownFiles {
 public:
@@ -45,6 +47,13 @@ public:
     static std::string userStorePath();
 
     bool usable();
+
+    // Opens the store and reads every row on a thread of its own, for an intake about to come
+    // (a list restored at start), so that its first lookups find them read or nearly. Once.
+    void loadAhead();
+    // Lets go of the rows read for lookups: an intake is done, or one loaded ahead for did not
+    // come. Never waits for a read.
+    void letGoOfSnapshot();
 
     // What was read of a file; the tags as the file holds them (to be decoded).
     struct Known {
@@ -100,8 +109,9 @@ private:
         std::string tags;
     };
     using Snapshot = std::unordered_map<std::string, KeptRow>;
+    // The rows of the intake: read now when no one reads them yet, else as that read gives them.
     std::shared_ptr<const Snapshot> snapshot();
-    void letGoOfSnapshot();
+    std::shared_ptr<const Snapshot> readAllRows() const;
     void write(std::vector<Row> rows);
 
     std::string path_;
@@ -111,5 +121,6 @@ private:
     sqlite3* writer_ = nullptr;
     std::vector<Row> waiting_;
     std::mutex snapshotLock_;
-    std::shared_ptr<const Snapshot> snapshot_;
+    std::shared_future<std::shared_ptr<const Snapshot>> snapshot_; // none: not being read
+    std::thread loader_;
 };
