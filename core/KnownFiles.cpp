@@ -3,6 +3,7 @@
 #include "TagText.h"
 #include "core/files/UserFolders.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -169,6 +170,7 @@ void KnownFiles::loadAhead() {
         LengthReader::yieldToTheWindow();
         rows.set_value(usable() ? readAllRows() : std::make_shared<const Snapshot>());
     });
+    pthread_setname_np(loader_.native_handle(), "known files");
 }
 
 std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::snapshot() {
@@ -325,14 +327,16 @@ LengthReader::Read KnownFiles::readingThrough(std::shared_ptr<KnownFiles> store,
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             return read(path); // no file to know: the engine says what it is
-        if (const std::optional<Known> known = store->find(path, info)) {
+        if (std::optional<Known> known = store->find(path, info)) {
             if (known->heldTags.empty())
                 return Playlist::Length{path, known->state, known->seconds};
-            const FileTags tags = TagText::readable(known->heldTags);
+            // Moved, not copied: a restored list takes 100,000 of them.
+            FileTags tags = TagText::readable(known->heldTags);
+            const bool decoded = tags != known->heldTags;
             return Playlist::Length{
-                path, known->state, known->seconds, std::make_shared<const FileTags>(tags),
-                tags == known->heldTags ? nullptr
-                                        : std::make_shared<const FileTags>(known->heldTags)};
+                path, known->state, known->seconds,
+                std::make_shared<const FileTags>(std::move(tags)),
+                decoded ? std::make_shared<const FileTags>(std::move(known->heldTags)) : nullptr};
         }
         Playlist::Length length = read(path);
         if (length.state != LengthState::Missing) {
