@@ -57,12 +57,13 @@ public:
                           SQLITE_TRANSIENT);
     }
     void number(int at, std::int64_t value) { sqlite3_bind_int64(statement_, at, value); }
-    std::string blob(int column) const {
+    std::string blob(int column) const { return std::string(bytes(column)); }
+    // Valid until the next step.
+    std::string_view bytes(int column) const {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
-        return bytes
-                   ? std::string(bytes,
-                                 static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
-                   : std::string();
+        return bytes ? std::string_view(bytes, static_cast<std::size_t>(
+                                                   sqlite3_column_bytes(statement_, column)))
+                     : std::string_view();
     }
 
 private:
@@ -194,16 +195,16 @@ std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::readAllRows() const {
     auto rows = std::make_shared<Snapshot>();
     sqlite3* reader = openConnection(path_, SQLITE_OPEN_READONLY);
     if (reader) {
-        // Room for every row at once: growing the table rehashes each key several times over.
+        // Room for every row at once: growing the table places each row again.
         rows->reserve(static_cast<std::size_t>(
             std::max<std::int64_t>(single(reader, "SELECT count(*) FROM files"), 0)));
         Statement all(reader, "SELECT path, device, inode, size, modified, seen, state, seconds,"
                               " resume, tags FROM files");
         while (all.ok() && sqlite3_step(*all) == SQLITE_ROW) {
             const auto number = [&](int column) { return sqlite3_column_int64(*all, column); };
-            rows->emplace(all.blob(0), KeptRow{number(1), number(2), number(3), number(4),
-                                               number(5), static_cast<LengthState>(number(6)),
-                                               number(7), number(8), all.blob(9)});
+            rows->add({number(1), number(2), number(3), number(4), number(5),
+                       static_cast<LengthState>(number(6)), number(7), number(8), all.bytes(0),
+                       all.bytes(9)});
         }
     }
     sqlite3_close(reader);
@@ -220,15 +221,15 @@ std::optional<KnownFiles::Known> KnownFiles::find(const std::string& path,
     if (!usable())
         return std::nullopt;
     const std::shared_ptr<const Snapshot> rows = snapshot();
-    const auto found = rows->find(path);
-    if (found == rows->end())
+    const KnownRows::Row* found = rows->find(path);
+    if (!found)
         return std::nullopt;
-    const KeptRow& row = found->second;
+    const KnownRows::Row& row = *found;
     if (row.device != static_cast<std::int64_t>(info.st_dev) ||
         row.inode != static_cast<std::int64_t>(info.st_ino) ||
         row.size != static_cast<std::int64_t>(info.st_size) || row.modified != modifiedNs(info))
         return std::nullopt;
-    const Known known{row.state, row.seconds, FileTags::fromLines(row.tags), row.resumeMs};
+    Known known{row.state, row.seconds, FileTags::fromLines(row.tags), row.resumeMs};
     if (row.seen < today())
         remember(path, info, known); // seen again today: kept another maxAgeDays
     return known;

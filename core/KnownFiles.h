@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KnownRows.h"
 #include "LengthReader.h"
 #include "Player.h"
 #include "Playlist.h"
@@ -13,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -31,8 +31,8 @@ struct sqlite3;
 //
 // Any thread. Lookups come from a snapshot of every row, read in one query when an intake's first
 // lookup comes (or ahead of it: loadAhead) and let go when the intake is done (flush): a restored
-// list of 100,000 files costs one scan, not 100,000 queries. What is learnt is written in batches on one connection
-// under a lock.
+// list of 100,000 files costs one scan, not 100,000 queries. What is learnt is written in batches
+// on one connection under a lock.
 class KnownFiles {
 public:
     // The store at the path, made with its folders when missing, opened on first use (on the
@@ -101,14 +101,7 @@ private:
     bool openWriter();
     void setAside();
     void prune();
-    // A row as the snapshot keeps it: the file's version, and its tags still as text.
-    struct KeptRow {
-        std::int64_t device, inode, size, modified, seen;
-        LengthState state;
-        std::int64_t seconds, resumeMs;
-        std::string tags;
-    };
-    using Snapshot = std::unordered_map<std::string, KeptRow>;
+    using Snapshot = KnownRows;
     // The rows of the intake: read now when no one reads them yet, else as that read gives them.
     std::shared_ptr<const Snapshot> snapshot();
     std::shared_ptr<const Snapshot> readAllRows() const;
