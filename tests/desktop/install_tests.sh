@@ -61,6 +61,20 @@ done
 [ "$types" = "$(sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1|p' "$metainfo")" ] ||
     fail "the desktop entry and the metainfo name different types"
 
+# On a desktop with no GNOME or KDE, xdg-open asks xdg-mime: the type is what `file` says (a WMA
+# and a WMV are both video/x-ms-asf to it), the program is the one whose entry offers that type,
+# as the desktop database a package's install builds lists it.
+update-desktop-database "$usr/share/applications"
+generic() {
+    env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+        XDG_DATA_DIRS="$usr/share" XDG_DATA_HOME="$root/none" XDG_CONFIG_HOME="$root/none" \
+        XDG_CONFIG_DIRS="$root/none" xdg-mime "$@"
+}
+for file in tone.mp3 tone.wav tone.wma clip.wmv clip.avi tone.flac tone.ogg tone.m4a clip.mkv; do
+    type=$(generic query filetype "$fixtures/$file")
+    [ "$(generic query default "$type")" = "$id.desktop" ] ||
+        fail "xdg-open on a plain desktop does not open $file ($type) with the program"
+done
 release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
 [ "$("$usr/bin/odtwarzacz" --version)" = "Odtwarzacz $release" ] ||
     fail "the installed program's version is not the metainfo's newest release $release"

@@ -29,14 +29,6 @@ fail() {
 
 source "$(dirname "$0")/windows.sh"
 
-wait_until_hidden() {
-    for _ in $(seq 50); do
-        [ -z "$(visible_window "$1")" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # Clicks at a point of the main window's client area (below its menu bar).
 click_main() {
     local height menu
@@ -52,13 +44,7 @@ pid=$!
 main=$(wait_for_window "Odtwarzacz - MCI") || fail "the main window did not appear"
 [ -z "$(visible_window "Lista odtwarzania")" ] || fail "the playlist window showed at start"
 
-xdotool windowfocus --sync "$main"
-xdotool key ctrl+o
-dialog=$(wait_for_window "Otwórz") || fail "Ctrl+O opened no file dialog"
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 5 "$fixtures/long-tagged.mp3"
-xdotool key Return
-wait_until_hidden "Otwórz" || fail "the file dialog stayed open"
+open_with_dialog "$main" "$fixtures/long-tagged.mp3" || fail "the file dialog did not take the file"
 
 click_main 45 76      # Odtwarzaj
 sleep 2.2             # the seek bar follows playback
@@ -82,10 +68,7 @@ wait_until_hidden "Lista odtwarzania" || fail "Lista did not hide the playlist w
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+q
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not end the program"
+# Saving the state and letting go of the engine take a while on a loaded machine.
+within 600 program_ended || fail "Ctrl+Q did not end the program"
 wait "$pid" || fail "the program ended with an error"
 echo "end to end: both windows shown, screenshots in $screenshots"

@@ -49,11 +49,8 @@ import -window "$playlist" "$screenshots/find.png"
 
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+q
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not end the program"
+# Saving the state and letting go of the engine take a while on a loaded machine.
+within 600 program_ended || fail "Ctrl+Q did not end the program"
 wait "$pid" || fail "the program ended with an error"
 pid=""
 

@@ -21,16 +21,7 @@ fail() {
 # step of a second can take many.
 patience=300
 
-# Waits up to the limit (tenths of a second) for the command to succeed.
-within() {
-    local limit=$1
-    shift
-    for _ in $(seq "$limit"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/windows.sh"
 
 video_windows() { xdotool search --onlyvisible --name ' - Odtwarzacz$' 2>/dev/null || true; }
 video_shown() { xdotool search --onlyvisible --name "^$1 - Odtwarzacz\$" >/dev/null 2>&1; }

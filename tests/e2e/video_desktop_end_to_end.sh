@@ -27,16 +27,7 @@ source "$(dirname "$0")/video_checks.sh"
 
 # What the desktop shows and does, the same on both kinds.
 if [ "$desktop" = wayland ]; then
-    # Asks the Weston control module (tests/support/WestonControl.cpp); prints its answer.
-    serial=0
-    control() {
-        serial=$((serial + 1))
-        printf '%s %s\n' "$serial" "$*" >"$WESTON_CONTROL"
-        local answer=$WESTON_CONTROL.$serial
-        within "$patience" test -e "$answer" || fail "Weston did not answer: $*"
-        cat "$answer"
-        rm -f "$answer"
-    }
+    source "$(dirname "$0")/weston.sh"
     # TITLE X Y WIDTH HEIGHT FULL-SCREEN of a shown window, tab-separated.
     window_line() { control windows | awk -F '\t' -v title="$1" '$1 == title'; }
     is_shown() { [ -n "$(window_line "$1")" ]; }

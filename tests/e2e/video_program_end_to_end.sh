@@ -40,36 +40,6 @@ answers() {
     within "$patience" is_shown "Lista odtwarzania" || fail "the main window stopped answering ($1)"
 }
 
-# The file dialog's title is also that of the box it shows for a name that is not there.
-dialogs() { xdotool search --onlyvisible --name "^Otwórz\$" 2>/dev/null | wc -l; }
-dialog_answered() { [ "$(dialogs)" -ne 1 ]; }
-
-open_file() {
-    for _ in 1 2 3; do
-        xdotool windowactivate --sync "$main"
-        xdotool key ctrl+o
-        within "$patience" is_shown "Otwórz" || fail "Ctrl+O opened no file dialog"
-        xdotool windowactivate --sync "$(shown "Otwórz")"
-        xdotool type --delay 10 "$1"
-        xdotool key Return
-        if ! within "$patience" dialog_answered; then
-            # The keys went astray on a loaded machine (the dialog waits, answering, with
-            # whatever reached it): away with it, and once more.
-            xdotool windowactivate --sync "$(shown "Otwórz")"
-            xdotool key Escape
-            within "$patience" is_hidden "Otwórz" || fail "the file dialog stayed open"
-            continue
-        fi
-        [ "$(dialogs)" -eq 0 ] && return 0
-        # A key lost on its way on a loaded machine spelled a name that is not there: the box
-        # says so. Away with both, and once more.
-        xdotool key Return
-        xdotool key Escape
-        within "$patience" is_hidden "Otwórz" || fail "the file dialog stayed open"
-    done
-    fail "the file dialog did not take $1"
-}
-
 # Plays the first entry by a double-click on its row (below the find field and the header).
 play_first() {
     local playlist
@@ -90,7 +60,7 @@ HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run \
 pid=$!
 main=$(within "$patience" shown "Odtwarzacz - MCI") || fail "the main window did not appear"
 for file in long.avi clip.wmv clip.avi tone.mp3; do
-    open_file "$fixtures/$file"
+    open_with_dialog "$main" "$fixtures/$file" || fail "the file dialog did not take $file"
 done
 lista
 within "$patience" is_shown "Lista odtwarzania" || fail "Lista did not show the playlist window"

@@ -11,6 +11,10 @@
 //                            close button: "closed", or "none" when no window has that title
 //   click X Y COUNT TITLE    moves the pointer to X, Y within that window and presses the left
 //                            button COUNT times (2: a double-click): "clicked" or "none"
+//   press X Y TITLE          moves the pointer there and holds the left button down, as the
+//                            start of a drag: "pressed" or "none"
+//   move X Y TITLE           moves the pointer there, the button as it is: "moved" or "none"
+//   release                  lets the left button go (a drag's drop): "released"
 //   key CODE                 presses and releases the key of that evdev code, to the window that
 //                            has the keyboard (the last one clicked): "pressed"
 #include <libweston-desktop/libweston-desktop.h>
@@ -103,15 +107,14 @@ std::string closeWindow(Control& control, const std::string& wanted) {
     return found ? "closed\n" : "none\n";
 }
 
-void press(Control& control, int32_t button) {
-    for (const auto state : {WL_POINTER_BUTTON_STATE_PRESSED, WL_POINTER_BUTTON_STATE_RELEASED}) {
-        const timespec time = now();
-        notify_button(&control.seat, &time, button, state);
-        notify_pointer_frame(&control.seat);
-    }
+void setButton(Control& control, wl_pointer_button_state state) {
+    const timespec time = now();
+    notify_button(&control.seat, &time, BTN_LEFT, state);
+    notify_pointer_frame(&control.seat);
 }
 
-std::string click(Control& control, double x, double y, int count, const std::string& wanted) {
+// Moves the pointer to X, Y within the window so titled; false when no window has that title.
+bool pointAt(Control& control, double x, double y, const std::string& wanted) {
     bool found = false;
     forEachWindow(
         control, [&](weston_view* view, weston_desktop_surface* window, const std::string& title) {
@@ -125,12 +128,20 @@ std::string click(Control& control, double x, double y, int count, const std::st
             const timespec time = now();
             notify_motion_absolute(&control.seat, &time, globalX, globalY);
             notify_pointer_frame(&control.seat);
-            for (int i = 0; i < count; ++i)
-                press(control, BTN_LEFT);
             found = true;
             return true;
         });
-    return found ? "clicked\n" : "none\n";
+    return found;
+}
+
+std::string click(Control& control, double x, double y, int count, const std::string& wanted) {
+    if (!pointAt(control, x, y, wanted))
+        return "none\n";
+    for (int i = 0; i < count; ++i) {
+        setButton(control, WL_POINTER_BUTTON_STATE_PRESSED);
+        setButton(control, WL_POINTER_BUTTON_STATE_RELEASED);
+    }
+    return "clicked\n";
 }
 
 std::string pressKey(Control& control, uint32_t code) {
@@ -156,6 +167,22 @@ std::string answer(Control& control, const std::string& verb, std::istringstream
         arguments >> x >> y >> count;
         std::getline(arguments >> std::ws, rest);
         return click(control, x, y, count, rest);
+    }
+    if (verb == "press" || verb == "move") {
+        double x = 0;
+        double y = 0;
+        arguments >> x >> y;
+        std::getline(arguments >> std::ws, rest);
+        if (!pointAt(control, x, y, rest))
+            return "none\n";
+        if (verb == "move")
+            return "moved\n";
+        setButton(control, WL_POINTER_BUTTON_STATE_PRESSED);
+        return "pressed\n";
+    }
+    if (verb == "release") {
+        setButton(control, WL_POINTER_BUTTON_STATE_RELEASED);
+        return "released\n";
     }
     if (verb == "key") {
         uint32_t code = 0;

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Files dropped on the playlist from another program's window on Wayland (a headless Weston,
+# through tests/support/wayland_display.sh): the drag is started by a file manager's window
+# (drag_source.cpp) under the pointer of the Weston module, which carries it over the list and
+# lets go there. The list must take the files, in order, and keep them in the state it saves.
+set -euo pipefail
+program=${1:?program}
+drag_source=${2:?drag source}
+fixtures=${3:?fixture folder}
+screenshots=${4:?folder for screenshots}
+[ "${ODTWARZACZ_DESKTOP:-}" = wayland ] || { echo "run through wayland_display.sh" >&2; exit 2; }
+
+mkdir -p "$screenshots"
+home=$(mktemp -d) # a user of its own: no saved player state comes in or stays behind
+pid=""
+source_pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null; rm -rf "$home"' EXIT
+patience=300
+fail() {
+    echo "FAIL (drop, wayland): $*" >&2
+    grep -v "^ALSA lib\|pw.conf" "$home/log" | tail -n 20 >&2
+    (cd "$home" && weston-screenshooter >/dev/null 2>&1 &&
+        mv wayland-screenshot-*.png "$screenshots/drop-wayland-failure.png") || true
+    exit 1
+}
+source "$(dirname "$0")/windows.sh"
+source "$(dirname "$0")/weston.sh"
+
+main="Odtwarzacz - MCI"
+playlist="Lista odtwarzania"
+files="Pliki do upuszczenia"
+# TITLE X Y WIDTH HEIGHT FULL-SCREEN of each shown window, the topmost first.
+shown() { control windows | awk -F '\t' -v title="$1" '$1 == title' | grep -q .; }
+
+# A point of the list, within the playlist window, that no window above it covers: "X Y".
+free_point_of_list() {
+    control windows | awk -F '\t' -v target="$playlist" '
+        { title[NR] = $1; x[NR] = $2; y[NR] = $3; w[NR] = $4; h[NR] = $5 }
+        END {
+            for (t = 1; t <= NR && title[t] != target; t++) {}
+            if (t > NR) exit 1
+            split("120 150 330 150 120 280 330 280 220 220", p, " ")
+            for (i = 1; i < 10; i += 2) {
+                gx = x[t] + p[i]; gy = y[t] + p[i + 1]; covered = 0
+                for (o = 1; o < t; o++)
+                    if (gx >= x[o] && gx < x[o] + w[o] && gy >= y[o] && gy < y[o] + h[o]) covered = 1
+                if (!covered) { print p[i], p[i + 1]; exit 0 }
+            }
+            exit 1
+        }'
+}
+
+mkdir -m 700 "$home/run"
+HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run \
+    "$program" >"$home/log" 2>&1 &
+pid=$!
+within "$patience" shown "$main" || fail "the main window did not appear"
+height=$(control windows | awk -F '\t' -v title="$main" '$1 == title { print $5 }')
+[ "$(control click 45 $((height - 25)) 1 "$main")" = clicked ] || fail "no main window to click"
+within "$patience" shown "$playlist" || fail "Lista did not show the playlist window"
+
+XDG_RUNTIME_DIR=$home/run "$drag_source" "$fixtures/tone.mp3" "$fixtures/blip.wav" "$fixtures/tone.ogg" \
+    >"$home/drag" 2>>"$home/log" &
+source_pid=$!
+within "$patience" shown "$files" || fail "the file manager's window did not appear"
+point=$(free_point_of_list) || fail "every point of the list is covered: $(control windows)"
+[ "$(control press 40 40 "$files")" = pressed ] || fail "no file manager's window to press in"
+# The drag follows the pointer over the list, a few steps, then the button goes.
+for step in 1 2 3 4 5; do
+    # shellcheck disable=SC2086
+    control move $((${point% *} + 2 * step - 10)) ${point#* } "$playlist" >/dev/null
+    sleep 0.05
+done
+control release >/dev/null
+within "$patience" grep -q "drag ended" "$home/drag" || fail "the drag did not end"
+grep -q "drag ended: copied" "$home/drag" || fail "the playlist did not take the drop"
+source_pid=""
+
+# The program ends as when its window is closed, saving the list it holds.
+[ "$(control close "$main")" = closed ] || fail "no main window to close"
+within "$patience" program_ended || fail "closing the main window did not end the program"
+pid=""
+state=$home/.config/odtwarzacz/state
+[ -f "$state" ] || fail "no state saved"
+entries=$(grep '^entry ' "$state" | sed 's|.*/||' | paste -sd ' ')
+[ "$entries" = "tone.mp3 blip.wav tone.ogg" ] || fail "the list holds: $entries"
+echo "drop on Wayland: the three files joined the list in order"
