@@ -19,11 +19,12 @@ struct RecentReadings {
     std::unordered_map<std::string, std::string> readings;
 };
 
-std::string readableText(const std::string& text, TextEncoding::Encoding encoding) {
+// Makes the text readable in place: most texts are ASCII or read before, and cost no copy.
+void makeReadable(std::string& text, TextEncoding::Encoding encoding) {
     // ASCII reads the same in every encoding.
     if (std::all_of(text.begin(), text.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return text;
+        return;
     thread_local RecentReadings recent;
     if (recent.encoding != encoding || recent.readings.size() >= RecentReadings::most) {
         recent.readings.clear();
@@ -32,7 +33,7 @@ std::string readableText(const std::string& text, TextEncoding::Encoding encodin
     const auto [reading, isNew] = recent.readings.try_emplace(text);
     if (isNew)
         reading->second = TextEncoding::repairLatin1Reading(text, encoding);
-    return reading->second;
+    text = reading->second;
 }
 
 } // namespace
@@ -43,7 +44,7 @@ FileTags TagText::readable(const FileTags& tags) {
                                             &read.track, &read.year,   &read.genre};
     const TextEncoding::Encoding encoding = chosenEncoding();
     for (std::string* text : texts)
-        *text = readableText(*text, encoding);
+        makeReadable(*text, encoding);
     return read;
 }
 
