@@ -53,6 +53,9 @@ void Startup::createPlayerWindow() {
     known->loadAhead();
     core = new PlayerCore(KnownFiles::readingThrough(known, LengthReader::readWithEngine));
     core->player.setResumeMemory(KnownFiles::resumeMemory(known));
+    // A playlist file asked for from outside whose read fails or leaves entries out is told on
+    // the terminal, whichever way it came in (an MPRIS call has had its answer by then).
+    QObject::connect(&core->requests, &FileRequests::reported, &core->requests, tell);
     // What an intake read is written when it is done, not only by the batch.
     QObject::connect(&core->lengths, &LengthReader::progress, &core->lengths,
                      [store = known](int done, int asked) {
@@ -193,7 +196,11 @@ void Startup::closeDesktopChannels() {
 
 void Startup::openFiles(const OpenRequest& request) {
     for (const PlaylistReport& report : FileOpening::open(*core, request))
-        std::fputs(Messages::terminalLine(Messages::playlistReport(report)).c_str(), stderr);
+        tell(report);
+}
+
+void Startup::tell(const PlaylistReport& report) {
+    std::fputs(Messages::terminalLine(Messages::playlistReport(report)).c_str(), stderr);
 }
 
 void Startup::raiseMainWindow() {

@@ -8,6 +8,7 @@
 #include <string>
 
 struct EngineLoadFailure;
+struct PlaylistReport;
 
 class PlayerCore;
 class SingleInstance;
@@ -53,6 +54,8 @@ public:
     static WindowActions windowActions();
 
 private:
+    // What the user is told on the terminal of a playlist file asked for from outside.
+    static void tell(const PlaylistReport& report);
     static void createPlayerWindow();
     static void createPlaylistWindow();
     static void finishStart(const Options& options);

@@ -8,15 +8,18 @@
 #include <algorithm>
 #include <iterator>
 
-PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(read)) {
-    QObject::connect(
-        &playlistFiles, &PlaylistLoader::loaded, &playlist,
-        [this](const std::string&, const PlaylistContents& contents) { appendPlaylist(contents); });
+PlayerCore::PlayerCore(LengthReader::Read read, PlaylistLoader::ReadFile readPlaylist)
+    : playlistFiles(std::move(readPlaylist)), lengths(playlist, std::move(read)) {
     // After the entries just read have gone in, the files that waited behind them follow.
     QObject::connect(&playlistFiles, &PlaylistLoader::loaded, &playlist,
-                     [this] { takeWaitingFiles(); });
+                     [this](const std::string& path, const PlaylistContents& contents) {
+                         readCameBack(path, appendPlaylist(contents),
+                                      PlaylistReport::of(path, contents));
+                     });
     QObject::connect(&playlistFiles, &PlaylistLoader::failed, &playlist,
-                     [this] { takeWaitingFiles(); });
+                     [this](const std::string& path, const FileError& error) {
+                         readCameBack(path, -1, PlaylistReport::of(path, error));
+                     });
     QObject::connect(&drops, &DropIntake::sorted, &playlist,
                      [this](const DroppedFiles::Sorted& drop) { appendDrop(drop); });
     QObject::connect(&preferences, &Preferences::tagEncodingChanged, &playlist,
@@ -25,13 +28,32 @@ PlayerCore::PlayerCore(LengthReader::Read read) : lengths(playlist, std::move(re
                      [this] { player.setResumesLongFiles(preferences.resumesLongFiles()); });
 }
 
+void PlayerCore::readCameBack(const std::string&, int first, const PlaylistReport& report) {
+    // The read just delivered is the last one counted.
+    const long long serial = playlistFiles.delivered() - 1;
+    if (!awaitedReads_.empty() && awaitedReads_.front().serial == serial) {
+        const PlaylistPlaced placed = std::move(awaitedReads_.front().placed);
+        awaitedReads_.pop_front();
+        placed(first, report);
+    }
+    takeWaitingFiles();
+}
+
 void PlayerCore::takeWaitingFiles() {
     while (!waitingFiles_.empty() &&
            waitingFiles_.front().afterDelivered <= playlistFiles.delivered()) {
-        std::vector<std::string> paths = std::move(waitingFiles_.front().paths);
+        WaitingFiles files = std::move(waitingFiles_.front());
         waitingFiles_.pop_front();
-        appendMediaFiles(std::move(paths));
+        const int first = appendMediaFiles(std::move(files.paths));
+        if (files.placed)
+            files.placed(first);
     }
+}
+
+void PlayerCore::loadPlaylist(const std::string& path, PlaylistPlaced placed) {
+    awaitedReads_.push_back(
+        {playlistFiles.delivered() + playlistFiles.pending(), std::move(placed)});
+    playlistFiles.load(path);
 }
 
 void PlayerCore::addDrop(std::vector<std::string> paths, std::size_t notLocal) {
@@ -70,14 +92,24 @@ int PlayerCore::appendPlaylist(const PlaylistContents& contents) {
 }
 
 int PlayerCore::addMediaFiles(std::vector<std::string> paths) {
+    if (Placed none; waitForReads(paths, none))
+        return -1;
+    return appendMediaFiles(std::move(paths));
+}
+
+void PlayerCore::addMediaFiles(std::vector<std::string> paths, Placed placed) {
+    if (!waitForReads(paths, placed))
+        placed(appendMediaFiles(std::move(paths)));
+}
+
+bool PlayerCore::waitForReads(std::vector<std::string>& paths, Placed& placed) {
     // Files given after a playlist file go in after its entries, as the user gave them, even
     // when its read is slow.
-    if (playlistFiles.busy() || !waitingFiles_.empty()) {
-        waitingFiles_.push_back(
-            {std::move(paths), playlistFiles.delivered() + playlistFiles.pending()});
-        return -1;
-    }
-    return appendMediaFiles(std::move(paths));
+    if (!playlistFiles.busy() && waitingFiles_.empty())
+        return false;
+    waitingFiles_.push_back(
+        {std::move(paths), playlistFiles.delivered() + playlistFiles.pending(), std::move(placed)});
+    return true;
 }
 
 int PlayerCore::appendMediaFiles(std::vector<std::string> paths) {

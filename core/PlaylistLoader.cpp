@@ -5,13 +5,13 @@
 #include <cerrno>
 #include <new>
 
-PlaylistLoader::PlaylistLoader() = default;
+PlaylistLoader::PlaylistLoader(ReadFile readFile) : readFile_(std::move(readFile)) {}
 
 void PlaylistLoader::load(const std::string& path) {
-    reads_.run([path] {
+    reads_.run([path, readFile = readFile_] {
         Read read{path, {}, std::nullopt};
         try {
-            read.contents = readNow(path);
+            read.contents = readFile(path);
         } catch (const FileError& error) {
             read.failure = error;
         } catch (const std::bad_alloc&) {

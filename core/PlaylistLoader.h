@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,9 @@ class PlaylistLoader : public QObject {
     Q_OBJECT
 
 public:
-    PlaylistLoader();
+    // How a file is read; readNow but in tests.
+    using ReadFile = std::function<PlaylistContents(const std::string& path)>;
+    explicit PlaylistLoader(ReadFile readFile = readNow);
     PlaylistLoader(const PlaylistLoader&) = delete;
     PlaylistLoader& operator=(const PlaylistLoader&) = delete;
 
@@ -41,6 +44,8 @@ private:
         std::optional<FileError> failure;
     };
     void deliver(const Read& read);
+
+    const ReadFile readFile_;
 
     // A read still under way when the loader goes is let go: its result is dropped.
     InOrderWork<Read> reads_{this, [this](Read& read) { deliver(read); }};

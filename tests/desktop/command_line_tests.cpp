@@ -7,6 +7,7 @@
 #include "desktop/LocalFileName.h"
 #include "engine/fake/RecordingEngine.h"
 #include "messages/Messages.h"
+#include "tests/support/EventLoop.h"
 #include "text/FileUri.h"
 
 #include <gtest/gtest.h>
@@ -254,12 +255,22 @@ protected:
         ::mkdir(path("folder.pls").c_str(), 0700);
     }
 
-    // What the user is told of the playlists among the files, one sentence each.
+    // What the user is told of the playlists among the files, one sentence each, at once or
+    // when their reads have come back, which this waits for.
     Strings open(const Strings& names) { return open(parse(names).request); }
     Strings open(const OpenRequest& request) {
         Strings told;
-        for (const PlaylistReport& report : FileOpening::open(core, request))
+        const auto tell = [&told](const PlaylistReport& report) {
             told.push_back(Messages::playlistReport(report).toStdString());
+        };
+        const QMetaObject::Connection later =
+            QObject::connect(&core.requests, &FileRequests::reported, &core.requests, tell);
+        for (const PlaylistReport& report : FileOpening::open(core, request))
+            tell(report);
+        EXPECT_TRUE(EventLoop::runUntil([this] { return !core.playlistFiles.busy(); },
+                                        std::chrono::seconds(30)));
+        EventLoop::deliverPosted();
+        QObject::disconnect(later);
         return told;
     }
 

@@ -3,11 +3,14 @@
 # through tests/support/wayland_display.sh): the drag is started by a file manager's window
 # (drag_source.cpp) under the pointer of the Weston module, which carries it over the list and
 # lets go there. The list must take the files, in order, and keep them in the state it saves.
+# With "during-load", a playlist of 300,000 entries is handed to the player by a second start just
+# before: its read must not hold the window, and the drop goes in after its entries.
 set -euo pipefail
 program=${1:?program}
 drag_source=${2:?drag source}
 fixtures=${3:?fixture folder}
 screenshots=${4:?folder for screenshots}
+during_load=${5:-}
 [ "${ODTWARZACZ_DESKTOP:-}" = wayland ] || { echo "run through wayland_display.sh" >&2; exit 2; }
 
 mkdir -p "$screenshots"
@@ -59,6 +62,14 @@ height=$(control windows | awk -F '\t' -v title="$main" '$1 == title { print $5 
 [ "$(control click 45 $((height - 25)) 1 "$main")" = clicked ] || fail "no main window to click"
 within "$patience" shown "$playlist" || fail "Lista did not show the playlist window"
 
+playlist_entries=0
+if [ "$during_load" = during-load ]; then
+    playlist_entries=300000
+    seq -f '/nie/ma/takiego/plik-%g.mp3' "$playlist_entries" >"$home/duza.m3u"
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
+        XDG_RUNTIME_DIR=$home/run "$program" --dodaj "$home/duza.m3u" >>"$home/log" 2>&1 ||
+        fail "the second start did not hand the playlist over"
+fi
 XDG_RUNTIME_DIR=$home/run "$drag_source" "$fixtures/tone.mp3" "$fixtures/blip.wav" "$fixtures/tone.ogg" \
     >"$home/drag" 2>>"$home/log" &
 source_pid=$!
@@ -76,12 +87,18 @@ within "$patience" grep -q "drag ended" "$home/drag" || fail "the drag did not e
 grep -q "drag ended: copied" "$home/drag" || fail "the playlist did not take the drop"
 source_pid=""
 
+# The state is saved within seconds of a change: once it holds every entry, the list is whole.
+state=$home/.config/odtwarzacz/state
+expected=$((playlist_entries + 3))
+saved_entries() { [ -f "$state" ] && [ "$(grep -c '^entry ' "$state")" -eq "$expected" ]; }
+within 1200 saved_entries || fail "the saved list never held $expected entries"
+
 # The program ends as when its window is closed, saving the list it holds.
 [ "$(control close "$main")" = closed ] || fail "no main window to close"
 within "$patience" program_ended || fail "closing the main window did not end the program"
 pid=""
-state=$home/.config/odtwarzacz/state
 [ -f "$state" ] || fail "no state saved"
-entries=$(grep '^entry ' "$state" | sed 's|.*/||' | paste -sd ' ')
+entries=$(grep '^entry ' "$state" | tail -n 3 | sed 's|.*/||' | paste -sd ' ')
+[ "$(grep -c '^entry ' "$state")" -eq "$expected" ] || fail "the list lost entries when it ended"
 [ "$entries" = "tone.mp3 blip.wav tone.ogg" ] || fail "the list holds: $entries"
-echo "drop on Wayland: the three files joined the list in order"
+echo "drop on Wayland${during_load:+ $during_load}: the three files joined the list in order"

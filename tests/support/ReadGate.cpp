@@ -16,6 +16,12 @@ struct ReadGate::State {
     std::chrono::milliseconds perRead{0};
 
     Playlist::Length read(const std::string& path) {
+        pass(path);
+        return answer(path);
+    }
+
+    // Waits at the gate until let through, then as long as each read is to take.
+    void pass(const std::string& path) {
         std::chrono::milliseconds delay{0};
         {
             std::unique_lock hold(lock);
@@ -31,7 +37,6 @@ struct ReadGate::State {
             changed.notify_all();
         }
         std::this_thread::sleep_for(delay);
-        return answer(path);
     }
 };
 
@@ -41,6 +46,13 @@ ReadGate::ReadGate(LengthReader::Read answer) : state_(std::make_shared<State>()
 
 LengthReader::Read ReadGate::read() const {
     return [state = state_](const std::string& path) { return state->read(path); };
+}
+
+PlaylistLoader::ReadFile ReadGate::playlistRead() const {
+    return [state = state_](const std::string& path) {
+        state->pass(path);
+        return PlaylistLoader::readNow(path);
+    };
 }
 
 void ReadGate::letThrough(int reads) {

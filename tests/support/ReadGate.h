@@ -1,14 +1,16 @@
 #pragma once
 
 #include "core/LengthReader.h"
+#include "core/PlaylistLoader.h"
 
 #include <chrono>
 #include <memory>
 #include <string>
 
-// Stands between the playlist's length reader and whatever answers the lengths, so that a test
-// can hold an intake in the middle: reads wait at the gate until let through, each read may be
-// made to take a while, and the reads are counted by path.
+// Stands between the playlist's length reader and whatever answers the lengths (or between the
+// playlist loader and the files it reads), so that a test can hold an intake in the middle: reads
+// wait at the gate until let through, each read may be made to take a while, and the reads are
+// counted by path.
 //
 // Open the gate before the reader is destroyed: a worker held at the gate holds up the reader's
 // end.
@@ -19,6 +21,8 @@ public:
 
     // The function to hand to the reader in place of the engine's.
     LengthReader::Read read() const;
+    // The same gate in front of the playlist loader's reads of playlist files.
+    PlaylistLoader::ReadFile playlistRead() const;
 
     // Lets this many more reads pass.
     void letThrough(int reads);
