@@ -32,7 +32,8 @@
 
 namespace {
 PlayerCore* core = nullptr;
-CoverArt* covers = nullptr; // of what plays, for the main window and MPRIS
+std::shared_ptr<KnownFiles> known; // what was read of files, shared with the core's readers
+CoverArt* covers = nullptr;        // of what plays, for the main window and MPRIS
 std::unique_ptr<Mpris> mpris;
 std::optional<StateKeeper> keeper;
 QMetaObject::Connection handedOver;
@@ -47,7 +48,9 @@ void Startup::createPlayerWindow() {
     WindowAccessibility::install();
     // What was read of files before comes from the store; only new or changed files are read.
     // Where the user left long files is kept there too.
-    const auto known = std::make_shared<KnownFiles>(KnownFiles::userStorePath());
+    known = std::make_shared<KnownFiles>(KnownFiles::userStorePath());
+    // Read while the windows are made and the list restored, for the restored list's lengths.
+    known->loadAhead();
     core = new PlayerCore(KnownFiles::readingThrough(known, LengthReader::readWithEngine));
     core->player.setResumeMemory(KnownFiles::resumeMemory(known));
     // A playlist file asked for from outside whose read fails or leaves entries out is told on
@@ -55,9 +58,9 @@ void Startup::createPlayerWindow() {
     QObject::connect(&core->requests, &FileRequests::reported, &core->requests, tell);
     // What an intake read is written when it is done, not only by the batch.
     QObject::connect(&core->lengths, &LengthReader::progress, &core->lengths,
-                     [known](int done, int asked) {
+                     [store = known](int done, int asked) {
                          if (done >= asked)
-                             known->flush();
+                             store->flush();
                      });
     Form1 = new TForm1(*core);
     covers = new CoverArt(*core);
@@ -82,6 +85,7 @@ void Startup::destroyWindows() {
     Form1 = nullptr;
     delete core;
     core = nullptr;
+    known.reset();
 }
 
 PlayerCore& Startup::playerCore() {
@@ -109,6 +113,8 @@ int Startup::run(const Options& options) {
             // An empty list asked for on the command line leaves the saved list as it is.
             keeper->restore(options.emptyList ? StateKeeper::Restoring::AllButTheList
                                               : StateKeeper::Restoring::Everything);
+            if (core->playlist.empty())
+                known->letGoOfSnapshot(); // no list to look up what was read for
             // Before the loop runs, so before any tag of the restored list is read.
             if (options.tagEncoding)
                 core->preferences.setTagEncoding(*options.tagEncoding);

@@ -62,7 +62,11 @@ struct Run {
 Run start(const std::vector<std::string>& paths, std::int64_t expected,
           const std::string& storePath) {
     auto opened = std::make_shared<std::atomic<int>>(0);
+    // From the store's making, as the player makes it at start: its opening and reading count.
+    QElapsedTimer since;
+    since.start();
     const auto store = std::make_shared<KnownFiles>(storePath);
+    store->loadAhead();
     PlayerCore core(KnownFiles::readingThrough(store, [opened](const std::string& path) {
         ++*opened;
         return LengthReader::readWithEngine(path);
@@ -71,8 +75,6 @@ Run start(const std::vector<std::string>& paths, std::int64_t expected,
         if (done >= asked)
             store->flush();
     });
-    QElapsedTimer since;
-    since.start();
     core.playlist.append(paths);
     // Looked at whenever the playlist takes in a batch, the loop otherwise asleep: a loop that
     // polled would take a core from the workers.

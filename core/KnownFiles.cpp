@@ -3,8 +3,10 @@
 #include "TagText.h"
 #include "core/files/UserFolders.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <utility>
@@ -55,12 +57,13 @@ public:
                           SQLITE_TRANSIENT);
     }
     void number(int at, std::int64_t value) { sqlite3_bind_int64(statement_, at, value); }
-    std::string blob(int column) const {
+    std::string blob(int column) const { return std::string(bytes(column)); }
+    // Valid until the next step.
+    std::string_view bytes(int column) const {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
-        return bytes
-                   ? std::string(bytes,
-                                 static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
-                   : std::string();
+        return bytes ? std::string_view(bytes, static_cast<std::size_t>(
+                                                   sqlite3_column_bytes(statement_, column)))
+                     : std::string_view();
     }
 
 private:
@@ -103,6 +106,8 @@ void KnownFiles::open() {
 }
 
 KnownFiles::~KnownFiles() {
+    if (loader_.joinable())
+        loader_.join();
     if (writer_)
         flush();
     sqlite3_close(writer_);
@@ -156,30 +161,59 @@ void KnownFiles::prune() {
     run(writer_, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::snapshot() {
+void KnownFiles::loadAhead() {
     std::lock_guard lock(snapshotLock_);
-    if (snapshot_)
-        return snapshot_;
+    if (snapshot_.valid() || loader_.joinable())
+        return;
+    std::promise<std::shared_ptr<const Snapshot>> rows;
+    snapshot_ = rows.get_future().share();
+    loader_ = std::thread([this, rows = std::move(rows)]() mutable {
+        LengthReader::yieldToTheWindow();
+        rows.set_value(usable() ? readAllRows() : std::make_shared<const Snapshot>());
+    });
+    pthread_setname_np(loader_.native_handle(), "known files");
+}
+
+std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::snapshot() {
+    std::optional<std::promise<std::shared_ptr<const Snapshot>>> reading;
+    std::shared_future<std::shared_ptr<const Snapshot>> rows;
+    {
+        std::lock_guard lock(snapshotLock_);
+        if (!snapshot_.valid()) {
+            reading.emplace();
+            snapshot_ = reading->get_future().share();
+        }
+        rows = snapshot_;
+    }
+    // Read without the lock, so that letting go of it never waits for a read.
+    if (reading)
+        reading->set_value(readAllRows());
+    return rows.get();
+}
+
+std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::readAllRows() const {
     auto rows = std::make_shared<Snapshot>();
     sqlite3* reader = openConnection(path_, SQLITE_OPEN_READONLY);
     if (reader) {
+        // Room for every row at once: growing the table places each row again.
+        rows->reserve(static_cast<std::size_t>(
+            std::max<std::int64_t>(single(reader, "SELECT count(*) FROM files"), 0)));
         Statement all(reader, "SELECT path, device, inode, size, modified, seen, state, seconds,"
                               " resume, tags FROM files");
         while (all.ok() && sqlite3_step(*all) == SQLITE_ROW) {
             const auto number = [&](int column) { return sqlite3_column_int64(*all, column); };
-            rows->emplace(all.blob(0), KeptRow{number(1), number(2), number(3), number(4),
-                                               number(5), static_cast<LengthState>(number(6)),
-                                               number(7), number(8), all.blob(9)});
+            rows->add({number(1), number(2), number(3), number(4), number(5),
+                       static_cast<LengthState>(number(6)), number(7), number(8), all.bytes(0),
+                       all.bytes(9)});
         }
     }
     sqlite3_close(reader);
-    snapshot_ = std::move(rows);
-    return snapshot_;
+    return rows;
 }
 
 void KnownFiles::letGoOfSnapshot() {
     std::lock_guard lock(snapshotLock_);
-    snapshot_.reset();
+    snapshot_ = {};
 }
 
 std::optional<KnownFiles::Known> KnownFiles::find(const std::string& path,
@@ -187,15 +221,15 @@ std::optional<KnownFiles::Known> KnownFiles::find(const std::string& path,
     if (!usable())
         return std::nullopt;
     const std::shared_ptr<const Snapshot> rows = snapshot();
-    const auto found = rows->find(path);
-    if (found == rows->end())
+    const KnownRows::Row* found = rows->find(path);
+    if (!found)
         return std::nullopt;
-    const KeptRow& row = found->second;
+    const KnownRows::Row& row = *found;
     if (row.device != static_cast<std::int64_t>(info.st_dev) ||
         row.inode != static_cast<std::int64_t>(info.st_ino) ||
         row.size != static_cast<std::int64_t>(info.st_size) || row.modified != modifiedNs(info))
         return std::nullopt;
-    const Known known{row.state, row.seconds, FileTags::fromLines(row.tags), row.resumeMs};
+    Known known{row.state, row.seconds, FileTags::fromLines(row.tags), row.resumeMs};
     if (row.seen < today())
         remember(path, info, known); // seen again today: kept another maxAgeDays
     return known;
@@ -294,14 +328,16 @@ LengthReader::Read KnownFiles::readingThrough(std::shared_ptr<KnownFiles> store,
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             return read(path); // no file to know: the engine says what it is
-        if (const std::optional<Known> known = store->find(path, info)) {
+        if (std::optional<Known> known = store->find(path, info)) {
             if (known->heldTags.empty())
                 return Playlist::Length{path, known->state, known->seconds};
-            const FileTags tags = TagText::readable(known->heldTags);
+            // Moved, not copied: a restored list takes 100,000 of them.
+            FileTags tags = TagText::readable(known->heldTags);
+            const bool decoded = tags != known->heldTags;
             return Playlist::Length{
-                path, known->state, known->seconds, std::make_shared<const FileTags>(tags),
-                tags == known->heldTags ? nullptr
-                                        : std::make_shared<const FileTags>(known->heldTags)};
+                path, known->state, known->seconds,
+                std::make_shared<const FileTags>(std::move(tags)),
+                decoded ? std::make_shared<const FileTags>(std::move(known->heldTags)) : nullptr};
         }
         Playlist::Length length = read(path);
         if (length.state != LengthState::Missing) {

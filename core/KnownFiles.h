@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KnownRows.h"
 #include "LengthReader.h"
 #include "Player.h"
 #include "Playlist.h"
@@ -7,11 +8,12 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -28,9 +30,9 @@ struct sqlite3;
 // its size limit the files unseen the longest go until it holds about half of that.
 //
 // Any thread. Lookups come from a snapshot of every row, read in one query when an intake's first
-// lookup comes and let go when the intake is done (flush): a restored list of 100,000 files
-// costs one scan, not 100,000 queries. What is learnt is written in batches on one connection
-// under a lock.
+// lookup comes (or ahead of it: loadAhead) and let go when the intake is done (flush): a restored
+// list of 100,000 files costs one scan, not 100,000 queries. What is learnt is written in batches
+// on one connection under a lock.
 class KnownFiles {
 public:
     // The store at the path, made with its folders when missing, opened on first use (on the
@@ -45,6 +47,13 @@ public:
     static std::string userStorePath();
 
     bool usable();
+
+    // Opens the store and reads every row on a thread of its own, for an intake about to come
+    // (a list restored at start), so that its first lookups find them read or nearly. Once.
+    void loadAhead();
+    // Lets go of the rows read for lookups: an intake is done, or one loaded ahead for did not
+    // come. Never waits for a read.
+    void letGoOfSnapshot();
 
     // What was read of a file; the tags as the file holds them (to be decoded).
     struct Known {
@@ -92,16 +101,10 @@ private:
     bool openWriter();
     void setAside();
     void prune();
-    // A row as the snapshot keeps it: the file's version, and its tags still as text.
-    struct KeptRow {
-        std::int64_t device, inode, size, modified, seen;
-        LengthState state;
-        std::int64_t seconds, resumeMs;
-        std::string tags;
-    };
-    using Snapshot = std::unordered_map<std::string, KeptRow>;
+    using Snapshot = KnownRows;
+    // The rows of the intake: read now when no one reads them yet, else as that read gives them.
     std::shared_ptr<const Snapshot> snapshot();
-    void letGoOfSnapshot();
+    std::shared_ptr<const Snapshot> readAllRows() const;
     void write(std::vector<Row> rows);
 
     std::string path_;
@@ -111,5 +114,6 @@ private:
     sqlite3* writer_ = nullptr;
     std::vector<Row> waiting_;
     std::mutex snapshotLock_;
-    std::shared_ptr<const Snapshot> snapshot_;
+    std::shared_future<std::shared_ptr<const Snapshot>> snapshot_; // none: not being read
+    std::thread loader_;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -24,8 +25,8 @@ struct LengthReader::Queue {
     std::vector<Playlist::Length> outbox;
     int reading = 0; // paths in workers' hands
     bool deliveryAsked = false;
-    bool lastAsked = false; // the last result of the intake is in the outbox
-    bool stopping = false;
+    bool lastAsked = false;             // the last result of the intake is in the outbox
+    std::atomic<bool> stopping = false; // read between files without the lock
 };
 
 LengthReader::LengthReader(Playlist& playlist, Read read, int threads)
@@ -100,32 +101,51 @@ void LengthReader::startWorkers() {
 void LengthReader::work() {
     yieldToTheWindow();
     for (;;) {
-        std::string path;
-        {
-            std::unique_lock lock(queue_->lock);
-            queue_->wake.wait(lock, [&] { return queue_->stopping || !queue_->paths.empty(); });
+        const std::vector<std::string> paths = takePaths();
+        if (paths.empty())
+            return;
+        for (const std::string& path : paths) {
             if (queue_->stopping)
                 return;
-            path = std::move(queue_->paths.front());
-            queue_->paths.pop_front();
-            ++queue_->reading;
+            handBack(read_(path));
         }
-        Playlist::Length length = read_(path);
-        bool ask = false;
-        bool last = false;
-        {
-            std::lock_guard lock(queue_->lock);
-            if (queue_->stopping)
-                return;
-            queue_->outbox.push_back(std::move(length));
-            --queue_->reading;
-            ask = !std::exchange(queue_->deliveryAsked, true);
-            last = queue_->paths.empty() && queue_->reading == 0 &&
-                   !std::exchange(queue_->lastAsked, true);
-        }
-        if (ask || last)
-            emit resultsReady(QPrivateSignal());
     }
+}
+
+void LengthReader::handBack(Playlist::Length length) {
+    bool ask = false;
+    bool last = false;
+    {
+        std::lock_guard lock(queue_->lock);
+        if (queue_->stopping)
+            return;
+        queue_->outbox.push_back(std::move(length));
+        --queue_->reading;
+        ask = !std::exchange(queue_->deliveryAsked, true);
+        last = queue_->paths.empty() && queue_->reading == 0 &&
+               !std::exchange(queue_->lastAsked, true);
+    }
+    if (ask || last)
+        emit resultsReady(QPrivateSignal());
+}
+
+std::vector<std::string> LengthReader::takePaths() {
+    std::unique_lock lock(queue_->lock);
+    queue_->wake.wait(lock, [&] { return queue_->stopping || !queue_->paths.empty(); });
+    if (queue_->stopping)
+        return {};
+    // A share small enough that the workers end together: 64 files of a restored list, one of
+    // a short drop.
+    const std::size_t share = std::clamp<std::size_t>(
+        queue_->paths.size() / (static_cast<std::size_t>(threadCount_) * 8), 1, maxShare);
+    std::vector<std::string> paths;
+    paths.reserve(share);
+    for (std::size_t i = 0; i < share; ++i) {
+        paths.push_back(std::move(queue_->paths.front()));
+        queue_->paths.pop_front();
+    }
+    queue_->reading += static_cast<int>(share);
+    return paths;
 }
 
 void LengthReader::yieldToTheWindow() {

@@ -38,6 +38,8 @@ public:
     static Playlist::Length readWithEngine(const std::string& path);
 
     static constexpr int batchIntervalMs = 150;
+    // The most files a worker takes from the queue at once.
+    static constexpr std::size_t maxShare = 64;
     // How much lower than the GUI thread the workers run.
     static constexpr int workerNiceness = 10;
     // Lowers the calling worker's priority below the window's; threads it starts inherit it.
@@ -55,6 +57,10 @@ private:
     void takeRequests();
     void startWorkers();
     void work();
+    // The next files for a worker, as many as its share; none when the reader stops.
+    std::vector<std::string> takePaths();
+    // Leaves a file's result for the owning thread as soon as it is read.
+    void handBack(Playlist::Length length);
     // Moves the finished results into the playlist.
     void deliver();
     void resultsWaiting();

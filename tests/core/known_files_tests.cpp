@@ -166,3 +166,41 @@ TEST_F(KnownFilesOnDisk, FilesUnseenForLongGoAndTheSizeStaysWithinItsLimit) {
     files.flush();
     EXPECT_LE(std::filesystem::file_size(store), static_cast<std::uintmax_t>(limit));
 }
+
+TEST_F(KnownFilesOnDisk, RowsReadAheadServeTheIntakeAndNoneOutlivesWhatIsWrittenAfter) {
+    const std::string a = song("a.mp3");
+    const std::string b = song("b.mp3");
+    {
+        KnownFiles files(store);
+        files.remember(a, statOf(a), known(4, "Łódź"));
+    }
+    {
+        KnownFiles files(store);
+        files.loadAhead();
+        files.loadAhead(); // once: a second call reads nothing more
+        EXPECT_EQ(files.find(a, statOf(a)), known(4, "Łódź"));
+        EXPECT_EQ(files.find(b, statOf(b)), std::nullopt);
+        // Learnt during the intake; once it is done, the next lookups read the rows afresh.
+        files.remember(b, statOf(b), known(6));
+        files.flush();
+        EXPECT_EQ(files.find(b, statOf(b)), known(6));
+    }
+    {
+        // Read ahead and let go of before any lookup: the lookups still find everything.
+        KnownFiles files(store);
+        files.loadAhead();
+        files.letGoOfSnapshot();
+        EXPECT_EQ(files.find(a, statOf(a)), known(4, "Łódź"));
+        EXPECT_EQ(files.find(b, statOf(b)), known(6));
+    }
+    {
+        KnownFiles unused(store);
+        unused.loadAhead(); // and gone while it may still be reading
+    }
+    // A damaged store read ahead is set aside as on any first use.
+    std::ofstream(store, std::ios::binary | std::ios::trunc) << "not a database at all";
+    KnownFiles damaged(store);
+    damaged.loadAhead();
+    EXPECT_EQ(damaged.find(a, statOf(a)), std::nullopt);
+    EXPECT_TRUE(std::filesystem::exists(store + ".uszkodzony"));
+}
