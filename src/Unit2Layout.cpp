@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 TForm2Layout::TForm2Layout() {
     setWindowTitle(QStringLiteral("Lista odtwarzania"));
@@ -17,7 +18,6 @@ TForm2Layout::TForm2Layout() {
     filterField = place(new QLineEdit(this), {0, 0, 440, 22}, Left | Top | Right);
     filterField->setPlaceholderText(QString::fromUtf8("Szukaj na liście (Ctrl+F)"));
     filterField->setAccessibleName(QString::fromUtf8("Szukaj na liście"));
-    filterField->setClearButtonEnabled(true);
     ListView1 = place(new QTableView(this), {0, 24, 440, 289}, Left | Top | Right | Bottom);
     ListView1->setAccessibleName(QStringLiteral("Lista odtwarzania"));
     buildListView();
@@ -50,6 +50,13 @@ TForm2Layout::TForm2Layout() {
     setMinimumToFit();
     resize(clientWidth, clientHeight);
     move(876, 96);
+}
+
+void TForm2Layout::showEvent(QShowEvent* event) {
+    // The clear button's icon is looked up in the icon themes: some 30 million instructions on
+    // the way to a started player, for a window that may never show. It comes with the window.
+    filterField->setClearButtonEnabled(true);
+    QWidget::showEvent(event);
 }
 
 void TForm2Layout::buildListMenu() {
