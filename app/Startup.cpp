@@ -49,8 +49,6 @@ void Startup::createPlayerWindow() {
     // What was read of files before comes from the store; only new or changed files are read.
     // Where the user left long files is kept there too.
     known = std::make_shared<KnownFiles>(KnownFiles::userStorePath());
-    // Read while the windows are made and the list restored, for the restored list's lengths.
-    known->loadAhead();
     core = new PlayerCore(KnownFiles::readingThrough(known, LengthReader::readWithEngine));
     core->player.setResumeMemory(KnownFiles::resumeMemory(known));
     // A playlist file asked for from outside whose read fails or leaves entries out is told on
@@ -113,8 +111,11 @@ int Startup::run(const Options& options) {
             // An empty list asked for on the command line leaves the saved list as it is.
             keeper->restore(options.emptyList ? StateKeeper::Restoring::AllButTheList
                                               : StateKeeper::Restoring::Everything);
-            if (core->playlist.empty())
-                known->letGoOfSnapshot(); // no list to look up what was read for
+            // The store is read while the window is shown, for the restored list's lengths. With
+            // no list it is opened only once a file needs it: a start with nothing to look up
+            // does not wait for a database.
+            if (!core->playlist.empty())
+                known->loadAhead();
             // Before the loop runs, so before any tag of the restored list is read.
             if (options.tagEncoding)
                 core->preferences.setTagEncoding(*options.tagEncoding);
