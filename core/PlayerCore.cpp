@@ -13,12 +13,11 @@ PlayerCore::PlayerCore(LengthReader::Read read, PlaylistLoader::ReadFile readPla
     // After the entries just read have gone in, the files that waited behind them follow.
     QObject::connect(&playlistFiles, &PlaylistLoader::loaded, &playlist,
                      [this](const std::string& path, const PlaylistContents& contents) {
-                         readCameBack(path, appendPlaylist(contents),
-                                      PlaylistReport::of(path, contents));
+                         readCameBack(appendPlaylist(contents), PlaylistReport::of(path, contents));
                      });
     QObject::connect(&playlistFiles, &PlaylistLoader::failed, &playlist,
                      [this](const std::string& path, const FileError& error) {
-                         readCameBack(path, -1, PlaylistReport::of(path, error));
+                         readCameBack(-1, PlaylistReport::of(path, error));
                      });
     QObject::connect(&drops, &DropIntake::sorted, &playlist,
                      [this](const DroppedFiles::Sorted& drop) { appendDrop(drop); });
@@ -28,7 +27,7 @@ PlayerCore::PlayerCore(LengthReader::Read read, PlaylistLoader::ReadFile readPla
                      [this] { player.setResumesLongFiles(preferences.resumesLongFiles()); });
 }
 
-void PlayerCore::readCameBack(const std::string&, int first, const PlaylistReport& report) {
+void PlayerCore::readCameBack(int first, const PlaylistReport& report) {
     // The read just delivered is the last one counted.
     const long long serial = playlistFiles.delivered() - 1;
     if (!awaitedReads_.empty() && awaitedReads_.front().serial == serial) {
@@ -92,7 +91,8 @@ int PlayerCore::appendPlaylist(const PlaylistContents& contents) {
 }
 
 int PlayerCore::addMediaFiles(std::vector<std::string> paths) {
-    if (Placed none; waitForReads(paths, none))
+    Placed untold; // the caller learns -1 now, and nothing when they go in
+    if (waitForReads(paths, untold))
         return -1;
     return appendMediaFiles(std::move(paths));
 }

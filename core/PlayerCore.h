@@ -80,7 +80,7 @@ private:
         long long serial = 0;
         PlaylistPlaced placed;
     };
-    void readCameBack(const std::string& path, int first, const PlaylistReport& report);
+    void readCameBack(int first, const PlaylistReport& report);
     std::deque<AwaitedRead> awaitedReads_;
     void appendDrop(const DroppedFiles::Sorted& drop);
 };
