@@ -9,6 +9,7 @@
 #include "desktop/Mpris.h"
 #include "desktop/PolishTranslations.h"
 #include "desktop/SingleInstance.h"
+#include "desktop/WindowDecorations.h"
 #include "engine/EngineFailure.h"
 #include "engine/MediaEngine.h"
 #include "messages/Messages.h"
@@ -99,6 +100,7 @@ int Startup::run(const Options& options) {
         // Closing the main window ends the program, also while the playlist window is open.
         QApplication::setQuitOnLastWindowClosed(false);
         QGuiApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::desktopId));
+        WindowDecorations::leaveToCompositorWhereOffered(); // before the first window
         PolishTranslations::install();
         DeferredIconStyle::install();
         EngineFailure::listen(tellEngineFailure);

@@ -19,6 +19,7 @@ ensure_packages() {
 
 # What building the player takes.
 # qt6-tools-dev and qt6-l10n-tools: lrelease and its CMake package, for the plural forms.
+# libwayland-dev: the player asks a Wayland compositor whether it draws the title bars.
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools
                 libgl-dev libegl-dev libx11-dev libfontconfig-dev libmpv-dev libavformat-dev
-                libavcodec-dev libavutil-dev libsqlite3-dev)
+                libavcodec-dev libavutil-dev libsqlite3-dev libwayland-dev)
