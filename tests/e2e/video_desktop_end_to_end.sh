@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The real program with videos on any kind of desktop: a headless Weston with Qt on its wayland
-# platform (through tests/support/wayland_display.sh), or a virtual X display with or without
-# OpenGL (through tests/support/virtual_display.sh). Driven as a person and the desktop drive it:
+# The real program with videos on any kind of desktop: Qt on its wayland platform on a headless
+# Weston, where Qt draws the title bars (through tests/support/wayland_display.sh), or on a
+# headless sway, which draws them itself (tests/support/sway_display.sh); or a virtual X display
+# with or without OpenGL (tests/support/virtual_display.sh). Driven as a person and the desktop drive it:
 # files given to a second start (the single instance hands them over and plays the first), the
 # "Lista" button clicked, MPRIS asked what plays, the video window closed by the desktop.
-#   1. An MP3 plays to its end, and nothing of a graphics driver is loaded for it.
+#   1. An MP3 plays to its end, and nothing of a graphics driver is loaded for it (but on Weston).
 #   2. An AVI plays in a window of its own, and the screen shows the test picture's colours;
 #      a double-click makes it full screen, Esc leaves full screen.
 #   3. The desktop closes the video window: playback stops, the program answers.
@@ -15,7 +16,7 @@ set -euo pipefail
 program=${1:?program}
 fixtures=${2:?fixture folder}
 screenshots=${3:?folder for screenshots}
-desktop=${ODTWARZACZ_DESKTOP:?run through tests/support/wayland_display.sh or virtual_display.sh}
+desktop=${ODTWARZACZ_DESKTOP:?run through tests/support/wayland_display.sh, sway_display.sh or virtual_display.sh}
 
 name=desktop
 mkdir -p "$screenshots"
@@ -45,6 +46,30 @@ if [ "$desktop" = wayland ]; then
     }
     # Lista sits this far above the bottom of the window, its frame included.
     lista_from_bottom=25
+elif [ "$desktop" = sway ]; then
+    # TITLE X Y WIDTH HEIGHT FULL-SCREEN ID of a shown window, tab-separated: where its content
+    # is on the screen, below the title bar sway draws.
+    window_line() {
+        swaymsg -t get_tree | jq -r --arg title "$1" '.. | objects
+            | select(.pid? and .name == $title)
+            | [.name, .rect.x + .window_rect.x, .rect.y + .window_rect.y, .window_rect.width,
+               .window_rect.height, .fullscreen_mode, .id] | @tsv'
+    }
+    is_shown() { [ -n "$(window_line "$1")" ]; }
+    geometry() { window_line "$1" | cut -f 2-5 | tr '\t' ' '; }
+    full_screen() { [ "$(window_line "$1" | cut -f 6)" = 1 ]; }
+    to_window() { swaymsg "[con_id=$(window_line "$1" | cut -f 7)] $2" >/dev/null; }
+    # The headless seat has a keyboard (wtype's) but no pointer: keys stand in for clicks.
+    click() { fail "no pointer on sway to click $1 with"; }
+    key() { # through a virtual keyboard, to the window sway gives the keyboard
+        to_window "$1" focus
+        wtype -s 500 -k "$2" # the keyboard comes with wtype: Qt takes it first
+    }
+    close_window() { to_window "$1" kill; }
+    screenshot() { grim "$1"; }
+    no_video() {
+        ! swaymsg -t get_tree | jq -r '.. | objects | select(.pid?) | .name' | grep -q ' - Odtwarzacz$'
+    }
 else
     window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
     is_shown() { [ -n "$(window_id "$1")" ]; }
@@ -100,6 +125,7 @@ mpris() {
 status_is() { [[ "$(mpris PlaybackStatus)" == *"'$1'"* ]]; }
 answers() {
     mpris PlaybackStatus >/dev/null || fail "MPRIS did not answer ($1)"
+    [ "$desktop" != sway ] || return 0 # Lista wants a click
     lista
     within "$patience" is_shown "$playlist" || fail "Lista did not show the playlist ($1)"
     lista
@@ -125,9 +151,9 @@ play_to_end() {
 
 # Nothing of an OpenGL driver: no LLVM (Mesa's software renderer), no DRI driver, no vendor
 # library of glvnd. (glvnd's dispatch libraries, libGL.so.1, libGLX.so.0, libEGL.so.1, and
-# Mesa's libgbm come with Qt and libmpv as they are linked, and hold no driver.) On Wayland,
-# Qt 6.4 itself starts EGL for every window it decorates, a bare Qt window with a label too:
-# nothing to check there.
+# Mesa's libgbm come with Qt and libmpv as they are linked, and hold no driver.) Where Qt 6.4
+# draws the title bars on Wayland (Weston here, GNOME) it starts EGL for every window, a bare
+# Qt window with a label too: nothing to check there.
 expect_no_graphics_driver() {
     [ "$desktop" != wayland ] || return 0
     local loaded
@@ -164,6 +190,7 @@ pid=$!
 within "$patience" is_shown "$main" || fail "the main window did not appear"
 within "$patience" mpris PlaybackStatus >/dev/null || fail "no MPRIS"
 answers "at start"
+expect_no_graphics_driver
 
 play_to_end tone.mp3
 expect_no_graphics_driver
@@ -172,8 +199,12 @@ play long.avi
 within "$patience" video_shown long.avi || fail "no window showed long.avi"
 expect_output
 expect_test_picture "long.avi - Odtwarzacz"
-click "long.avi - Odtwarzacz" 40 60 2
-within "$patience" full_screen "long.avi - Odtwarzacz" || fail "a double-click did not make it full screen"
+if [ "$desktop" = sway ]; then
+    key "long.avi - Odtwarzacz" f
+else
+    click "long.avi - Odtwarzacz" 40 60 2
+fi
+within "$patience" full_screen "long.avi - Odtwarzacz" || fail "a double-click (F on sway) did not make it full screen"
 key "long.avi - Odtwarzacz" Escape
 within "$patience" windowed "long.avi - Odtwarzacz" || fail "Esc did not leave full screen"
 answers "long.avi showing"
@@ -183,7 +214,7 @@ within "$patience" no_video || fail "the video window did not close"
 within "$patience" status_is Stopped || fail "closing the video window did not stop it"
 answers "video closed"
 
-if [ "$desktop" != wayland ]; then
+if [ -n "${DISPLAY:-}" ]; then # X11
     play long.avi
     within "$patience" video_shown long.avi || fail "no window showed long.avi again"
     xdotool windowclose "$(window_id "long.avi - Odtwarzacz")"
