@@ -340,7 +340,7 @@ LengthReader::Read KnownFiles::readingThrough(std::shared_ptr<KnownFiles> store,
                 decoded ? std::make_shared<const FileTags>(std::move(known->heldTags)) : nullptr};
         }
         Playlist::Length length = read(path);
-        if (length.state != LengthState::Missing) {
+        if (length.state != LengthState::Missing && !length.guessed) {
             const std::shared_ptr<const FileTags>& held =
                 length.heldTags ? length.heldTags : length.tags;
             store->remember(path, info,

@@ -78,7 +78,7 @@ public:
 
     // The playlist's read function through the store: a file whose version is known is not
     // opened; any other is read by `read` and remembered. A path with no regular file at it is
-    // left to `read` and not remembered.
+    // left to `read` and not remembered, nor is a guess (a read cut short).
     static LengthReader::Read readingThrough(std::shared_ptr<KnownFiles> store,
                                              LengthReader::Read read);
 

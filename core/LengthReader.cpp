@@ -63,14 +63,19 @@ Playlist::Length LengthReader::readWithEngine(const std::string& path) {
     const int seconds = OpisPliku(path.c_str(), lines.data(), static_cast<int>(lines.size()));
     if (seconds == -2)
         return {path, LengthState::Missing, 0};
+    const bool guessed = FileTags::sayLengthIsGuessed(lines.data());
     if (seconds < 0)
-        return {path, LengthState::Unreadable, 0};
+        return {path, LengthState::Unreadable, 0, nullptr, nullptr, guessed};
     const FileTags held = FileTags::fromLines(lines.data());
     if (held.empty())
-        return {path, LengthState::Known, seconds};
+        return {path, LengthState::Known, seconds, nullptr, nullptr, guessed};
     const FileTags tags = TagText::readable(held);
-    return {path, LengthState::Known, seconds, std::make_shared<const FileTags>(tags),
-            tags == held ? nullptr : std::make_shared<const FileTags>(held)};
+    return {path,
+            LengthState::Known,
+            seconds,
+            std::make_shared<const FileTags>(tags),
+            tags == held ? nullptr : std::make_shared<const FileTags>(held),
+            guessed};
 }
 
 void LengthReader::takeRequests() {

@@ -134,6 +134,7 @@ public:
         std::int64_t seconds;
         std::shared_ptr<const FileTags> tags = nullptr;
         std::shared_ptr<const FileTags> heldTags = nullptr;
+        bool guessed = false; // the engine's reading was cut short: not to be kept
     };
     void setLengths(const std::vector<Length>& lengths);
     // Reads the tags held in 8-bit text again, as the decoder now reads them.

@@ -44,6 +44,10 @@ std::string FileTags::lines() const {
     return text;
 }
 
+bool FileTags::sayLengthIsGuessed(std::string_view lines) {
+    return lines.substr(0, lengthGuessedLine.size()) == lengthGuessedLine;
+}
+
 FileTags FileTags::fromLines(std::string_view lines) {
     FileTags tags;
     while (!lines.empty()) {

@@ -29,4 +29,10 @@ struct FileTags {
     // What lines() wrote; lines with unknown names are passed over, so that a newer engine may
     // say more.
     static FileTags fromLines(std::string_view lines);
+
+    // Not a tag: the line the engine puts before the tags' lines when its deadline cut the
+    // reading of the file short, so that the length it gives (or "unreadable") is a guess, worth
+    // reading again another time. fromLines passes it over.
+    static constexpr std::string_view lengthGuessedLine = "length\tguessed\n";
+    static bool sayLengthIsGuessed(std::string_view lines);
 };

@@ -83,8 +83,9 @@ int Odtwarza(void);
 
 // The tags of a local media file by path, current or not, in the text form of engine/FileTags.h
 // ("title\tWspaniała Łódź\n" ...), written into opis with a closing NUL and cut to fit rozmiar
-// bytes; an empty text when it has none. Returns what DlugoscLubBlad returns, read in the same
-// pass. Any thread.
+// bytes; an empty text when it has none. When the reading was cut short by its deadline, the
+// text begins with FileTags::lengthGuessedLine: the length is a guess, not to be kept. Returns
+// what DlugoscLubBlad returns, read in the same pass. Any thread.
 int OpisPliku(const char* sciezka, char* opis, int rozmiar);
 
 // The picture inside a local media file (its cover, JPEG or PNG as the file holds it): its size

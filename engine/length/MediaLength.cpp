@@ -115,8 +115,12 @@ int MediaLength::secondsOrUnreadable(const std::string& absolutePath) {
 }
 
 MediaLength::Description MediaLength::describe(const std::string& absolutePath) {
+    return describe(absolutePath, Deadline(readDeadline));
+}
+
+MediaLength::Description MediaLength::describe(const std::string& absolutePath,
+                                               const Deadline& deadline) {
     setUpLibraries();
-    const Deadline deadline(readDeadline);
     const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
     if (!file)
         return {noFile, {}};
@@ -125,7 +129,8 @@ MediaLength::Description MediaLength::describe(const std::string& absolutePath) 
     Description description;
     const std::optional<double> length = measure(*file, absolutePath, deadline, &description.tags);
     description.seconds = length ? wholeSeconds(*length) : unreadable;
-    if (!deadline.passed()) // an answer cut short may be better another time
+    description.guessed = deadline.passed(); // an answer cut short may be better another time
+    if (!description.guessed)
         cache.store(absolutePath, file->info(), description);
     return description;
 }

@@ -34,11 +34,15 @@ public:
 
     // The length as secondsOrUnreadable gives it, and the file's tags, read in the same pass and
     // kept with the length.
+    // When the deadline cut the reading short, the length is a guess (from the part read, or
+    // `unreadable` when too little was), and it is not kept.
     struct Description {
         int seconds = unreadable;
         FileTags tags;
+        bool guessed = false;
     };
     static Description describe(const std::string& absolutePath);
+    static Description describe(const std::string& absolutePath, const Deadline& deadline);
 
     // The picture inside the file (a cover), as the file holds it (JPEG, PNG); empty when there
     // is none. Read anew each time.

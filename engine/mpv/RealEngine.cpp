@@ -111,7 +111,9 @@ int OpisPliku(const char* sciezka, char* opis, int rozmiar) {
     const std::optional<std::string> file = LocalFile::resolve(sciezka);
     const MediaLength::Description description =
         file ? MediaLength::describe(*file) : MediaLength::Description{MediaLength::noFile, {}};
-    copyText(description.tags.lines(), opis, rozmiar);
+    // The mark of a guess first, where a text cut to fit keeps it.
+    const std::string_view guessed = description.guessed ? FileTags::lengthGuessedLine : "";
+    copyText(std::string(guessed) + description.tags.lines(), opis, rozmiar);
     return description.seconds;
 }
 

@@ -100,6 +100,27 @@ TEST_F(KnownFilesOnDisk, TheReadFunctionOpensOnlyWhatItDoesNotKnow) {
     EXPECT_EQ(reads, 4);
 }
 
+TEST_F(KnownFilesOnDisk, AGuessOfTheEngineIsNotKept) {
+    // The engine's deadline cut its reading short (a slow disk, a loaded machine): the length,
+    // or "unreadable", may be better another time.
+    const std::string a = song("a.mp3");
+    for (const LengthState state : {LengthState::Known, LengthState::Unreadable}) {
+        std::atomic<int> reads = 0;
+        const LengthReader::Read engine = [&](const std::string& path) {
+            ++reads;
+            return Playlist::Length{path, state, 4, nullptr, nullptr, reads == 1};
+        };
+        // Three starts, each with the store as the last one left it.
+        for (int start = 0; start < 3; ++start) {
+            const auto read =
+                KnownFiles::readingThrough(std::make_shared<KnownFiles>(store), engine);
+            EXPECT_EQ(read(a).state, state);
+        }
+        EXPECT_EQ(reads, 2) << "the guess was kept, or the answer read in time was not";
+        std::filesystem::remove(store);
+    }
+}
+
 TEST_F(KnownFilesOnDisk, ADamagedStoreIsSetAsideAndAnUnusableOneOnlyCostsTime) {
     const std::string a = song("a.mp3");
     std::filesystem::create_directories(std::filesystem::path(store).parent_path());

@@ -178,6 +178,23 @@ TEST_F(LengthOfAFile, AnMp3FollowedByTwoGibibytesOfZerosIsAnsweredInBoundedMemor
     EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "KiB more at the peak";
 }
 
+TEST_F(LengthOfAFile, AReadCutShortByTheDeadlineIsAGuessAndNotKept) {
+    const std::string path =
+        write("wolny-dysk.mp3", DamagedMedia::fixtureBytes("vbr-noheader.mp3"));
+    EXPECT_TRUE(MediaLength::describe(path, Deadline(-1s)).guessed);
+    // Asked again in time: read anew, not the guess.
+    const MediaLength::Description read = MediaLength::describe(path);
+    EXPECT_FALSE(read.guessed);
+    EXPECT_EQ(read.seconds, 12);
+
+    // The engine module marks a guess before the tags; the tags read as before.
+    const FileTags tags{"Tytuł", "", "", "", "", "", true};
+    const std::string lines = std::string(FileTags::lengthGuessedLine) + tags.lines();
+    EXPECT_TRUE(FileTags::sayLengthIsGuessed(lines));
+    EXPECT_FALSE(FileTags::sayLengthIsGuessed(tags.lines()));
+    EXPECT_EQ(FileTags::fromLines(lines), tags);
+}
+
 TEST_F(LengthOfAFile, AHeaderStatingAHugeChunkTakesNoMemoryOfThatSize) {
     // 1.7 KB of 8 kHz PCM whose LIST chunk says 0xFFFF001A bytes and whose title claims 1.9 GB:
     // libavformat's RIFF reader allocated the claim before reading it (found by the fuzzer).

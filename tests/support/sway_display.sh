@@ -9,14 +9,8 @@
 # wayland platform is not on this machine.
 set -uo pipefail
 
-if ! command -v sway >/dev/null; then
-    echo "no sway (the sway package) on this machine"
-    exit 77
-fi
-if ! compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null; then
-    echo "no Wayland platform for Qt (qt6-wayland) on this machine"
-    exit 77
-fi
+source "$(dirname "$0")/compositor.sh"
+need_compositor sway sway
 
 dir=$(mktemp -d)
 as_user=()
@@ -25,26 +19,17 @@ if [ "$(id -u)" -eq 0 ]; then
     chown nobody:nogroup "$dir"
 fi
 chmod 711 "$dir" # the command's programs reach the sockets; nobody lists the folder
-sway_pid=
-cleanup() {
-    [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-trap "exit 143" TERM INT
-
 printf '%s\n' "output HEADLESS-1 resolution 1400x900" "xwayland disable" >"$dir/config"
 chmod 644 "$dir/config"
 env -i PATH="$PATH" HOME="$dir" XDG_RUNTIME_DIR="$dir" WLR_BACKENDS=headless \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     "${as_user[@]}" sway --config "$dir/config" >"$dir/sway.log" 2>&1 &
-sway_pid=$!
+compositor_pid=$!
 # sway picks its sockets' names: the display's first (wayland-1 in an empty folder), the control
 # socket once it runs.
 for _ in $(seq 100); do
     compgen -G "$dir/sway-ipc.*.sock" >/dev/null && break
-    kill -0 "$sway_pid" 2>/dev/null || break
+    kill -0 "$compositor_pid" 2>/dev/null || break
     sleep 0.1
 done
 SWAYSOCK=$(compgen -G "$dir/sway-ipc.*.sock" | head -n 1)

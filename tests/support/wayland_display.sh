@@ -13,14 +13,8 @@ set -uo pipefail
 module=${1:?the Weston control module}
 shift
 
-if ! command -v weston >/dev/null; then
-    echo "no Weston (the weston package) on this machine"
-    exit 77
-fi
-if ! compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null; then
-    echo "no Wayland platform for Qt (qt6-wayland) on this machine"
-    exit 77
-fi
+source "$(dirname "$0")/compositor.sh"
+need_compositor weston weston
 if [ ! -f "$module" ]; then
     echo "no Weston control module (built when libweston-10-dev is installed)"
     exit 77
@@ -29,24 +23,15 @@ module=$(realpath "$module") # Weston looks for a relative one among its own
 
 dir=$(mktemp -d)
 chmod 700 "$dir"
-weston_pid=
-cleanup() {
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-trap "exit 143" TERM INT
-
 export WESTON_CONTROL=$dir/control
 XDG_RUNTIME_DIR=$dir HOME=$dir weston --backend=headless-backend.so --use-pixman \
     --width=1400 --height=900 --socket=wayland-test --idle-time=0 --no-config --debug \
     --modules="$module" >"$dir/weston.log" 2>&1 &
-weston_pid=$!
+compositor_pid=$!
 # The socket comes first, the module's pipe once the module is in; then it takes connections.
 for _ in $(seq 100); do
     [ -S "$dir/wayland-test" ] && [ -p "$WESTON_CONTROL" ] && break
-    kill -0 "$weston_pid" 2>/dev/null || break
+    kill -0 "$compositor_pid" 2>/dev/null || break
     sleep 0.1
 done
 if [ ! -S "$dir/wayland-test" ] || [ ! -p "$WESTON_CONTROL" ]; then
