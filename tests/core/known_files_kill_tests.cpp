@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -76,6 +77,17 @@ Verdict check(const std::string& store) {
     return verdict;
 }
 
+// New contents over the old, cut to their size after: not emptied first, which ext4 answers by
+// writing the file out at its close (auto_da_alloc), and which made the 200 rounds' 100,000
+// changes take half of this test's time.
+void changeInPlace(const std::string& path, const std::string& bytes) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0) << path;
+    EXPECT_EQ(::write(file, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(::ftruncate(file, static_cast<off_t>(bytes.size())), 0);
+    ::close(file);
+}
+
 pid_t startIntake(const std::string& store, const TestFolder& folder) {
     const pid_t child = ::fork();
     if (child == 0)
@@ -92,7 +104,7 @@ TEST(KnownFilesKilled, TheStoreStaysReadableAndRightAfter200Kills) {
     const auto rewriteSome = [&](int round) {
         // Some files change between rounds, so that every intake has something to write.
         for (int i = round % 20; i < fileCount; i += 20)
-            folder.write(name(i), std::string(1 + draw() % 4000, 'x'));
+            changeInPlace(folder.path(name(i)), std::string(1 + draw() % 4000, 'x'));
     };
     rewriteSome(0);
     for (int i = 0; i < fileCount; ++i)
