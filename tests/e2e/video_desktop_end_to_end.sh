@@ -59,11 +59,12 @@ elif [ "$desktop" = sway ]; then
     geometry() { window_line "$1" | cut -f 2-5 | tr '\t' ' '; }
     full_screen() { [ "$(window_line "$1" | cut -f 6)" = 1 ]; }
     to_window() { swaymsg "[con_id=$(window_line "$1" | cut -f 7)] $2" >/dev/null; }
-    # The headless seat has a keyboard (wtype's) but no pointer: keys stand in for clicks.
+    # The headless seat has a keyboard (sway_display.sh plugs one in) but no pointer: keys stand
+    # in for clicks.
     click() { fail "no pointer on sway to click $1 with"; }
     key() { # through a virtual keyboard, to the window sway gives the keyboard
         to_window "$1" focus
-        wtype -s 500 -k "$2" # the keyboard comes with wtype: Qt takes it first
+        wtype -k "$2"
     }
     close_window() { to_window "$1" kill; }
     screenshot() { grim "$1"; }

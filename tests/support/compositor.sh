@@ -13,11 +13,16 @@ need_compositor() {
     fi
 }
 
-# On exit the compositor ($compositor_pid) ends, and its folder ($dir) goes.
+# On exit the compositor ($compositor_pid) and what runs beside it ($beside_pids) end, and its
+# folder ($dir) goes.
 compositor_pid=
+beside_pids=()
 dir=
 end_compositor() {
-    [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null
+    local pid
+    for pid in "${beside_pids[@]}" $compositor_pid; do
+        kill "$pid" 2>/dev/null
+    done
     wait 2>/dev/null
     [ -z "$dir" ] || rm -rf "$dir"
 }

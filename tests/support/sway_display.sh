@@ -5,8 +5,8 @@
 # swaymsg. sway refuses to run as root, so under root it runs as the user nobody.
 #   sway_display.sh COMMAND...
 # Qt runs on its wayland platform; the command learns the kind of desktop from
-# ODTWARZACZ_DESKTOP=sway. Exits with the command's status; 77 (skipped) when sway or Qt's
-# wayland platform is not on this machine.
+# ODTWARZACZ_DESKTOP=sway. A keyboard (wtype's virtual one) is plugged in. Exits with the
+# command's status; 77 (skipped) when sway or Qt's wayland platform is not on this machine.
 set -uo pipefail
 
 source "$(dirname "$0")/compositor.sh"
@@ -38,6 +38,14 @@ if [ -z "$SWAYSOCK" ] || [ -z "$display" ]; then
     echo "sway did not start:" >&2
     cat "$dir/sway.log" >&2
     exit 1
+fi
+
+# A keyboard plugged in for as long as the desktop runs: each wtype that presses a key brings a
+# keyboard of its own and takes it away again, and a program that has to take it up first may
+# miss the key; with this one, the program has a keyboard from its start.
+if command -v wtype >/dev/null; then
+    WAYLAND_DISPLAY=$display wtype -s 86400000 &
+    beside_pids+=($!)
 fi
 
 export SWAYSOCK WAYLAND_DISPLAY=$display QT_QPA_PLATFORM=wayland ODTWARZACZ_DESKTOP=sway
