@@ -27,12 +27,18 @@ bool qtStartsEglToDecorate() {
     return QLibraryInfo::version() < QVersionNumber(6, 8);
 }
 
+// Only Qt's xdg-shell (its choice unless told otherwise) asks the compositor for title bars.
+bool qtAsksForThem() {
+    const QByteArray shell = qgetenv("QT_WAYLAND_SHELL_INTEGRATION");
+    return shell.isEmpty() || shell == "xdg-shell";
+}
+
 } // namespace
 
 void WindowDecorations::leaveToCompositorWhereOffered() {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    if (!qtStartsEglToDecorate() || qEnvironmentVariableIsSet(qtSetting))
+    if (!qtStartsEglToDecorate() || !qtAsksForThem() || qEnvironmentVariableIsSet(qtSetting))
         return;
     if (compositorOffersThem())
         qputenv(qtSetting, "1");
