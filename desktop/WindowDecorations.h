@@ -13,6 +13,7 @@ public:
     // QT_WAYLAND_DISABLE_WINDOWDECORATION stands.
     static void leaveToCompositorWhereOffered();
 
+private:
     // Whether the compositor of WAYLAND_DISPLAY offers xdg-decoration; false when none answers.
     static bool compositorOffersThem();
 };
