@@ -2,9 +2,10 @@
 # The real program with videos on any kind of desktop: Qt on its wayland platform on a headless
 # Weston, where Qt draws the title bars (through tests/support/wayland_display.sh), or on a
 # headless sway, which draws them itself (tests/support/sway_display.sh); or a virtual X display
-# with or without OpenGL (tests/support/virtual_display.sh). Driven as a person and the desktop drive it:
-# files given to a second start (the single instance hands them over and plays the first), the
-# "Lista" button clicked, MPRIS asked what plays, the video window closed by the desktop.
+# with or without OpenGL (tests/support/virtual_display.sh). Driven as a person and the desktop
+# drive it: files given to a second start (the single instance hands them over and plays the
+# first), the "Lista" button clicked (but on sway, which has no pointer: F stands in for the
+# double-click there), MPRIS asked what plays, the video window closed by the desktop.
 #   1. An MP3 plays to its end, and nothing of a graphics driver is loaded for it (but on Weston).
 #   2. An AVI plays in a window of its own, and the screen shows the test picture's colours;
 #      a double-click makes it full screen, Esc leaves full screen.
