@@ -10,15 +10,9 @@ fixtures=${3:?fixture folder}
 
 : "${DISPLAY:?run through tests/support/virtual_display.sh}"
 mkdir -p "$screenshots"
-# Fresh configuration and cache folders: the player starts empty and never touches the user's
-# own state or covers.
-# A runtime folder of its own, so that the player started here is the first of its user and
-# does not hand its start to one the developer or another test runs.
-XDG_CONFIG_HOME=$(mktemp -d)
-XDG_CACHE_HOME=$(mktemp -d)
-XDG_RUNTIME_DIR=$(mktemp -d)
-export XDG_CONFIG_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR
-trap 'rm -rf "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"' EXIT
+source "$(dirname "$0")/windows.sh"
+become_own_user # the player starts empty and never touches the user's own state or covers
+trap 'rm -rf "$home"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -26,8 +20,6 @@ fail() {
     kill "$pid" 2>/dev/null || true
     exit 1
 }
-
-source "$(dirname "$0")/windows.sh"
 
 # Clicks at a point of the main window's client area (below its menu bar).
 click_main() {

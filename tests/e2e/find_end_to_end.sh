@@ -11,22 +11,17 @@ fixtures=${3:?fixture folder}
 
 : "${DISPLAY:?run through tests/support/virtual_display.sh}"
 mkdir -p "$screenshots"
-# Fresh configuration, cache and runtime folders: nothing of the user's comes in or is touched.
-XDG_CONFIG_HOME=$(mktemp -d)
-XDG_CACHE_HOME=$(mktemp -d)
-XDG_RUNTIME_DIR=$(mktemp -d)
+source "$(dirname "$0")/windows.sh"
+become_own_user # nothing of the user's comes in or is touched
 music=$(mktemp -d)
-export XDG_CONFIG_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$music"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home" "$music"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2
     import -window root "$screenshots/find-failure.png" 2>/dev/null || true
     exit 1
 }
-
-source "$(dirname "$0")/windows.sh"
 
 cp "$fixtures/long.mp3" "$music/long.mp3"
 cp "$fixtures/long-tagged.mp3" "$music/Żółw – Łódź nocą.mp3"

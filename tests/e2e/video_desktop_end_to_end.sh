@@ -22,9 +22,8 @@ desktop=${ODTWARZACZ_DESKTOP:?run through tests/support/wayland_display.sh, sway
 name=desktop
 mkdir -p "$screenshots"
 log=$(mktemp)
-home=$(mktemp -d) # a user of its own: no saved player state comes in or stays behind
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$log" "$home"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$log" "${home:-}"' EXIT
 source "$(dirname "$0")/video_checks.sh"
 
 # What the desktop shows and does, the same on both kinds.
@@ -185,8 +184,7 @@ expect_test_picture() {
     done
 }
 
-mkdir -m 700 "$home/run" # and a player of its own, not one of another test running meanwhile
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run
+become_own_user
 QT_LOGGING_RULES="odtwarzacz.video.debug=true" "$program" >"$log" 2>&1 &
 pid=$!
 within "$patience" is_shown "$main" || fail "the main window did not appear"

@@ -13,9 +13,8 @@ screenshots=${3:?folder for screenshots}
 name=program
 mkdir -p "$screenshots"
 log=$(mktemp)
-home=$(mktemp -d) # a user of its own: no saved player state comes in or stays behind
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$log" "$home"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$log" "${home:-}"' EXIT
 source "$(dirname "$0")/video_checks.sh"
 
 shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
@@ -54,9 +53,8 @@ expect_video() {
     answers "$1 showing"
 }
 
-mkdir -m 700 "$home/run" # and a player of its own, not one of another test running meanwhile
-HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run \
-    QT_LOGGING_RULES="odtwarzacz.video.debug=true" "$program" >"$log" 2>&1 &
+become_own_user
+QT_LOGGING_RULES="odtwarzacz.video.debug=true" "$program" >"$log" 2>&1 &
 pid=$!
 main=$(within "$patience" shown "Odtwarzacz - MCI") || fail "the main window did not appear"
 for file in long.avi clip.wmv clip.avi tone.mp3; do

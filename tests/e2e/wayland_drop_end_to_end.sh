@@ -14,10 +14,9 @@ during_load=${5:-}
 [ "${ODTWARZACZ_DESKTOP:-}" = wayland ] || { echo "run through wayland_display.sh" >&2; exit 2; }
 
 mkdir -p "$screenshots"
-home=$(mktemp -d) # a user of its own: no saved player state comes in or stays behind
 pid=""
 source_pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null; rm -rf "$home"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null; rm -rf "${home:-}"' EXIT
 patience=300
 fail() {
     echo "FAIL (drop, wayland): $*" >&2
@@ -28,6 +27,7 @@ fail() {
 }
 source "$(dirname "$0")/windows.sh"
 source "$(dirname "$0")/weston.sh"
+become_own_user
 
 main="Odtwarzacz - MCI"
 playlist="Lista odtwarzania"
@@ -53,9 +53,7 @@ free_point_of_list() {
         }'
 }
 
-mkdir -m 700 "$home/run"
-HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run \
-    "$program" >"$home/log" 2>&1 &
+"$program" >"$home/log" 2>&1 &
 pid=$!
 within "$patience" shown "$main" || fail "the main window did not appear"
 height=$(control windows | awk -F '\t' -v title="$main" '$1 == title { print $5 }')
@@ -66,12 +64,11 @@ playlist_entries=0
 if [ "$during_load" = during-load ]; then
     playlist_entries=300000
     seq -f '/nie/ma/takiego/plik-%g.mp3' "$playlist_entries" >"$home/duza.m3u"
-    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
-        XDG_RUNTIME_DIR=$home/run "$program" --dodaj "$home/duza.m3u" >>"$home/log" 2>&1 ||
+    "$program" --dodaj "$home/duza.m3u" >>"$home/log" 2>&1 ||
         fail "the second start did not hand the playlist over"
 fi
-XDG_RUNTIME_DIR=$home/run "$drag_source" "$fixtures/tone.mp3" "$fixtures/blip.wav" "$fixtures/tone.ogg" \
-    >"$home/drag" 2>>"$home/log" &
+"$drag_source" "$fixtures/tone.mp3" "$fixtures/blip.wav" "$fixtures/tone.ogg" >"$home/drag" \
+    2>>"$home/log" &
 source_pid=$!
 within "$patience" shown "$files" || fail "the file manager's window did not appear"
 point=$(free_point_of_list) || fail "every point of the list is covered: $(control windows)"

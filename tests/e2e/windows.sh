@@ -1,6 +1,17 @@
 # Finding the program's windows on the virtual desktop by their titles, and opening a file
 # through its file dialog as a person does. Sourced.
 
+# A user of the test's own, in a new folder $home: HOME and the configuration, cache and runtime
+# folders there, exported. No saved state of the player comes in or stays behind, and the player
+# started is the first of its user, not one the developer or another test runs. The test removes
+# $home at its end.
+become_own_user() {
+    home=$(mktemp -d)
+    mkdir -m 700 "$home/run"
+    export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
+        XDG_RUNTIME_DIR=$home/run
+}
+
 # Waits up to the limit (tenths of a second) for the command to succeed.
 within() {
     local limit=$1
