@@ -5,7 +5,6 @@
 #include "core/PlayerCore.h"
 #include "desktop/AppIdentity.h"
 #include "desktop/CoverArt.h"
-#include "desktop/FileOpening.h"
 #include "desktop/Mpris.h"
 #include "desktop/PolishTranslations.h"
 #include "desktop/SingleInstance.h"
@@ -198,7 +197,7 @@ void Startup::closeDesktopChannels() {
 }
 
 void Startup::openFiles(const OpenRequest& request) {
-    for (const PlaylistReport& report : FileOpening::open(*core, request))
+    for (const PlaylistReport& report : core->requests.open(request.paths, request.enqueue))
         tell(report);
 }
 

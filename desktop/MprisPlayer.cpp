@@ -1,7 +1,6 @@
 #include "MprisPlayer.h"
 
 #include "CoverArt.h"
-#include "FileOpening.h"
 #include "LocalFileName.h"
 #include "core/EntryText.h"
 #include "core/PlayerCore.h"
@@ -223,7 +222,7 @@ void MprisPlayer::OpenUri(const QString& uri) {
         return;
     }
     std::vector<PlaylistReport> reports;
-    guarded([&] { reports = FileOpening::open(core_, OpenRequest{{*path}, false}); });
+    guarded([&] { reports = core_.requests.open({*path}, false); });
     if (!reports.empty())
         refuse(Messages::playlistReport(reports.front()));
 }

@@ -3,7 +3,6 @@
 #include "app/CommandLine.h"
 #include "core/PlayerCore.h"
 #include "core/PlayerState.h"
-#include "desktop/FileOpening.h"
 #include "desktop/LocalFileName.h"
 #include "engine/fake/RecordingEngine.h"
 #include "messages/Messages.h"
@@ -265,7 +264,7 @@ protected:
         };
         const QMetaObject::Connection later =
             QObject::connect(&core.requests, &FileRequests::reported, &core.requests, tell);
-        for (const PlaylistReport& report : FileOpening::open(core, request))
+        for (const PlaylistReport& report : core.requests.open(request.paths, request.enqueue))
             tell(report);
         EXPECT_TRUE(EventLoop::runUntil([this] { return !core.playlistFiles.busy(); },
                                         std::chrono::seconds(30)));
@@ -331,7 +330,7 @@ TEST_F(NamesInAFolder, AFileFarTooBigForAPlaylistIsNotTakenForOne) {
 
 TEST_F(OpeningTheFiles, NothingPlaysWhenNothingWasAdded) {
     EXPECT_TRUE(open({"empty.m3u", "missing.mp3"}).empty());
-    EXPECT_TRUE(FileOpening::open(core, OpenRequest{{path("folder.mp3")}, false}).empty());
+    EXPECT_TRUE(core.requests.open({path("folder.mp3")}, false).empty());
     EXPECT_EQ(core.playlist.size(), 0);
     EXPECT_TRUE(RecordingEngine::callTexts().empty());
 }
