@@ -3,10 +3,10 @@
 #include "core/PlayerCore.h"
 #include "engine/fake/RecordingEngine.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TestCoreApplication.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -32,10 +32,7 @@ protected:
         EventLoop::deliverPosted();
     }
 
-    int argc = 1;
-    char name[8] = "testy";
-    char* argv[1] = {name};
-    QCoreApplication application{argc, argv};
+    TestCoreApplication application;
     QTemporaryDir folder_;
     PlayerCore core{[](const std::string& path) {
         return Playlist::Length{path, LengthState::Known, 1};

@@ -7,10 +7,9 @@
 #include "core/TagText.h"
 #include "engine/fake/RecordingEngine.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TestCoreApplication.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
 
 using namespace std::chrono_literals;
 
@@ -30,10 +29,7 @@ protected:
     EntryTags() { RecordingEngine::reset(); }
     ~EntryTags() override { TagText::choose(TextEncoding::Encoding::Automatic); }
 
-    int argc = 1;
-    char name[8] = "testy";
-    char* argv[1] = {name};
-    QCoreApplication application{argc, argv};
+    TestCoreApplication application;
 };
 
 TEST_F(EntryTags, ComeWithTheLengthAndAreReadable) {

@@ -4,10 +4,10 @@
 #include "engine/fake/RecordingEngine.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ReadGate.h"
+#include "tests/support/TestCoreApplication.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -38,10 +38,7 @@ protected:
     // What the requests told later, one report each.
     Strings reported;
 
-    int argc = 1;
-    char name[8] = "testy";
-    char* argv[1] = {name};
-    QCoreApplication application{argc, argv};
+    TestCoreApplication application;
     QTemporaryDir folder_;
     ReadGate gate;
     PlayerCore core{[](const std::string& path) {

@@ -6,10 +6,9 @@
 #include "core/SearchText.h"
 
 #include "tests/support/EventLoop.h"
+#include "tests/support/TestCoreApplication.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
 
 #include <memory>
 #include <string>
@@ -154,10 +153,7 @@ TEST(PlaylistFilter, TypingOnAndBackShowsWhatAFreshSearchWould) {
 // Once the filter is in use, the keys are gathered as one text between events, and searched as
 // such: what that finds is what each file's own key gives.
 TEST(PlaylistFilter, KeysGatheredAsOneTextFindTheSame) {
-    int argc = 1;
-    char name[8] = "testy";
-    char* argv[1] = {name};
-    QCoreApplication application(argc, argv);
+    TestCoreApplication application;
     Playlist playlist;
     fill(playlist, listedFiles());
     Strings paths;

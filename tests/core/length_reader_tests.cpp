@@ -5,10 +5,9 @@
 #include "engine/fake/RecordingEngine.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ReadGate.h"
+#include "tests/support/TestCoreApplication.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
 
 #include <mutex>
 #include <set>
@@ -49,10 +48,7 @@ protected:
 
     bool allIn() const { return playlist.reading() == 0; }
 
-    int argc = 1;
-    char name[8] = "testy";
-    char* argv[1] = {name};
-    QCoreApplication application{argc, argv};
+    TestCoreApplication application;
     // The engine's answer, with the threads that asked.
     std::mutex askersLock;
     std::set<std::thread::id> askers;

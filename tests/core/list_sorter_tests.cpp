@@ -8,10 +8,9 @@
 #include "core/Playlist.h"
 #include "engine/fake/RecordingEngine.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/TestCoreApplication.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
 
 using namespace std::chrono_literals;
 
@@ -39,10 +38,7 @@ protected:
         return paths;
     }
 
-    int argc = 1;
-    char name[8] = "testy";
-    char* argv[1] = {name};
-    QCoreApplication application{argc, argv};
+    TestCoreApplication application;
     Playlist playlist;
     Player player{playlist};
     EditHistory history{player};
