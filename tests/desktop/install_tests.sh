@@ -61,19 +61,39 @@ done
 [ "$types" = "$(sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1|p' "$metainfo")" ] ||
     fail "the desktop entry and the metainfo name different types"
 
-# On a desktop with no GNOME or KDE, xdg-open asks xdg-mime: the type is what `file` says (a WMA
-# and a WMV are both video/x-ms-asf to it), the program is the one whose entry offers that type,
-# as the desktop database a package's install builds lists it.
+# On a desktop with no GNOME or KDE, xdg-open asks xdg-mime. The type comes from File::MimeInfo's
+# `mimetype` where it is installed (xdg-utils recommends it, so most desktops have it), which reads
+# the system's shared MIME database, and from `file` otherwise (a WMA and a WMV are both
+# video/x-ms-asf to it). The program is the one whose entry offers that type, as the desktop
+# database a package's install builds lists it. Only the desktop entries come from the install
+# root: the MIME database is the system's, and no other program's entry or default is seen.
 update-desktop-database "$usr/share/applications"
+system=$root/system
+mkdir -p "$system"
+ln -s /usr/share/mime "$system/mime"
 generic() {
     env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
-        XDG_DATA_DIRS="$usr/share" XDG_DATA_HOME="$root/none" XDG_CONFIG_HOME="$root/none" \
+        XDG_DATA_DIRS="$usr/share:$system" XDG_DATA_HOME="$root/none" XDG_CONFIG_HOME="$root/none" \
         XDG_CONFIG_DIRS="$root/none" xdg-mime "$@"
 }
-for file in tone.mp3 tone.wav tone.wma clip.wmv clip.avi tone.flac tone.ogg tone.m4a clip.mkv; do
-    type=$(generic query filetype "$fixtures/$file")
-    [ "$(generic query default "$type")" = "$id.desktop" ] ||
-        fail "xdg-open on a plain desktop does not open $file ($type) with the program"
+# Each lookup xdg-mime may take on this machine: `mimetype` when it is here, and `file` always
+# (with a `mimetype` that fails first on the PATH, as xdg-mime then takes `file`).
+no_mimeinfo=$root/no-mimeinfo
+mkdir -p "$no_mimeinfo"
+printf '#!/bin/sh\nexit 127\n' >"$no_mimeinfo/mimetype"
+chmod +x "$no_mimeinfo/mimetype"
+lookups=(file)
+mimetype --version >/dev/null 2>&1 && lookups+=(mimetype)
+for lookup in "${lookups[@]}"; do
+    path=$PATH
+    [ "$lookup" = file ] && path=$no_mimeinfo:$PATH
+    for file in tone.mp3 tone.wav tone.wma clip.wmv clip.avi tone.flac tone.ogg tone.m4a clip.mkv; do
+        type=$(PATH=$path generic query filetype "$fixtures/$file")
+        [ -n "$type" ] || fail "xdg-mime through $lookup found no type for $file"
+        [ "$(PATH=$path generic query default "$type")" = "$id.desktop" ] ||
+            fail "xdg-open on a plain desktop ($lookup) does not open $file ($type) with the program"
+    done
+    echo "install: xdg-mime's types through $lookup open the media with the program"
 done
 release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
 [ "$("$usr/bin/odtwarzacz" --version)" = "Odtwarzacz $release" ] ||
