@@ -24,8 +24,13 @@ struct sqlite3;
 // it from here instead of opening the files.
 //
 // It is a cache: an SQLite database in write-ahead-log mode, which a kill at any moment leaves
-// readable (what was not yet written is read again next time). A damaged one is set aside and
-// started anew; one that cannot be opened at all leaves the player reading files as before.
+// readable (what was not yet written is read again next time). Each row carries a checksum of
+// what it says; a row that fails it or makes no sense is passed over and its file read again.
+// A damaged store, or one without the columns this version reads, is set aside and started anew,
+// once; one locked by another program is left alone for the run, never taken for damaged; one
+// in a folder where nothing can be written is read and not written; a link at its path, or at
+// its log's, is never followed. One that cannot be opened at all leaves the player reading files
+// as before.
 // Bounded: files no list has named for maxAgeDays go when it opens, and when it has grown past
 // its size limit the files unseen the longest go until it holds about half of that.
 //
@@ -97,8 +102,15 @@ private:
         Known known;
     };
 
+    enum class Opening {
+        Sound,
+        Damaged,  // set aside and made anew
+        Unusable, // locked by another program, or not to be opened: left as it is
+    };
     void open();
-    bool openWriter();
+    Opening openWriter();
+    // Whether what is learnt can be written (usable() also holds for a store only read).
+    bool writable();
     void setAside();
     void prune();
     using Snapshot = KnownRows;
@@ -112,6 +124,7 @@ private:
     std::once_flag opened_;
     std::mutex writeLock_;
     sqlite3* writer_ = nullptr;
+    bool readOnly_ = false; // in a folder where nothing can be written: read, never written
     std::vector<Row> waiting_;
     std::mutex snapshotLock_;
     std::shared_future<std::shared_ptr<const Snapshot>> snapshot_; // none: not being read

@@ -3,10 +3,12 @@
 #include "text/PercentEscapes.h"
 #include "text/TextEncoding.h"
 
+#include "core/files/Checksum.h"
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <functional>
+
 #include <limits>
 #include <map>
 
@@ -15,11 +17,7 @@ namespace {
 constexpr std::string_view endKey = "end ";
 
 std::string checksum(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 0x100000001b3ULL;
-    }
+    const std::uint64_t hash = Checksum::fnv1a(bytes);
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
