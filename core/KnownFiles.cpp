@@ -351,6 +351,20 @@ std::int64_t KnownFiles::positionLeft(const std::string& path, const struct stat
     return query.ok() && sqlite3_step(*query) == SQLITE_ROW ? sqlite3_column_int64(*query, 0) : 0;
 }
 
+std::vector<ResumePlace> KnownFiles::placesLeft() {
+    std::vector<ResumePlace> places;
+    if (!writable())
+        return places;
+    std::lock_guard lock(writeLock_);
+    Statement query(writer_, "SELECT path, device, inode, size, modified, resume FROM files"
+                             " WHERE resume > 0 ORDER BY seen");
+    while (query.ok() && sqlite3_step(*query) == SQLITE_ROW) {
+        const auto number = [&](int column) { return sqlite3_column_int64(*query, column); };
+        places.push_back({query.blob(0), number(1), number(2), number(3), number(4), number(5)});
+    }
+    return places;
+}
+
 void KnownFiles::flush() {
     if (!writable()) {
         letGoOfSnapshot();

@@ -4,6 +4,7 @@
 #include "LengthReader.h"
 #include "Player.h"
 #include "Playlist.h"
+#include "core/formats/SavedState.h"
 
 #include <sys/stat.h>
 
@@ -18,10 +19,10 @@
 
 struct sqlite3;
 
-// What the player read of files (length, tags, whether a cover is inside) and where the user left
-// long ones, kept on disk with what tells a file's version apart: device, inode, size and
-// modification time. A later start, a playlist loaded again or a drop of files read before takes
-// it from here instead of opening the files.
+// What the player read of files (length, tags, whether a cover is inside), kept on disk with what
+// tells a file's version apart: device, inode, size and modification time. A later start, a
+// playlist loaded again or a drop of files read before takes it from here instead of opening the
+// files.
 //
 // It is a cache: an SQLite database in write-ahead-log mode, which a kill at any moment leaves
 // readable (what was not yet written is read again next time). Each row carries a checksum of
@@ -80,6 +81,9 @@ public:
     std::int64_t positionLeft(const std::string& path, const struct stat& info);
     // Writes what waits to be written.
     void flush();
+    // Every place to resume from kept here: where earlier versions kept them, before they were
+    // kept with the state. One query.
+    std::vector<ResumePlace> placesLeft();
 
     // The playlist's read function through the store: a file whose version is known is not
     // opened; any other is read by `read` and remembered. A path with no regular file at it is
@@ -87,7 +91,8 @@ public:
     static LengthReader::Read readingThrough(std::shared_ptr<KnownFiles> store,
                                              LengthReader::Read read);
 
-    // Where the player keeps and finds where the user left files.
+    // Where versions before ResumePlaces kept and found where the user left files; read now only
+    // to hand those places over (placesLeft).
     static Player::ResumeMemory resumeMemory(std::shared_ptr<KnownFiles> store);
 
     static constexpr int maxAgeDays = 90;

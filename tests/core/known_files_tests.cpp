@@ -361,3 +361,23 @@ TEST_F(KnownFilesOnDisk, AStoreInAReadOnlyFolderIsReadWithoutWriting) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+// Where earlier versions kept the places to resume from: the store hands them over.
+TEST_F(KnownFilesOnDisk, ThePlacesKeptByEarlierVersionsAreHandedOver) {
+    const std::string a = song("a.mp3");
+    const std::string b = song("b.mp3");
+    const auto store = std::make_shared<KnownFiles>(this->store);
+    store->remember(a, statOf(a), known(3600));
+    store->remember(b, statOf(b), known(3600));
+    KnownFiles::resumeMemory(store).keep(a, 754'000);
+    const struct stat info = statOf(a);
+    const std::vector<ResumePlace> places = store->placesLeft();
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(
+        places.front(),
+        (ResumePlace{
+            a, static_cast<std::int64_t>(info.st_dev), static_cast<std::int64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+            754'000}));
+}

@@ -39,6 +39,10 @@ SavedState fullState() {
     state.playlistColumns = 0b1000010;
     state.tagEncoding = "windows-1252";
     state.resumeLongFiles = false;
+    state.placesKept = true;
+    state.places = {{"/home/ania/Książki/rozdział 1.mp3", 2049, 1311, 58'000'000,
+                     1'734'500'000'123'456'789, 754'000},
+                    {"/tmp/dwa\nwiersze 100%.mp3", -1, 7, 0, -5, 1}};
     return state;
 }
 

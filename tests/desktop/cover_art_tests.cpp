@@ -3,6 +3,7 @@
 #include "core/PlayerCore.h"
 #include "core/files/UserFolders.h"
 #include "desktop/CoverArt.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,15 +131,11 @@ TEST_F(CoversFolder, OnlyTheCoversGoFromIt) {
 TEST_F(CoversFolder, ACoverNotWrittenWholeHasNoAddress) {
     ASSERT_FALSE(CoverArt::writeCover("/m/a.mp3", somePicture()).isEmpty()); // the folder made
     CoverArt::clearFolder();
-    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit small = previous;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString url = CoverArt::writeCover("/m/a.mp3", somePicture());
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousSignal);
+    QString url;
+    {
+        const FileSizeLimit full(1000);
+        url = CoverArt::writeCover("/m/a.mp3", somePicture());
+    }
 
     EXPECT_TRUE(url.isEmpty()) << url.toStdString();
     EXPECT_EQ(filesUnder(covers), std::vector<std::string>());
