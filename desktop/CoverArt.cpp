@@ -4,6 +4,7 @@
 #include "core/files/Descriptor.h"
 #include "core/files/DescriptorIo.h"
 #include "core/files/FileError.h"
+#include "core/files/FolderNames.h"
 #include "core/files/TemporaryFile.h"
 #include "core/files/TemporaryName.h"
 #include "core/files/UserFolders.h"
@@ -126,20 +127,11 @@ struct Listed {
 // The files of ours in the folder, newest first; nothing else is looked at, links neither.
 std::vector<Listed> filesOfOurs(int folder) {
     std::vector<Listed> found;
-    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (listing < 0)
-        return found;
-    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listing), ::closedir);
-    if (!entries) {
-        ::close(listing);
-        return found;
-    }
-    while (const dirent* entry = ::readdir(entries.get())) {
+    for (std::string& name : FolderNames::matching(folder, isOurs)) {
         struct stat info {};
-        if (isOurs(entry->d_name) &&
-            ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode))
-            found.push_back({entry->d_name, info.st_mtim});
+            found.push_back({std::move(name), info.st_mtim});
     }
     std::sort(found.begin(), found.end(), [](const Listed& a, const Listed& b) {
         return std::pair(a.modified.tv_sec, a.modified.tv_nsec) >

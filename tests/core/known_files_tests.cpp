@@ -248,7 +248,8 @@ int readsThroughAFreshStore(const std::string& store, const std::string& path) {
 } // namespace
 
 // A row changed on the disk, or one that says what the store never writes, is passed over: the
-// file is read again, the row written anew, and the start after that finds it once more.
+// file is read again, the row written anew, and the start after that finds it once more. So is
+// a table without a column the store reads.
 TEST_F(KnownFilesOnDisk, ARowThatFailsItsChecksumOrMakesNoSenseIsReadAgain) {
     const std::string a = song("a.mp3");
     for (const char* damage :
@@ -256,7 +257,10 @@ TEST_F(KnownFilesOnDisk, ARowThatFailsItsChecksumOrMakesNoSenseIsReadAgain) {
           "UPDATE files SET state = 0", "UPDATE files SET state = 2",
           "UPDATE files SET state = 300", "UPDATE files SET seconds = 2147483648",
           "UPDATE files SET seconds = -1", "UPDATE files SET resume = -5",
-          "UPDATE files SET checksum = checksum + 1", "UPDATE files SET checksum = NULL"}) {
+          "UPDATE files SET checksum = checksum + 1", "UPDATE files SET checksum = NULL",
+          // A store from before a column was added, or with one dropped, is made anew once,
+          // not found wanting at every start.
+          "ALTER TABLE files DROP COLUMN checksum", "ALTER TABLE files DROP COLUMN tags"}) {
         SCOPED_TRACE(damage);
         std::filesystem::remove(store);
         ASSERT_EQ(readsThroughAFreshStore(store, a), 1);
@@ -279,21 +283,6 @@ TEST_F(KnownFilesOnDisk, AnUnreadableFileIsReadAgainAnotherDay) {
     EXPECT_EQ(KnownFiles(store).find(a, statOf(a)), unreadable);
     sql(store, "UPDATE files SET seen = seen - 1");
     EXPECT_EQ(KnownFiles(store).find(a, statOf(a)), std::nullopt);
-}
-
-// A store from before a column was added, or with one dropped, is made anew once, not found
-// wanting at every start.
-TEST_F(KnownFilesOnDisk, AStoreWithoutAColumnIsMadeAnewOnce) {
-    const std::string a = song("a.mp3");
-    for (const char* change :
-         {"ALTER TABLE files DROP COLUMN checksum", "ALTER TABLE files DROP COLUMN tags"}) {
-        SCOPED_TRACE(change);
-        std::filesystem::remove(store);
-        ASSERT_EQ(readsThroughAFreshStore(store, a), 1);
-        sql(store, change);
-        EXPECT_EQ(readsThroughAFreshStore(store, a), 1);
-        EXPECT_EQ(readsThroughAFreshStore(store, a), 0);
-    }
 }
 
 // Another program holding the store's lock for as long as it runs: the store is not used for
