@@ -13,6 +13,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -249,6 +251,9 @@ void StateKeeper::saved(const std::optional<FileError>& failure) {
 void StateKeeper::restore(Restoring what) {
     // A second player leaves the file as it is, damaged or not, to the one that keeps it.
     const SavedState state = heldByAnother_ ? StateFile::load() : StateFile::take();
+    // Only a state an older version wrote has places left in the store: a first start does not
+    // open the store for them.
+    const bool olderState = !state.placesKept && ::access(StateFile::path().c_str(), F_OK) == 0;
     restoring_ = true;
     core_.player.setVolume(state.volume);
     core_.player.setRepeat(state.repeat);
@@ -257,7 +262,7 @@ void StateKeeper::restore(Restoring what) {
     core_.preferences.setResumesLongFiles(state.resumeLongFiles);
     if (state.placesKept)
         core_.places.restore(state.places);
-    else if (olderPlaces_)
+    else if (olderPlaces_ && olderState)
         core_.places.restore(olderPlaces_());
     core_.preferences.setTagEncoding(
         TextEncoding::encodingNamed(state.tagEncoding).value_or(TextEncoding::Encoding::Automatic));

@@ -60,7 +60,7 @@ public:
     StateKeeper& operator=(const StateKeeper&) = delete;
 
     // Where the places to resume from were kept before they were kept with the state: taken
-    // over once, by the first restore of a state that does not keep them yet.
+    // over once, by the first restore of a state file that does not keep them yet.
     void takeOlderPlacesFrom(std::function<std::vector<ResumePlace>()> older) {
         olderPlaces_ = std::move(older);
     }

@@ -265,14 +265,22 @@ TEST_F(StateKeeping, PlacesKeptInTheStoreByAnOlderVersionAreTakenOverOnce) {
                             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
                                 info.st_mtim.tv_nsec,
                             754'000};
-    StateFile::save(SavedState{}); // as an older version wrote it: no places
     int asked = 0;
-    keep();
-    keeper->takeOlderPlacesFrom([&] {
+    const auto older = [&] {
         ++asked;
         return std::vector<ResumePlace>{place};
-    });
+    };
+    keep(); // a first start, with no state file: nothing older to take over
+    keeper->takeOlderPlacesFrom(older);
     keeper->restore();
+    EXPECT_EQ(asked, 0);
+    keeper.reset();
+
+    StateFile::save(SavedState{}); // as an older version wrote it: no places
+    keep();
+    keeper->takeOlderPlacesFrom(older);
+    keeper->restore();
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(Startup::playerCore().places.leftAt(book), 754'000);
     keeper->saveNow();
     EXPECT_TRUE(StateFile::load().placesKept);
@@ -280,10 +288,7 @@ TEST_F(StateKeeping, PlacesKeptInTheStoreByAnOlderVersionAreTakenOverOnce) {
 
     keeper.reset();
     keep();
-    keeper->takeOlderPlacesFrom([&] {
-        ++asked;
-        return std::vector<ResumePlace>{};
-    });
+    keeper->takeOlderPlacesFrom(older);
     keeper->restore();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Startup::playerCore().places.leftAt(book), 754'000);
