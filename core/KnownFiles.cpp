@@ -143,12 +143,46 @@ void KnownFiles::open() {
     if (notOurFile(path_) || notOurFile(path_ + "-wal") || notOurFile(path_ + "-shm"))
         setAside();
     Opening opening = openWriter();
-    if (opening == Opening::Damaged) { // made anew, once
+    if (opening == Opening::Damaged) { // made anew, once, with what can still be read of it
         setAside();
         opening = openWriter();
+        if (opening == Opening::Sound)
+            salvage(path_ + asideSuffix);
     }
     if (opening == Opening::Sound)
         prune();
+}
+
+void KnownFiles::salvage(const std::string& damaged) {
+    sqlite3* old = openConnection(immutableUri(damaged), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (!old)
+        return;
+    {
+        Statement all(old, everyColumn);
+        Statement insert(writer_, "INSERT OR IGNORE INTO files(path, device, inode, size,"
+                                  " modified, seen, state, seconds, resume, tags, checksum)"
+                                  " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        run(writer_, "BEGIN");
+        // Row by row, up to the first that cannot be read: a damaged page ends the reading, not
+        // what was read before it. Each row is checked as any row read back.
+        while (all.ok() && insert.ok() && sqlite3_step(*all) == SQLITE_ROW) {
+            const auto number = [&](int column) { return sqlite3_column_int64(*all, column); };
+            const std::int64_t state = number(6);
+            const KnownRows::Row row{number(1),   number(2), number(3),
+                                     number(4),   number(5), static_cast<LengthState>(state & 0xff),
+                                     number(7),   number(8), all.bytes(0),
+                                     all.bytes(9)};
+            if (state < 0 || state > 0xff ||
+                !KnownRows::sound(row, static_cast<std::uint64_t>(number(10))))
+                continue;
+            sqlite3_reset(*insert);
+            for (int column = 0; column < 11; ++column)
+                sqlite3_bind_value(*insert, column + 1, sqlite3_column_value(*all, column));
+            sqlite3_step(*insert);
+        }
+        run(writer_, "COMMIT");
+    }
+    sqlite3_close(old);
 }
 
 KnownFiles::~KnownFiles() {
@@ -199,7 +233,7 @@ KnownFiles::Opening KnownFiles::openWriter() {
 }
 
 void KnownFiles::setAside() {
-    const std::string aside = path_ + ".uszkodzony";
+    const std::string aside = path_ + asideSuffix;
     std::rename(path_.c_str(), aside.c_str());
     std::remove((path_ + "-wal").c_str());
     std::remove((path_ + "-shm").c_str());

@@ -28,12 +28,12 @@ struct sqlite3;
 // readable (what was not yet written is read again next time). Each row carries a checksum of
 // what it says; a row that fails it or makes no sense is passed over and its file read again.
 // A damaged store, or one without the columns this version reads, is set aside and started anew,
-// once; one locked by another program is left alone for the run, never taken for damaged; one
-// in a folder where nothing can be written is read and not written; a link at its path, or at
-// its log's, is never followed. One that cannot be opened at all leaves the player reading files
-// as before.
-// Bounded: files no list has named for maxAgeDays go when it opens, and when it has grown past
-// its size limit the files unseen the longest go until it holds about half of that.
+// once, with the rows that can still be read of it; one locked by another program is left alone for
+// the run, never taken for damaged; one in a folder where nothing can be written is read and not
+// written; a link at its path, or at its log's, is never followed. One that cannot be opened at all
+// leaves the player reading files as before. Bounded: files no list has named for maxAgeDays go
+// when it opens, and when it has grown past its size limit the files unseen the longest go until it
+// holds about half of that.
 //
 // Any thread. Lookups come from a snapshot of every row, read in one query when an intake's first
 // lookup comes (or ahead of it: loadAhead) and let go when the intake is done (flush): a restored
@@ -117,6 +117,9 @@ private:
     // Whether what is learnt can be written (usable() also holds for a store only read).
     bool writable();
     void setAside();
+    // Copies the sound rows that can still be read from the damaged store into the new one.
+    void salvage(const std::string& damaged);
+    static constexpr const char* asideSuffix = ".uszkodzony";
     void prune();
     using Snapshot = KnownRows;
     // The rows of the intake: read now when no one reads them yet, else as that read gives them.

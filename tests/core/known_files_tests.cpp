@@ -12,7 +12,9 @@
 #include <utime.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -369,4 +371,37 @@ TEST_F(KnownFilesOnDisk, ThePlacesKeptByEarlierVersionsAreHandedOver) {
             static_cast<std::int64_t>(info.st_size),
             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
             754'000}));
+}
+
+// A damaged store is made anew with the rows that can still be read of it: a damaged page costs
+// the files whose rows lay there and after it, not every file.
+TEST_F(KnownFilesOnDisk, ADamagedStoreIsMadeAnewWithWhatCanStillBeRead) {
+    const std::string a = song("a.mp3");
+    constexpr int files = 2000;
+    const auto name = [](int i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "/m/%05d.mp3", i);
+        return std::string(text);
+    };
+    {
+        KnownFiles store(this->store);
+        for (int i = 0; i < files; ++i)
+            store.remember(name(i), statOf(a), known(i, std::string(100, 'x')));
+    }
+    sql(store, "PRAGMA wal_checkpoint(TRUNCATE)");
+    const auto size = std::filesystem::file_size(store);
+    {
+        // A page two thirds into the file, overwritten.
+        std::fstream file(store, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(size * 2 / 3 / 4096 * 4096));
+        const std::string junk(4096, '\xa5');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    KnownFiles damaged(store);
+    int found = 0;
+    for (int i = 0; i < files; ++i)
+        found += damaged.find(name(i), statOf(a)).has_value();
+    EXPECT_TRUE(std::filesystem::exists(store + ".uszkodzony"));
+    EXPECT_GT(found, files / 4);
+    EXPECT_LT(found, files);
 }
