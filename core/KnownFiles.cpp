@@ -101,6 +101,20 @@ std::string immutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+// The row a statement of everyColumn stands on, when it passes its check (KnownRows::sound); its
+// texts are valid until the next step.
+std::optional<KnownRows::Row> soundRow(const Statement& all) {
+    const auto number = [&](int column) { return sqlite3_column_int64(*all, column); };
+    const std::int64_t state = number(6);
+    const KnownRows::Row row{number(1),   number(2), number(3),
+                             number(4),   number(5), static_cast<LengthState>(state & 0xff),
+                             number(7),   number(8), all.bytes(0),
+                             all.bytes(9)};
+    if (state < 0 || state > 0xff || !KnownRows::sound(row, static_cast<std::uint64_t>(number(10))))
+        return std::nullopt;
+    return row;
+}
+
 sqlite3* openConnection(const std::string& path, int flags) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
@@ -166,14 +180,7 @@ void KnownFiles::salvage(const std::string& damaged) {
         // Row by row, up to the first that cannot be read: a damaged page ends the reading, not
         // what was read before it. Each row is checked as any row read back.
         while (all.ok() && insert.ok() && sqlite3_step(*all) == SQLITE_ROW) {
-            const auto number = [&](int column) { return sqlite3_column_int64(*all, column); };
-            const std::int64_t state = number(6);
-            const KnownRows::Row row{number(1),   number(2), number(3),
-                                     number(4),   number(5), static_cast<LengthState>(state & 0xff),
-                                     number(7),   number(8), all.bytes(0),
-                                     all.bytes(9)};
-            if (state < 0 || state > 0xff ||
-                !KnownRows::sound(row, static_cast<std::uint64_t>(number(10))))
+            if (!soundRow(all))
                 continue;
             sqlite3_reset(*insert);
             for (int column = 0; column < 11; ++column)
@@ -300,17 +307,10 @@ std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::readAllRows() const {
             std::max<std::int64_t>(single(reader, "SELECT count(*) FROM files"), 0)));
         Statement all(reader, everyColumn);
         while (all.ok() && sqlite3_step(*all) == SQLITE_ROW) {
-            const auto number = [&](int column) { return sqlite3_column_int64(*all, column); };
-            const std::int64_t state = number(6);
-            const KnownRows::Row row{number(1),   number(2), number(3),
-                                     number(4),   number(5), static_cast<LengthState>(state & 0xff),
-                                     number(7),   number(8), all.bytes(0),
-                                     all.bytes(9)};
             // A row that fails its checksum or makes no sense is as none: its file is read
             // again, and the row written anew.
-            if (state >= 0 && state <= 0xff &&
-                KnownRows::sound(row, static_cast<std::uint64_t>(number(10))))
-                rows->add(row);
+            if (const std::optional<KnownRows::Row> row = soundRow(all))
+                rows->add(*row);
         }
     }
     sqlite3_close(reader);
