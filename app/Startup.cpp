@@ -47,10 +47,9 @@ void Startup::createWindows() {
 void Startup::createPlayerWindow() {
     WindowAccessibility::install();
     // What was read of files before comes from the store; only new or changed files are read.
-    // Where the user left long files is kept there too.
+    // Where the user left long files is kept with the state (ResumePlaces).
     known = std::make_shared<KnownFiles>(KnownFiles::userStorePath());
     core = new PlayerCore(KnownFiles::readingThrough(known, LengthReader::readWithEngine));
-    core->player.setResumeMemory(KnownFiles::resumeMemory(known));
     // A playlist file asked for from outside whose read fails or leaves entries out is told on
     // the terminal, whichever way it came in (an MPRIS call has had its answer by then).
     QObject::connect(&core->requests, &FileRequests::reported, &core->requests, tell);
@@ -109,6 +108,7 @@ int Startup::run(const Options& options) {
             AfterFirstPaint::run([&] { guarded([&] { finishStart(options); }); }, &startScope);
             createPlayerWindow();
             keeper.emplace(*core, *Form1);
+            keeper->takeOlderPlacesFrom([] { return known->placesLeft(); });
             // An empty list asked for on the command line leaves the saved list as it is.
             keeper->restore(options.emptyList ? StateKeeper::Restoring::AllButTheList
                                               : StateKeeper::Restoring::Everything);
@@ -129,7 +129,7 @@ int Startup::run(const Options& options) {
             QApplication::exec();
             core->player.keepWhereLeft(); // before the engine ends
             if (keeper)
-                keeper->saveNow();
+                keeper->saveAtTheEnd();
             keeper.reset();
         }
         // The engine ends before the windows it reports to.

@@ -5,14 +5,19 @@
 #include "core/files/FileError.h"
 #include "core/formats/StateFile.h"
 #include "engine/MediaEngine.h"
+#include "messages/Messages.h"
+#include "platform/Dialogs.h"
 #include "text/TextEncoding.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,6 +30,9 @@ struct StateKeeper::Writer {
     std::optional<SavedState> waiting;
     bool writing = false;
     bool stopping = false;
+    std::optional<FileError> failure; // of the last write; nothing when it was saved
+    QObject* told = nullptr;          // gets each write's outcome, queued
+    std::function<void(const std::optional<FileError>&)> tell;
     std::thread thread;
 
     void run() {
@@ -37,19 +45,23 @@ struct StateKeeper::Writer {
             waiting.reset();
             writing = true;
             guard.unlock();
-            write(state);
+            std::optional<FileError> outcome = write(state);
             guard.lock();
+            failure = outcome;
             writing = false;
             wake.notify_all();
+            QMetaObject::invokeMethod(
+                told, [tell = tell, outcome] { tell(outcome); }, Qt::QueuedConnection);
         }
     }
 
-    static void write(const SavedState& state) {
+    static std::optional<FileError> write(const SavedState& state) {
         try {
             StateFile::save(state);
-        } catch (const FileError&) {
-            // The state is a convenience: a full disk must not trouble the user while playing.
+        } catch (const FileError& failure) {
+            return failure;
         }
+        return std::nullopt;
     }
 };
 
@@ -66,12 +78,17 @@ StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow)
     : StateKeeper(core, playerWindow, Timing{}) {}
 
 StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow, Timing timing)
-    : core_(core), playerWindow_(playerWindow), lock_(StateFile::claim()),
-      writer_(std::make_shared<Writer>()) {
-    if (!lock_)
+    : core_(core), playerWindow_(playerWindow), writer_(std::make_shared<Writer>()) {
+    StateFile::Claim claim = StateFile::claimOrWhyNot(StateFile::path());
+    lock_ = std::move(claim.lock);
+    heldByAnother_ = claim.heldByAnother;
+    lockError_ = claim.error;
+    if (heldByAnother_)
         std::fputs("odtwarzacz: stan zapisuje inny działający odtwarzacz; zmian z tego okna nie "
                    "zapamiętam.\n",
                    stderr);
+    writer_->told = this;
+    writer_->tell = [this](const std::optional<FileError>& failure) { saved(failure); };
     quiet_.setSingleShot(true);
     quiet_.setInterval(timing.quiet);
     latest_.setSingleShot(true);
@@ -90,6 +107,7 @@ StateKeeper::StateKeeper(PlayerCore& core, QWidget& playerWindow, Timing timing)
     connect(&core_.player, &Player::volumeChanged, this, onChange);
     connect(&core_.player, &Player::seeked, this, onChange);
     connect(&core_.preferences, &Preferences::changed, this, onChange);
+    connect(&core_.places, &ResumePlaces::changed, this, onChange);
     // The windows' moves and the application's Quit: asked to end, Qt closes every window before
     // the loop returns, so the playlist window's visibility is taken before that.
     QCoreApplication::instance()->installEventFilter(this);
@@ -156,6 +174,8 @@ SavedState StateKeeper::current() const {
     state.playlistColumns = core_.preferences.extraColumns();
     state.tagEncoding = TextEncoding::nameOf(core_.preferences.tagEncoding());
     state.resumeLongFiles = core_.preferences.resumesLongFiles();
+    state.places = core_.places.all();
+    state.placesKept = true;
     if (playlistWindow_) {
         state.playlistWindow = geometryOf(*playlistWindow_);
         state.playlistShown = ending_ ? playlistShown_ : playlistWindow_->isVisible();
@@ -175,8 +195,14 @@ SavedState StateKeeper::current() const {
 void StateKeeper::saveInBackground() {
     quiet_.stop();
     latest_.stop();
-    if (!lock_)
+    if (heldByAnother_)
         return;
+    if (!lock_) { // the folder may have been put right meanwhile
+        StateFile::Claim claim = StateFile::claimOrWhyNot(StateFile::path());
+        lock_ = std::move(claim.lock);
+        if (claim.heldByAnother)
+            return;
+    }
     {
         std::lock_guard guard(writer_->lock);
         writer_->waiting = current();
@@ -184,21 +210,60 @@ void StateKeeper::saveInBackground() {
     writer_->wake.notify_all();
 }
 
-void StateKeeper::saveNow() {
+std::optional<FileError> StateKeeper::saveNow() {
     saveInBackground();
     std::unique_lock guard(writer_->lock);
     writer_->wake.wait(guard, [&] { return !writer_->waiting && !writer_->writing; });
+    return writer_->failure;
+}
+
+void StateKeeper::saveAtTheEnd() {
+    atTheEnd_ = true;
+    if (heldByAnother_)
+        return;
+    while (const std::optional<FileError> failure = saveNow()) {
+        const StateFile::FolderLook folder = StateFile::lookAtFolderOf(StateFile::path());
+        std::fputs(Messages::terminalLine(Messages::stateNotSaved(folder, *failure)).c_str(),
+                   stderr);
+        if (!Dialogs::question(Messages::stateRetryAtEnd(folder, *failure)))
+            return;
+    }
+}
+
+// On the GUI thread, after each write.
+void StateKeeper::saved(const std::optional<FileError>& failure) {
+    if (atTheEnd_)
+        return; // the end asks on its own
+    if (failure && !toldFailure_) {
+        toldFailure_ = true;
+        const QString text =
+            Messages::stateNotSaved(StateFile::lookAtFolderOf(StateFile::path()), *failure);
+        std::fputs(Messages::terminalLine(text).c_str(), stderr);
+        Dialogs::errorBox(text);
+    } else if (!failure && !lock_ && lockError_ != 0 && !toldLock_) {
+        toldLock_ = true;
+        const QString text = Messages::stateUnlocked(StateFile::path() + ".lock", lockError_);
+        std::fputs(Messages::terminalLine(text).c_str(), stderr);
+        Dialogs::errorBox(text);
+    }
 }
 
 void StateKeeper::restore(Restoring what) {
     // A second player leaves the file as it is, damaged or not, to the one that keeps it.
-    const SavedState state = lock_ ? StateFile::take() : StateFile::load();
+    const SavedState state = heldByAnother_ ? StateFile::load() : StateFile::take();
+    // Only a state an older version wrote has places left in the store: a first start does not
+    // open the store for them.
+    const bool olderState = !state.placesKept && ::access(StateFile::path().c_str(), F_OK) == 0;
     restoring_ = true;
     core_.player.setVolume(state.volume);
     core_.player.setRepeat(state.repeat);
     core_.player.setRandom(state.random);
     core_.preferences.setExtraColumns(state.playlistColumns);
     core_.preferences.setResumesLongFiles(state.resumeLongFiles);
+    if (state.placesKept)
+        core_.places.restore(state.places);
+    else if (olderPlaces_ && olderState)
+        core_.places.restore(olderPlaces_());
     core_.preferences.setTagEncoding(
         TextEncoding::encodingNamed(state.tagEncoding).value_or(TextEncoding::Encoding::Automatic));
     if (what == Restoring::AllButTheList)

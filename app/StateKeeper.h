@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/FileError.h"
 #include "core/files/FileLock.h"
 #include "core/formats/SavedState.h"
 
@@ -7,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,7 +25,12 @@ class QWidget;
 // One player keeps the state file at a time (StateFile::claim): a second one, started beside
 // the first under another runtime folder or when the first did not answer, restores the state
 // but keeps its own changes in memory only, so that the last to end does not wipe out the
-// other's.
+// other's. A folder where no lock can be made is no other player: the state is saved all the
+// same wherever that still works.
+//
+// A save that fails is told in a window, once a run: which folder, why, and whose it is when
+// it is not the user's. At the end the user chooses between trying again and ending without
+// saving.
 class StateKeeper : public QObject {
     Q_OBJECT
 
@@ -52,16 +59,23 @@ public:
     StateKeeper(const StateKeeper&) = delete;
     StateKeeper& operator=(const StateKeeper&) = delete;
 
+    // Where the places to resume from were kept before they were kept with the state: taken
+    // over once, by the first restore of a state file that does not keep them yet.
+    void takeOlderPlacesFrom(std::function<std::vector<ResumePlace>()> older) {
+        olderPlaces_ = std::move(older);
+    }
     // Puts the saved state in place; a missing state file leaves an empty player, a damaged one
     // what could be read of it.
     void restore(Restoring what = Restoring::Everything);
-    // Writes the state now and waits for it: at the end of the program.
-    void saveNow();
+    // Writes the state now and waits for it; what went wrong, if anything.
+    std::optional<FileError> saveNow();
+    // At the end of the program: saveNow, and while that fails, asks whether to try again.
+    void saveAtTheEnd();
     // The playlist window from now on, put where it was saved, and shown if it was, when the
     // state has been restored already.
     void followPlaylistWindow(QWidget& window);
     // False for a player that keeps its changes in memory only, as another one keeps the file.
-    bool keepsTheFile() const { return lock_.has_value(); }
+    bool keepsTheFile() const { return !heldByAnother_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +87,7 @@ private:
     void changed();
     void followPlayback();
     void saveInBackground();
+    void saved(const std::optional<FileError>& failure);
     void restorePlaylistWindow();
 
     PlayerCore& core_;
@@ -91,6 +106,12 @@ private:
     QTimer latest_{this};
     QTimer whilePlaying_{this};
     std::optional<FileLock> lock_;
+    bool heldByAnother_ = false;
+    int lockError_ = 0; // why no lock could be made, when no other player holds it
+    bool toldFailure_ = false;
+    bool toldLock_ = false;
+    bool atTheEnd_ = false;
     std::shared_ptr<Writer> writer_;
     bool restoring_ = false;
+    std::function<std::vector<ResumePlace>()> olderPlaces_;
 };

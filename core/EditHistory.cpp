@@ -136,16 +136,31 @@ void EditHistory::step(std::deque<Edit>& from, std::deque<Edit>& to) {
     emit changed();
 }
 
+std::size_t EditHistory::held(const Edit& step) {
+    return step.positions.size() + step.taken.size();
+}
+
+std::size_t EditHistory::entriesHeld() const {
+    std::size_t holding = 0;
+    for (const std::deque<Edit>* steps : {&undo_, &redo_})
+        for (const Edit& step : *steps)
+            holding += held(step);
+    return holding;
+}
+
 void EditHistory::keep(std::deque<Edit>& steps, Edit edit) {
     steps.push_back(std::move(edit));
-    // The oldest steps go first; the newest stays, however much it holds.
-    const auto held = [](const Edit& step) { return step.positions.size() + step.taken.size(); };
-    std::size_t holding = 0;
-    for (const Edit& step : steps)
-        holding += held(step);
-    while (steps.size() > 1 && (steps.size() > mostSteps || holding > mostEntriesHeld)) {
-        holding -= held(steps.front());
+    while (steps.size() > mostSteps)
         steps.pop_front();
+    // The step just kept stays; of the rest, the oldest to undo go first, then the farthest to
+    // redo.
+    std::size_t holding = entriesHeld();
+    while (holding > mostEntriesHeld) {
+        std::deque<Edit>& trimmed = undo_.size() > (&steps == &undo_ ? 1u : 0u) ? undo_ : redo_;
+        if (trimmed.size() <= (&steps == &trimmed ? 1u : 0u))
+            break;
+        holding -= held(trimmed.front());
+        trimmed.pop_front();
     }
 }
 

@@ -43,9 +43,13 @@ public:
     void forget();
 
     static constexpr std::size_t mostSteps = 100;
-    // What the steps may hold in all, in entries and positions: the oldest go first. Entries
-    // removed are held whole, as the list held them.
-    static constexpr std::size_t mostEntriesHeld = 2'000'000;
+    // What the steps to undo and to redo may hold together, in entries and positions: past it
+    // the oldest changes go first, then the farthest to redo; the newest step stays, however
+    // much it holds. Entries removed are held whole, as the list held them, so a few large
+    // steps are bounded as many small ones are.
+    static constexpr std::size_t mostEntriesHeld = 1'000'000;
+    // What the steps hold now, as counted against mostEntriesHeld.
+    std::size_t entriesHeld() const;
 
 signals:
     // What can be undone or redone changed.
@@ -66,7 +70,8 @@ private:
     // A change made: the step that takes it back is kept, and nothing is left to redo.
     void record(Edit back);
     void step(std::deque<Edit>& from, std::deque<Edit>& to);
-    static void keep(std::deque<Edit>& steps, Edit edit);
+    void keep(std::deque<Edit>& steps, Edit edit);
+    static std::size_t held(const Edit& step);
     void appended(int first, int count);
 
     Player& player_;

@@ -5,6 +5,8 @@
 
 #include <pthread.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +18,13 @@ namespace {
 constexpr const char* schema =
     "CREATE TABLE IF NOT EXISTS files("
     " path BLOB PRIMARY KEY, device INTEGER, inode INTEGER, size INTEGER, modified INTEGER,"
-    " state INTEGER, seconds INTEGER, tags BLOB, resume INTEGER, seen INTEGER) WITHOUT ROWID";
+    " state INTEGER, seconds INTEGER, tags BLOB, resume INTEGER, seen INTEGER, checksum INTEGER)"
+    " WITHOUT ROWID";
+
+// Every column the store reads: a store without one of them (an older or a damaged one) is made
+// anew.
+constexpr const char* everyColumn = "SELECT path, device, inode, size, modified, seen, state,"
+                                    " seconds, resume, tags, checksum FROM files";
 
 std::int64_t today() {
     return static_cast<std::int64_t>(std::time(nullptr) / 86400);
@@ -70,9 +78,47 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// Whether a link, or anything but a regular file, stands at the path: SQLite would open whatever
+// a link there names, another user's file included.
+bool notOurFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// The store's path as an SQLite URI that opens it read-only and without locks: for a store in a
+// folder where nothing can be written, not even the files of its write-ahead log.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// The row a statement of everyColumn stands on, when it passes its check (KnownRows::sound); its
+// texts are valid until the next step.
+std::optional<KnownRows::Row> soundRow(const Statement& all) {
+    const auto number = [&](int column) { return sqlite3_column_int64(*all, column); };
+    const std::int64_t state = number(6);
+    const KnownRows::Row row{number(1),   number(2), number(3),
+                             number(4),   number(5), static_cast<LengthState>(state & 0xff),
+                             number(7),   number(8), all.bytes(0),
+                             all.bytes(9)};
+    if (state < 0 || state > 0xff || !KnownRows::sound(row, static_cast<std::uint64_t>(number(10))))
+        return std::nullopt;
+    return row;
+}
+
 sqlite3* openConnection(const std::string& path, int flags) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }
@@ -88,7 +134,11 @@ KnownFiles::KnownFiles(std::string path, std::int64_t sizeLimit)
 
 bool KnownFiles::usable() {
     std::call_once(opened_, [this] { open(); });
-    return writer_ != nullptr;
+    return writer_ != nullptr || readOnly_;
+}
+
+bool KnownFiles::writable() {
+    return usable() && writer_ != nullptr;
 }
 
 void KnownFiles::open() {
@@ -97,12 +147,49 @@ void KnownFiles::open() {
     } catch (const std::exception&) {
         return;
     }
-    if (!openWriter()) {
-        setAside();
-        if (!openWriter())
-            return;
+    const std::string folder = path_.substr(0, path_.rfind('/') + 1);
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0 ||
+        (::access(path_.c_str(), F_OK) == 0 && ::access(path_.c_str(), W_OK) != 0)) {
+        // Nothing can be written here: what is kept is still read, and nothing is learnt.
+        readOnly_ = !notOurFile(path_) && ::access(path_.c_str(), R_OK) == 0;
+        return;
     }
-    prune();
+    if (notOurFile(path_) || notOurFile(path_ + "-wal") || notOurFile(path_ + "-shm"))
+        setAside();
+    Opening opening = openWriter();
+    if (opening == Opening::Damaged) { // made anew, once, with what can still be read of it
+        setAside();
+        opening = openWriter();
+        if (opening == Opening::Sound)
+            salvage(path_ + asideSuffix);
+    }
+    if (opening == Opening::Sound)
+        prune();
+}
+
+void KnownFiles::salvage(const std::string& damaged) {
+    sqlite3* old = openConnection(immutableUri(damaged), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (!old)
+        return;
+    {
+        Statement all(old, everyColumn);
+        Statement insert(writer_, "INSERT OR IGNORE INTO files(path, device, inode, size,"
+                                  " modified, seen, state, seconds, resume, tags, checksum)"
+                                  " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        run(writer_, "BEGIN");
+        // Row by row, up to the first that cannot be read: a damaged page ends the reading, not
+        // what was read before it. Each row is checked as any row read back.
+        while (all.ok() && insert.ok() && sqlite3_step(*all) == SQLITE_ROW) {
+            if (!soundRow(all))
+                continue;
+            sqlite3_reset(*insert);
+            for (int column = 0; column < 11; ++column)
+                sqlite3_bind_value(*insert, column + 1, sqlite3_column_value(*all, column));
+            sqlite3_step(*insert);
+        }
+        run(writer_, "COMMIT");
+    }
+    sqlite3_close(old);
 }
 
 KnownFiles::~KnownFiles() {
@@ -117,25 +204,43 @@ std::string KnownFiles::userStorePath() {
     return UserFolders::playerCache() + "/pliki.sqlite";
 }
 
-bool KnownFiles::openWriter() {
+KnownFiles::Opening KnownFiles::openWriter() {
     writer_ = openConnection(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    // Damage shows here: a file that is no database, or one whose pages do not hold together.
-    const bool sound =
-        writer_ && run(writer_, "PRAGMA journal_mode=WAL") &&
-        run(writer_, "PRAGMA synchronous=NORMAL") &&
-        run(writer_, "PRAGMA auto_vacuum=INCREMENTAL") && run(writer_, schema) && [&] {
-            Statement check(writer_, "PRAGMA quick_check");
-            return check.ok() && sqlite3_step(*check) == SQLITE_ROW && check.blob(0) == "ok";
-        }();
-    if (!sound) {
+    // Damage shows here: a file that is no database, one whose pages do not hold together, or a
+    // table without the columns this version reads. A lock another program holds is no damage:
+    // the store is left as it is, unused for this run.
+    Opening opening = writer_ ? Opening::Sound : Opening::Unusable;
+    const auto step = [&](const char* sql) {
+        if (opening != Opening::Sound)
+            return;
+        const int result = sqlite3_exec(writer_, sql, nullptr, nullptr, nullptr);
+        if (result == SQLITE_BUSY || result == SQLITE_LOCKED)
+            opening = Opening::Unusable;
+        else if (result != SQLITE_OK)
+            opening = Opening::Damaged;
+    };
+    step("PRAGMA journal_mode=WAL");
+    step("PRAGMA synchronous=NORMAL");
+    step("PRAGMA auto_vacuum=INCREMENTAL");
+    step(schema);
+    if (opening == Opening::Sound) {
+        Statement check(writer_, "PRAGMA quick_check");
+        const int result = check.ok() ? sqlite3_step(*check) : sqlite3_errcode(writer_);
+        if (result == SQLITE_BUSY || result == SQLITE_LOCKED)
+            opening = Opening::Unusable;
+        else if (result != SQLITE_ROW || check.blob(0) != "ok" ||
+                 !Statement(writer_, everyColumn).ok())
+            opening = Opening::Damaged;
+    }
+    if (opening != Opening::Sound) {
         sqlite3_close(writer_);
         writer_ = nullptr;
     }
-    return sound;
+    return opening;
 }
 
 void KnownFiles::setAside() {
-    const std::string aside = path_ + ".uszkodzony";
+    const std::string aside = path_ + asideSuffix;
     std::rename(path_.c_str(), aside.c_str());
     std::remove((path_ + "-wal").c_str());
     std::remove((path_ + "-shm").c_str());
@@ -193,18 +298,19 @@ std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::snapshot() {
 
 std::shared_ptr<const KnownFiles::Snapshot> KnownFiles::readAllRows() const {
     auto rows = std::make_shared<Snapshot>();
-    sqlite3* reader = openConnection(path_, SQLITE_OPEN_READONLY);
+    sqlite3* reader =
+        readOnly_ ? openConnection(immutableUri(path_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)
+                  : openConnection(path_, SQLITE_OPEN_READONLY);
     if (reader) {
         // Room for every row at once: growing the table places each row again.
         rows->reserve(static_cast<std::size_t>(
             std::max<std::int64_t>(single(reader, "SELECT count(*) FROM files"), 0)));
-        Statement all(reader, "SELECT path, device, inode, size, modified, seen, state, seconds,"
-                              " resume, tags FROM files");
+        Statement all(reader, everyColumn);
         while (all.ok() && sqlite3_step(*all) == SQLITE_ROW) {
-            const auto number = [&](int column) { return sqlite3_column_int64(*all, column); };
-            rows->add({number(1), number(2), number(3), number(4), number(5),
-                       static_cast<LengthState>(number(6)), number(7), number(8), all.bytes(0),
-                       all.bytes(9)});
+            // A row that fails its checksum or makes no sense is as none: its file is read
+            // again, and the row written anew.
+            if (const std::optional<KnownRows::Row> row = soundRow(all))
+                rows->add(*row);
         }
     }
     sqlite3_close(reader);
@@ -229,6 +335,10 @@ std::optional<KnownFiles::Known> KnownFiles::find(const std::string& path,
         row.inode != static_cast<std::int64_t>(info.st_ino) ||
         row.size != static_cast<std::int64_t>(info.st_size) || row.modified != modifiedNs(info))
         return std::nullopt;
+    // A file found unreadable is tried again another day: what failed may have been the
+    // engine's, not the file's.
+    if (row.state == LengthState::Unreadable && row.seen < today())
+        return std::nullopt;
     Known known{row.state, row.seconds, FileTags::fromLines(row.tags), row.resumeMs};
     if (row.seen < today())
         remember(path, info, known); // seen again today: kept another maxAgeDays
@@ -236,7 +346,7 @@ std::optional<KnownFiles::Known> KnownFiles::find(const std::string& path,
 }
 
 void KnownFiles::remember(const std::string& path, const struct stat& info, const Known& known) {
-    if (!usable())
+    if (!writable())
         return;
     std::vector<Row> rows;
     {
@@ -250,7 +360,7 @@ void KnownFiles::remember(const std::string& path, const struct stat& info, cons
 }
 
 void KnownFiles::rememberPosition(const std::string& path, std::int64_t resumeMs) {
-    if (!usable())
+    if (!writable())
         return;
     flush();
     std::lock_guard lock(writeLock_);
@@ -262,7 +372,7 @@ void KnownFiles::rememberPosition(const std::string& path, std::int64_t resumeMs
 }
 
 std::int64_t KnownFiles::positionLeft(const std::string& path, const struct stat& info) {
-    if (!usable())
+    if (!writable())
         return 0;
     std::lock_guard lock(writeLock_);
     Statement query(writer_, "SELECT resume FROM files WHERE path = ? AND device = ? AND "
@@ -275,9 +385,25 @@ std::int64_t KnownFiles::positionLeft(const std::string& path, const struct stat
     return query.ok() && sqlite3_step(*query) == SQLITE_ROW ? sqlite3_column_int64(*query, 0) : 0;
 }
 
+std::vector<ResumePlace> KnownFiles::placesLeft() {
+    std::vector<ResumePlace> places;
+    if (!writable())
+        return places;
+    std::lock_guard lock(writeLock_);
+    Statement query(writer_, "SELECT path, device, inode, size, modified, resume FROM files"
+                             " WHERE resume > 0 ORDER BY seen");
+    while (query.ok() && sqlite3_step(*query) == SQLITE_ROW) {
+        const auto number = [&](int column) { return sqlite3_column_int64(*query, column); };
+        places.push_back({query.blob(0), number(1), number(2), number(3), number(4), number(5)});
+    }
+    return places;
+}
+
 void KnownFiles::flush() {
-    if (!usable())
+    if (!writable()) {
+        letGoOfSnapshot();
         return;
+    }
     std::vector<Row> rows;
     {
         std::lock_guard lock(writeLock_);
@@ -292,30 +418,44 @@ void KnownFiles::write(std::vector<Row> rows) {
     std::lock_guard lock(writeLock_);
     run(writer_, "BEGIN");
     {
-        // A row of the same version keeps its place to resume from: what is written again is
-        // what was read, and the day it was seen.
+        // A row of the same version keeps its place to resume from, when that lies within the
+        // file: what is written again is what was read, and the day it was seen.
         Statement insert(writer_,
                          "INSERT INTO files(path, device, inode, size, modified, state, seconds,"
-                         " tags, resume, seen) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                         " tags, resume, seen, checksum) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
                          " ON CONFLICT(path) DO UPDATE SET resume = CASE WHEN"
                          " files.device = excluded.device AND files.inode = excluded.inode AND"
                          " files.size = excluded.size AND files.modified = excluded.modified"
+                         " AND files.resume BETWEEN 0 AND excluded.seconds * 1000"
                          " THEN files.resume ELSE excluded.resume END,"
                          " device = excluded.device, inode = excluded.inode, size = excluded.size,"
                          " modified = excluded.modified, state = excluded.state,"
-                         " seconds = excluded.seconds, tags = excluded.tags, seen = excluded.seen");
+                         " seconds = excluded.seconds, tags = excluded.tags, seen = excluded.seen,"
+                         " checksum = excluded.checksum");
         for (const Row& row : rows) {
             sqlite3_reset(*insert);
             insert.text(1, row.path);
-            insert.number(2, static_cast<std::int64_t>(row.info.st_dev));
-            insert.number(3, static_cast<std::int64_t>(row.info.st_ino));
-            insert.number(4, static_cast<std::int64_t>(row.info.st_size));
-            insert.number(5, modifiedNs(row.info));
-            insert.number(6, static_cast<std::int64_t>(row.known.state));
-            insert.number(7, row.known.seconds);
-            insert.text(8, row.known.heldTags.lines());
-            insert.number(9, row.known.resumeMs);
-            insert.number(10, today());
+            const std::string tags = row.known.heldTags.lines();
+            const KnownRows::Row kept{static_cast<std::int64_t>(row.info.st_dev),
+                                      static_cast<std::int64_t>(row.info.st_ino),
+                                      static_cast<std::int64_t>(row.info.st_size),
+                                      modifiedNs(row.info),
+                                      today(),
+                                      row.known.state,
+                                      row.known.seconds,
+                                      row.known.resumeMs,
+                                      row.path,
+                                      tags};
+            insert.number(2, kept.device);
+            insert.number(3, kept.inode);
+            insert.number(4, kept.size);
+            insert.number(5, kept.modified);
+            insert.number(6, static_cast<std::int64_t>(kept.state));
+            insert.number(7, kept.seconds);
+            insert.text(8, tags);
+            insert.number(9, kept.resumeMs);
+            insert.number(10, kept.seen);
+            insert.number(11, static_cast<std::int64_t>(KnownRows::checksum(kept)));
             sqlite3_step(*insert);
         }
     }

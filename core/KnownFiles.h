@@ -4,6 +4,7 @@
 #include "LengthReader.h"
 #include "Player.h"
 #include "Playlist.h"
+#include "core/formats/SavedState.h"
 
 #include <sys/stat.h>
 
@@ -18,16 +19,21 @@
 
 struct sqlite3;
 
-// What the player read of files (length, tags, whether a cover is inside) and where the user left
-// long ones, kept on disk with what tells a file's version apart: device, inode, size and
-// modification time. A later start, a playlist loaded again or a drop of files read before takes
-// it from here instead of opening the files.
+// What the player read of files (length, tags, whether a cover is inside), kept on disk with what
+// tells a file's version apart: device, inode, size and modification time. A later start, a
+// playlist loaded again or a drop of files read before takes it from here instead of opening the
+// files.
 //
 // It is a cache: an SQLite database in write-ahead-log mode, which a kill at any moment leaves
-// readable (what was not yet written is read again next time). A damaged one is set aside and
-// started anew; one that cannot be opened at all leaves the player reading files as before.
-// Bounded: files no list has named for maxAgeDays go when it opens, and when it has grown past
-// its size limit the files unseen the longest go until it holds about half of that.
+// readable (what was not yet written is read again next time). Each row carries a checksum of
+// what it says; a row that fails it or makes no sense is passed over and its file read again.
+// A damaged store, or one without the columns this version reads, is set aside and started anew,
+// once, with the rows that can still be read of it; one locked by another program is left alone for
+// the run, never taken for damaged; one in a folder where nothing can be written is read and not
+// written; a link at its path, or at its log's, is never followed. One that cannot be opened at all
+// leaves the player reading files as before. Bounded: files no list has named for maxAgeDays go
+// when it opens, and when it has grown past its size limit the files unseen the longest go until it
+// holds about half of that.
 //
 // Any thread. Lookups come from a snapshot of every row, read in one query when an intake's first
 // lookup comes (or ahead of it: loadAhead) and let go when the intake is done (flush): a restored
@@ -75,6 +81,9 @@ public:
     std::int64_t positionLeft(const std::string& path, const struct stat& info);
     // Writes what waits to be written.
     void flush();
+    // Every place to resume from kept here: where earlier versions kept them, before they were
+    // kept with the state. One query.
+    std::vector<ResumePlace> placesLeft();
 
     // The playlist's read function through the store: a file whose version is known is not
     // opened; any other is read by `read` and remembered. A path with no regular file at it is
@@ -82,7 +91,8 @@ public:
     static LengthReader::Read readingThrough(std::shared_ptr<KnownFiles> store,
                                              LengthReader::Read read);
 
-    // Where the player keeps and finds where the user left files.
+    // Where versions before ResumePlaces kept and found where the user left files; read now only
+    // to hand those places over (placesLeft).
     static Player::ResumeMemory resumeMemory(std::shared_ptr<KnownFiles> store);
 
     static constexpr int maxAgeDays = 90;
@@ -97,9 +107,19 @@ private:
         Known known;
     };
 
+    enum class Opening {
+        Sound,
+        Damaged,  // set aside and made anew
+        Unusable, // locked by another program, or not to be opened: left as it is
+    };
     void open();
-    bool openWriter();
+    Opening openWriter();
+    // Whether what is learnt can be written (usable() also holds for a store only read).
+    bool writable();
     void setAside();
+    // Copies the sound rows that can still be read from the damaged store into the new one.
+    void salvage(const std::string& damaged);
+    static constexpr const char* asideSuffix = ".uszkodzony";
     void prune();
     using Snapshot = KnownRows;
     // The rows of the intake: read now when no one reads them yet, else as that read gives them.
@@ -112,6 +132,7 @@ private:
     std::once_flag opened_;
     std::mutex writeLock_;
     sqlite3* writer_ = nullptr;
+    bool readOnly_ = false; // in a folder where nothing can be written: read, never written
     std::vector<Row> waiting_;
     std::mutex snapshotLock_;
     std::shared_future<std::shared_ptr<const Snapshot>> snapshot_; // none: not being read

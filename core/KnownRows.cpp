@@ -1,8 +1,28 @@
 #include "KnownRows.h"
 
+#include "core/files/Checksum.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
+
+std::uint64_t KnownRows::checksum(const Row& row) noexcept {
+    std::uint64_t sum = Checksum::fnv1a(row.path);
+    for (const std::int64_t number :
+         {row.device, row.inode, row.size, row.modified, static_cast<std::int64_t>(row.state),
+          row.seconds, static_cast<std::int64_t>(row.path.size()),
+          static_cast<std::int64_t>(row.tags.size())})
+        sum = Checksum::fnv1a(number, sum);
+    return Checksum::fnv1a(row.tags, sum);
+}
+
+bool KnownRows::sound(const Row& row, std::uint64_t storedChecksum) noexcept {
+    // Reading and Missing are never written: a row saying so was not written by the store.
+    return (row.state == LengthState::Known || row.state == LengthState::Unreadable) &&
+           row.seconds >= 0 && row.seconds <= longestSeconds && row.resumeMs >= 0 &&
+           row.resumeMs <= row.seconds * 1000 && !row.path.empty() && row.size >= 0 &&
+           checksum(row) == storedChecksum;
+}
 
 void KnownRows::reserve(std::size_t rows) {
     rows_.reserve(rows);

@@ -21,6 +21,18 @@ public:
         std::string_view tags; // as FileTags::lines() wrote them
     };
 
+    // The checksum written with a row: over what was read of the file and its version (the path,
+    // device, inode, size, modification time, state, seconds and tags), not over the day it was
+    // seen nor the place to resume from, which change on their own.
+    [[gnu::pure]] static std::uint64_t checksum(const Row& row) noexcept;
+    // Whether a row read back is one the store wrote: its checksum holds, and what it says makes
+    // sense for a file read (known or unreadable, of a sensible number of seconds; a place to
+    // resume within it). A row that is not is dropped, and its file read again.
+    [[gnu::pure]] static bool sound(const Row& row, std::uint64_t storedChecksum) noexcept;
+
+    // Longer than any media file: a length past it is damage.
+    static constexpr std::int64_t longestSeconds = 366LL * 24 * 3600;
+
     void reserve(std::size_t rows);
     // Copies the row's path and tags in. Each path once: they are the store's key.
     void add(const Row& row);

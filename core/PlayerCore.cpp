@@ -25,6 +25,7 @@ PlayerCore::PlayerCore(LengthReader::Read read, PlaylistLoader::ReadFile readPla
                      [this] { playlist.decodeTagsAgain(TagText::readable); });
     QObject::connect(&preferences, &Preferences::changed, &player,
                      [this] { player.setResumesLongFiles(preferences.resumesLongFiles()); });
+    player.setResumeMemory(places.memory());
 }
 
 void PlayerCore::readCameBack(int first, const PlaylistReport& report) {

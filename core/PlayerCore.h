@@ -9,6 +9,7 @@
 #include "Playlist.h"
 #include "PlaylistLoader.h"
 #include "Preferences.h"
+#include "ResumePlaces.h"
 
 #include <deque>
 #include <functional>
@@ -54,6 +55,8 @@ public:
     // Sorts by a column off the GUI thread, as a step of the history.
     ListSorter sorter{playlist, edits};
     Preferences preferences;
+    // Where the user left long files: the player's memory of them, kept with the state.
+    ResumePlaces places;
     // Playlist files read in the background; what they hold is appended when it comes.
     PlaylistLoader playlistFiles;
     // Drops with folders or playlist files, sorted in the background.

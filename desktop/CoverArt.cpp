@@ -1,26 +1,35 @@
 #include "CoverArt.h"
 
 #include "core/PlayerCore.h"
+#include "core/files/Descriptor.h"
+#include "core/files/DescriptorIo.h"
+#include "core/files/FileError.h"
+#include "core/files/FolderNames.h"
+#include "core/files/TemporaryFile.h"
+#include "core/files/TemporaryName.h"
 #include "core/files/UserFolders.h"
 #include "engine/MediaEngine.h"
 #include "text/AsciiCase.h"
 #include "text/PathText.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <QUrl>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <climits>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -65,18 +74,85 @@ QImage coverOf(const std::string& path) {
     return picture;
 }
 
-// The cover as the desktop takes it: a JPEG in our cache folder, named after the media file.
-QString writtenCover(const std::string& mediaPath, const QImage& picture) {
-    const QByteArray name =
-        QCryptographicHash::hash(QByteArray::fromStdString(mediaPath), QCryptographicHash::Sha1)
-            .toHex();
-    const QString file =
-        QString::fromStdString(CoverArt::folder()) + QLatin1Char('/') + name + ".jpg";
+constexpr std::string_view coverSuffix = ".jpg";
+constexpr std::size_t coverHashLength = 40; // SHA-1 in hex
+// What a player before this one wrote its covers to before renaming them.
+constexpr std::string_view oldPartialSuffix = ".part";
+
+// A cover's name as writtenCover gives it: the media path's SHA-1 in lowercase hex, ".jpg".
+bool isCoverName(std::string_view name) {
+    return name.size() == coverHashLength + coverSuffix.size() && name.ends_with(coverSuffix) &&
+           std::all_of(name.begin(), name.begin() + coverHashLength, [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+           });
+}
+
+// Whether the name is one this program gives a file in the covers folder: a cover, or one being
+// written (a temporary of a cover's name, or an older player's ".part").
+bool isOurs(std::string_view name) {
+    if (isCoverName(name))
+        return true;
+    if (name.ends_with(oldPartialSuffix) &&
+        isCoverName(name.substr(0, name.size() - oldPartialSuffix.size())))
+        return true;
+    const std::size_t coverLength = coverHashLength + coverSuffix.size();
+    return name.size() > 1 + coverLength && name.front() == '.' &&
+           isCoverName(name.substr(1, coverLength)) &&
+           TemporaryName::isOursFor(name, std::string(name.substr(1, coverLength)));
+}
+
+// The covers folder, opened without following a link at its place: a link there leads to a
+// folder that is not ours to fill or to clear. Invalid when it is missing, a link or no folder.
+Descriptor openCoversFolder() {
+    return Descriptor(
+        ::open(CoverArt::folder().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The covers folder, made when missing.
+Descriptor makeCoversFolder() {
+    const std::string folder = CoverArt::folder();
     try {
-        UserFolders::makeFoldersTo(file.toStdString());
-    } catch (const std::exception&) {
-        return {};
+        UserFolders::makeFoldersTo(folder + "/");
+    } catch (const FileError&) {
+        return Descriptor();
     }
+    return openCoversFolder();
+}
+
+struct Listed {
+    std::string name;
+    struct timespec modified;
+};
+
+// The files of ours in the folder, newest first; nothing else is looked at, links neither.
+std::vector<Listed> filesOfOurs(int folder) {
+    std::vector<Listed> found;
+    for (std::string& name : FolderNames::matching(folder, isOurs)) {
+        struct stat info {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            found.push_back({std::move(name), info.st_mtim});
+    }
+    std::sort(found.begin(), found.end(), [](const Listed& a, const Listed& b) {
+        return std::pair(a.modified.tv_sec, a.modified.tv_nsec) >
+               std::pair(b.modified.tv_sec, b.modified.tv_nsec);
+    });
+    return found;
+}
+
+// Removes the files of ours past the newest `keep`, by name, never following a link.
+void removeOursPast(std::size_t keep) {
+    const Descriptor folder = openCoversFolder();
+    if (!folder.valid())
+        return;
+    const std::vector<Listed> files = filesOfOurs(folder.get());
+    for (std::size_t i = keep; i < files.size(); ++i)
+        ::unlinkat(folder.get(), files[i].name.c_str(), 0);
+}
+
+} // namespace
+
+QString CoverArt::writeCover(const std::string& mediaPath, const QImage& picture) {
     QImage opaque(picture.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white); // JPEG has no transparency
     opaque = opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -84,19 +160,33 @@ QString writtenCover(const std::string& mediaPath, const QImage& picture) {
         QPainter painter(&opaque);
         painter.drawImage(0, 0, picture);
     }
-    const QString partial = file + QStringLiteral(".part");
-    if (!opaque.save(partial, "JPEG", 85) || !QFile::rename(partial, file)) {
-        QFile::remove(partial);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    if (!buffer.open(QIODevice::WriteOnly) || !opaque.save(&buffer, "JPEG", 85))
+        return {};
+    const std::string name =
+        QCryptographicHash::hash(QByteArray::fromStdString(mediaPath), QCryptographicHash::Sha1)
+            .toHex()
+            .toStdString() +
+        std::string(coverSuffix);
+    const Descriptor folder = makeCoversFolder();
+    if (!folder.valid())
+        return {};
+    try {
+        TemporaryFile file = TemporaryFile::create(folder.get(), name, 0600);
+        DescriptorIo::writeAt(file.fd(), std::string_view(jpeg.constData(), jpeg.size()), 0);
+        DescriptorIo::finish(file.fd(), static_cast<std::uint64_t>(jpeg.size()));
+        file.renameOver(name);
+    } catch (const FileError&) {
         return {};
     }
-    return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+    return QUrl::fromLocalFile(QString::fromStdString(CoverArt::folder() + "/" + name))
+        .toString(QUrl::FullyEncoded);
 }
-
-} // namespace
 
 CoverArt::CoverArt(PlayerCore& core, QObject* parent) : QObject(parent), core_(core) {
     pool_.setMaxThreadCount(1);
-    QDir(QString::fromStdString(folder())).removeRecursively(); // what a killed player left
+    clearFolder(); // what a killed player left
     connect(&core_.player, &Player::playingEntryChanged, this, &CoverArt::playingChanged);
     connect(&core_.playlist, &Playlist::entriesReset, this,
             [this] { playingChanged(core_.player.playingEntry()); });
@@ -106,7 +196,11 @@ CoverArt::CoverArt(PlayerCore& core, QObject* parent) : QObject(parent), core_(c
 CoverArt::~CoverArt() {
     pool_.clear();
     pool_.waitForDone();
-    QDir(QString::fromStdString(folder())).removeRecursively();
+    clearFolder();
+}
+
+void CoverArt::clearFolder() {
+    removeOursPast(0);
 }
 
 std::string CoverArt::folder() {
@@ -152,7 +246,7 @@ void CoverArt::playingChanged(int entry) {
     }
     pool_.start([this, request, path] {
         const QImage picture = coverOf(path);
-        const QString url = picture.isNull() ? QString() : writtenCover(path, picture);
+        const QString url = picture.isNull() ? QString() : writeCover(path, picture);
         QMetaObject::invokeMethod(
             this, [this, request, picture, url] { found(request, picture, url); },
             Qt::QueuedConnection);
@@ -169,8 +263,5 @@ void CoverArt::found(quint64 request, const QImage& picture, const QString& file
 }
 
 void CoverArt::removeOldCovers() {
-    QDir covers(QString::fromStdString(folder()));
-    const QFileInfoList files = covers.entryInfoList(QDir::Files, QDir::Time);
-    for (qsizetype i = keptCovers; i < files.size(); ++i)
-        QFile::remove(files[i].filePath());
+    removeOursPast(keptCovers);
 }

@@ -14,7 +14,9 @@ class PlayerCore;
 // case). Looked for on a thread of its own each time another file plays, scaled down to at most
 // largestSide, and written to the user's cache folder (covers/) as a JPEG for the desktop, which
 // takes a file address. Only the covers of the last few files stay there, and they go with the
-// player; a player killed leaves them to the next one, which clears the folder first.
+// player; a player killed leaves them to the next one, which clears them first. Only the files
+// this program names there are ever removed, and a link in the folder's place is never followed:
+// nothing of the user's goes with the covers.
 class CoverArt : public QObject {
     Q_OBJECT
 
@@ -32,6 +34,12 @@ public:
     static std::string besideFile(const std::string& mediaPath);
     // The folder the covers are written to.
     static std::string folder();
+    // Writes the picture as the media file's cover, a JPEG in the folder, and gives its address.
+    // Written whole under a temporary name and only then renamed to its own, so that the desktop
+    // never reads half a picture; empty when any part of that failed.
+    static QString writeCover(const std::string& mediaPath, const QImage& picture);
+    // Removes the covers written there, and what a write cut short left, by their names.
+    static void clearFolder();
 
     static constexpr int largestSide = 500;
     static constexpr int keptCovers = 8;

@@ -103,6 +103,37 @@ QString Messages::playlistNotSaved(const std::string& path, const FileError& err
         .arg(quoted(path), fileError(error));
 }
 
+QString Messages::stateNotSaved(const StateFile::FolderLook& folder, const FileError& error) {
+    return whyStateNotSaved(folder, error) +
+           QString::fromUtf8(" Zmiany będą zapisywane ponownie przy każdej następnej.");
+}
+
+QString Messages::whyStateNotSaved(const StateFile::FolderLook& folder, const FileError& error) {
+    QString text = QString::fromUtf8("Nie udało się zapisać stanu odtwarzacza (listy, kolejki, "
+                                     "głośności, miejsc okien) w folderze %1: %2.")
+                       .arg(quoted(folder.folder), fileError(error));
+    if (folder.notAFolder)
+        text += QString::fromUtf8(" W miejscu tego folderu jest plik.");
+    if (!folder.foreignOwner.empty())
+        text += QString::fromUtf8(" Folder należy do użytkownika %1, nie do Ciebie (czy "
+                                  "odtwarzacz był kiedyś uruchomiony przez sudo?).")
+                    .arg(quoted(folder.foreignOwner));
+    return text;
+}
+
+QString Messages::stateUnlocked(const std::string& lockPath, int error) {
+    return QString::fromUtf8("Nie udało się założyć blokady %1: %2. Stan odtwarzacza jest "
+                             "zapisywany mimo to, ale drugi odtwarzacz uruchomiony obok może "
+                             "zapisać go po swojemu.")
+        .arg(quoted(lockPath), QString::fromStdString(ErrnoText::polish(error)));
+}
+
+QString Messages::stateRetryAtEnd(const StateFile::FolderLook& folder, const FileError& error) {
+    return whyStateNotSaved(folder, error) +
+           QString::fromUtf8("\n\nSpróbować zapisać ponownie? „Nie” zamyka odtwarzacz bez "
+                             "zapisania zmian.");
+}
+
 QString Messages::playlistPathUnsavable(const std::string& entryPath) {
     return QString::fromUtf8("Nie można zapisać playlisty: ścieżka %1 zawiera znak końca wiersza, "
                              "a w pliku playlisty każdy wiersz to jedna ścieżka.")

@@ -2,6 +2,7 @@
 
 #include "core/files/FileError.h"
 #include "core/formats/PlaylistReport.h"
+#include "core/formats/StateFile.h"
 #include "engine/EngineFailure.h"
 
 #include <QString>
@@ -28,6 +29,14 @@ public:
 
     // A playlist could not be saved to the path.
     static QString playlistNotSaved(const std::string& path, const FileError& error);
+
+    // The player's state could not be saved in its folder: where, why, and whose the folder is
+    // when it is not the user's.
+    static QString stateNotSaved(const StateFile::FolderLook& folder, const FileError& error);
+    // No lock could be made beside the state file: it is saved all the same.
+    static QString stateUnlocked(const std::string& lockPath, int error);
+    // At the end, after stateNotSaved: whether to try again (true) or end without saving.
+    static QString stateRetryAtEnd(const StateFile::FolderLook& folder, const FileError& error);
 
     // A playlist cannot be saved at all: the path of one of its entries has a line break.
     static QString playlistPathUnsavable(const std::string& entryPath);
@@ -62,5 +71,6 @@ public:
 
 private:
     static QString skippedEntries(const PlaylistReport& report);
+    static QString whyStateNotSaved(const StateFile::FolderLook& folder, const FileError& error);
     static QString whyNoEngine(const EngineLoadFailure& failure);
 };

@@ -10,8 +10,10 @@
 class FileLock {
 public:
     // Takes the lock on the file at the path, making the file (for the user alone) when it is
-    // missing; nothing when another holds the lock or the file cannot be opened.
-    static std::optional<FileLock> take(const std::string& path);
+    // missing; nothing when another holds the lock or the file cannot be opened. The error, when
+    // asked for, tells which: EWOULDBLOCK for a lock another holds, else why the file could not
+    // be opened or locked.
+    static std::optional<FileLock> take(const std::string& path, int* error = nullptr);
 
 private:
     explicit FileLock(Descriptor file) : file_(std::move(file)) {}

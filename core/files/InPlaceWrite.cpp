@@ -33,6 +33,11 @@ void InPlaceWrite::write(int folder, const std::string& target, std::string_view
     TemporaryFile backup = TemporaryFile::create(folder, target, 0600);
     const std::uint64_t oldLength = DescriptorIo::copy(file.get(), backup.fd());
     DescriptorIo::finish(backup.fd(), oldLength);
+    // The new contents whole on the disk before the file is touched: a full disk fails here,
+    // with the file as it was, and a kill while the file is written leaves them whole beside it.
+    TemporaryFile fresh = TemporaryFile::create(folder, target, 0600);
+    DescriptorIo::writeAt(fresh.fd(), bytes, 0);
+    DescriptorIo::finish(fresh.fd(), bytes.size());
     try {
         DescriptorIo::writeAt(file.get(), bytes, 0);
         DescriptorIo::finish(file.get(), bytes.size());

@@ -9,9 +9,11 @@
 // would hand it to us).
 //
 // Unlike a rename this is not atomic, so the old contents are first copied to a temporary file
-// beside it and flushed to the disk: a write that fails puts them back, and a write cut short
-// by a kill leaves them there, under a name that the next save clears once it has written the
-// file whole. It costs the file's size twice on the disk for a moment.
+// beside it and flushed to the disk, and so are the new ones: a write that fails puts the old
+// back, and a write cut short by a kill leaves both whole there, under names that the next save
+// clears once it has written the file whole (a reader that finds the file torn may take the new
+// contents from there: the one whose start the torn file shares). It costs the file's size
+// three times on the disk for a moment.
 class InPlaceWrite {
 public:
     // The folder is an open descriptor, the target a name in it. Throws FileError; the file

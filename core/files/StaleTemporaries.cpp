@@ -1,16 +1,15 @@
 #include "StaleTemporaries.h"
 
 #include "Descriptor.h"
+#include "FolderNames.h"
 #include "TemporaryName.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -21,26 +20,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 bool oldEnough(const struct stat& info) {
     return info.st_mtime + StaleTemporaries::youngest.count() < std::time(nullptr);
-}
-
-std::vector<std::string> namesOfOurs(int folder, const std::string& target) {
-    std::vector<std::string> names;
-    // A copy of its own for the listing to close; dup() would leave it open to programs started
-    // meanwhile.
-    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (listing < 0)
-        return names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listing), ::closedir);
-    if (!entries) {
-        ::close(listing);
-        return names;
-    }
-    ::rewinddir(entries.get());
-    while (const dirent* entry = ::readdir(entries.get())) {
-        if (TemporaryName::isOursFor(entry->d_name, target))
-            names.emplace_back(entry->d_name);
-    }
-    return names;
 }
 
 void removeIfStale(int folder, const std::string& name) {
@@ -63,6 +42,7 @@ void removeIfStale(int folder, const std::string& name) {
 } // namespace
 
 void StaleTemporaries::clear(int folder, const std::string& target) {
-    for (const std::string& name : namesOfOurs(folder, target))
+    const auto ours = [&](std::string_view name) { return TemporaryName::isOursFor(name, target); };
+    for (const std::string& name : FolderNames::matching(folder, ours))
         removeIfStale(folder, name);
 }

@@ -15,6 +15,19 @@ struct WindowGeometry {
     bool operator==(const WindowGeometry&) const = default;
 };
 
+// Where the user left a long file, while the file is the version that was left (its device,
+// inode, size and modification time).
+struct ResumePlace {
+    std::string path;
+    std::int64_t device = 0;
+    std::int64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t positionMs = 0; // above 0
+
+    bool operator==(const ResumePlace&) const = default;
+};
+
 // What the player keeps from one run to the next. A default one is an empty player.
 struct SavedState {
     std::vector<std::string> playlist; // paths, as the playlist holds them
@@ -30,6 +43,10 @@ struct SavedState {
     int playlistColumns = 0; // the playlist's extra columns shown (Preferences::ExtraColumn)
     std::string tagEncoding = "auto"; // as TextEncoding::nameOf gives it
     bool resumeLongFiles = true;      // long files start where the user left them
+    std::vector<ResumePlace> places;  // where long files were left, the oldest first
+    // Whether the places are kept here: a state of an older version left them to the store of
+    // what was read, from which they are taken over once.
+    bool placesKept = false;
 
     bool operator==(const SavedState&) const = default;
 };

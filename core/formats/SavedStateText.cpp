@@ -3,10 +3,12 @@
 #include "text/PercentEscapes.h"
 #include "text/TextEncoding.h"
 
+#include "core/files/Checksum.h"
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <functional>
+
 #include <limits>
 #include <map>
 
@@ -15,11 +17,7 @@ namespace {
 constexpr std::string_view endKey = "end ";
 
 std::string checksum(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 0x100000001b3ULL;
-    }
+    const std::uint64_t hash = Checksum::fnv1a(bytes);
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
@@ -100,6 +98,13 @@ public:
                 TextEncoding::nameOf(known.value_or(TextEncoding::Encoding::Automatic));
             return true;
         }
+        if (key == "place") {
+            std::optional<ResumePlace> place = placeOf(value);
+            if (!place)
+                return false;
+            state_.places.push_back(std::move(*place));
+            return true;
+        }
         if (key == "entry") {
             std::optional<std::string> path = unescaped(value);
             if (!path)
@@ -126,6 +131,23 @@ public:
     }
 
 private:
+    // "<position> <device> <inode> <size> <modified> <path>"; a place at or before the start is
+    // no place.
+    static std::optional<ResumePlace> placeOf(std::string_view value) {
+        std::size_t space = std::string_view::npos; // the search starts at npos + 1, that is 0
+        for (int field = 0; field < 5; ++field) {
+            space = value.find(' ', space + 1);
+            if (space == std::string_view::npos)
+                return std::nullopt;
+        }
+        const std::optional<std::vector<std::int64_t>> values = numbers(value.substr(0, space));
+        std::optional<std::string> path = unescaped(value.substr(space + 1));
+        if (!values || values->size() != 5 || !path || path->empty() || (*values)[0] <= 0)
+            return std::nullopt;
+        const std::vector<std::int64_t>& v = *values;
+        return ResumePlace{std::move(*path), v[1], v[2], v[3], v[4], v[0]};
+    }
+
     // Entries queued that the list does not have, or queued twice, are passed over.
     void keepQueuedEntriesListed() {
         std::vector<int> kept;
@@ -158,6 +180,7 @@ private:
              })},
             {"resume-long-files",
              one([](std::int64_t v, SavedState& s) { s.resumeLongFiles = v != 0; })},
+            {"places-kept", one([](std::int64_t v, SavedState& s) { s.placesKept = v != 0; })},
             {"playlist-shown",
              one([](std::int64_t v, SavedState& s) { s.playlistShown = v != 0; })},
             {"playlist-columns", one([](std::int64_t v, SavedState& s) {
@@ -243,6 +266,13 @@ std::string SavedStateText::format(const SavedState& state) {
     for (const int entry : state.queue)
         line(text, "queued", std::to_string(entry));
     line(text, "resume-long-files", state.resumeLongFiles ? "1" : "0");
+    if (state.placesKept)
+        line(text, "places-kept", "1");
+    for (const ResumePlace& place : state.places)
+        line(text, "place",
+             std::to_string(place.positionMs) + " " + std::to_string(place.device) + " " +
+                 std::to_string(place.inode) + " " + std::to_string(place.size) + " " +
+                 std::to_string(place.modifiedNs) + " " + escaped(place.path));
     for (const std::string& path : state.playlist)
         line(text, "entry", escaped(path));
     line(text, "end", checksum(text));

@@ -18,11 +18,15 @@
 //   playlist-window 620 20 300 400
 //   playlist-shown 1
 //   queued 4
+//   places-kept 1
+//   place 754000 2049 1311 58000000 1734500000000000000 /home/ania/Książki/rozdział.mp3
 //   entry /home/ania/Muzyka/a.mp3
 //   end 5d1f0c6a9e3b2a71
 //
 // The first line names the format and its version; a newer version is not read. Each "queued"
-// line names an entry of the queue by its index, in the queue's order. Entries keep
+// line names an entry of the queue by its index, in the queue's order. Each "place" line says
+// where a long file was left: the position in milliseconds, then the file's device, inode, size
+// and modification time (in nanoseconds), then its path, escaped as an entry's. Entries keep
 // their order; in a path "%", line feed and carriage return are written %25, %0A and %0D, every
 // other byte as it is. The last line carries a checksum (FNV-1a, 64 bits, in lowercase hex) of
 // all the bytes before it, so that a file cut short or damaged anywhere is told from a whole one

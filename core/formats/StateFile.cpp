@@ -3,16 +3,22 @@
 #include "SavedStateText.h"
 #include "core/files/DiskFile.h"
 #include "core/files/FileError.h"
+#include "core/files/SaveTarget.h"
 #include "core/files/SetAside.h"
+#include "core/files/TemporaryName.h"
 #include "core/files/UserFolders.h"
 
+#include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -54,6 +60,43 @@ bool foreignFileAt(const std::string& file) {
     return got != static_cast<ssize_t>(start.size()) || start != header;
 }
 
+std::size_t commonStart(std::string_view a, std::string_view b) {
+    const auto differ =
+        std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin());
+    return static_cast<std::size_t>(differ.first - a.begin());
+}
+
+// A save written in place (a file with other links) that a kill cut short leaves the file torn:
+// the new contents' start, then the old ones'. Both lie whole beside it (InPlaceWrite); the new
+// ones are those whose start the torn file shares the longest.
+std::optional<std::string> wholeSaveBeside(const std::string& file, std::string_view torn) {
+    std::optional<SaveTarget> target;
+    try {
+        target = SaveTarget::of(file);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(target->folder().c_str()),
+                                                      ::closedir);
+    if (!listing)
+        return std::nullopt;
+    std::optional<std::string> best;
+    std::size_t bestStart = 0;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        if (!TemporaryName::isOursFor(entry->d_name, target->name()))
+            continue;
+        std::optional<std::string> text = contents(target->folder() + "/" + entry->d_name);
+        if (!text || !SavedStateText::parse(*text))
+            continue;
+        const std::size_t start = commonStart(*text, torn);
+        if (!best || start > bestStart) {
+            bestStart = start;
+            best = std::move(text);
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 std::string StateFile::path() {
@@ -79,6 +122,14 @@ SavedState StateFile::take(const std::string& file) {
         return {};
     if (std::optional<SavedState> state = SavedStateText::parse(*text))
         return std::move(*state);
+    if (std::optional<std::string> whole = wholeSaveBeside(file, *text)) {
+        try {
+            DiskFile::replace(file, *whole); // in place where the file has other links
+            return *SavedStateText::parse(*whole);
+        } catch (const FileError&) {
+            // set aside below, as any torn file
+        }
+    }
     try {
         SetAside::move(file, asideSuffix);
     } catch (const FileError&) {
@@ -92,12 +143,46 @@ std::optional<FileLock> StateFile::claim() {
 }
 
 std::optional<FileLock> StateFile::claim(const std::string& file) {
+    return claimOrWhyNot(file).lock;
+}
+
+StateFile::Claim StateFile::claimOrWhyNot(const std::string& file) {
+    Claim claim;
     try {
         UserFolders::makeFoldersTo(file);
-    } catch (const FileError&) {
-        return std::nullopt;
+    } catch (const FileError& error) {
+        claim.error = error.code();
+        return claim;
     }
-    return FileLock::take(file + ".lock");
+    int error = 0;
+    claim.lock = FileLock::take(file + ".lock", &error);
+    if (!claim.lock) {
+        claim.heldByAnother = error == EWOULDBLOCK;
+        claim.error = error;
+    }
+    return claim;
+}
+
+StateFile::FolderLook StateFile::lookAtFolderOf(const std::string& file) {
+    FolderLook look;
+    const std::size_t slash = file.rfind('/');
+    look.folder =
+        slash == std::string::npos ? "." : file.substr(0, std::max<std::size_t>(slash, 1));
+    struct stat info {};
+    if (::stat(look.folder.c_str(), &info) != 0)
+        return look;
+    look.notAFolder = !S_ISDIR(info.st_mode);
+    if (info.st_uid != ::geteuid()) {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        look.foreignOwner =
+            ::getpwuid_r(info.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+                    found->pw_name
+                ? found->pw_name
+                : std::to_string(info.st_uid);
+    }
+    return look;
 }
 
 void StateFile::save(const SavedState& state) {

@@ -25,8 +25,10 @@ public:
     static SavedState load(const std::string& path);
 
     // The saved state for a start: as load, except that a file that is not a whole state is set
-    // aside, and what could still be read of it (SavedStateText::recover) is returned. Never
-    // throws; a file that cannot be set aside is read as no state.
+    // aside, and what could still be read of it (SavedStateText::recover) is returned. A file
+    // torn by a kill while it was written in place (InPlaceWrite) is first mended from the whole
+    // new contents left beside it, keeping its links. Never throws; a file that cannot be set
+    // aside is read as no state.
     static SavedState take();
     static SavedState take(const std::string& path);
 
@@ -34,6 +36,24 @@ public:
     // for as long as it runs. Nothing when another player holds it, or it cannot be made.
     static std::optional<FileLock> claim();
     static std::optional<FileLock> claim(const std::string& path);
+
+    // The claim, and when it failed, why: a lock another player holds is told from a folder
+    // where no lock (and likely no state) can be made.
+    struct Claim {
+        std::optional<FileLock> lock;
+        bool heldByAnother = false;
+        int error = 0; // without the lock and not held by another: the system's error number
+    };
+    static Claim claimOrWhyNot(const std::string& path);
+
+    // What the user needs to hear of a state folder that takes no save: the folder, its owner
+    // when that is another user, and whether something other than a folder stands there.
+    struct FolderLook {
+        std::string folder;
+        std::string foreignOwner; // the owner's name (or number); empty for the user's own
+        bool notAFolder = false;
+    };
+    static FolderLook lookAtFolderOf(const std::string& path);
 
     // What a file that is not a state gets after its name when it is set aside.
     static constexpr const char* asideSuffix = ".uszkodzony";

@@ -170,6 +170,27 @@ TEST_F(Edits, KeepsAHundredStepsAndANewChangeDropsWhatWasUndone) {
     EXPECT_FALSE(history.canRedo());
 }
 
+// Large drops cleared again and again: the steps to undo and to redo together hold no more than
+// their bound, however few steps that is, and the newest change can still be undone.
+TEST_F(Edits, WhatTheStepsHoldTogetherIsBoundedNotOnlyTheirCount) {
+    Strings paths;
+    for (int i = 0; i < 100000; ++i)
+        paths.push_back("/m/" + std::to_string(i) + ".mp3");
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        playlist.append(paths); // an addition is a step of its own
+        history.clear();
+        EXPECT_LE(history.entriesHeld(), EditHistory::mostEntriesHeld) << cycle;
+    }
+    for (int undone = 0; undone < 6 && history.canUndo(); ++undone) {
+        history.undo();
+        EXPECT_LE(history.entriesHeld(), EditHistory::mostEntriesHeld) << undone;
+    }
+    EXPECT_TRUE(history.canRedo());
+    history.redo();
+    EXPECT_LE(history.entriesHeld(), EditHistory::mostEntriesHeld);
+    EXPECT_LE(EditHistory::mostEntriesHeld, 1'000'000u);
+}
+
 TEST_F(Edits, TheCurrentAndThePlayingEntryKeepTheirPlaceThroughUndoAndRedo) {
     list({"/a.mp3", "/b.mp3", "/c.mp3", "/d.mp3"});
     playing(2); // c

@@ -7,11 +7,14 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -224,4 +227,181 @@ TEST_F(KnownFilesOnDisk, RowsReadAheadServeTheIntakeAndNoneOutlivesWhatIsWritten
     damaged.loadAhead();
     EXPECT_EQ(damaged.find(a, statOf(a)), std::nullopt);
     EXPECT_TRUE(std::filesystem::exists(store + ".uszkodzony"));
+}
+
+namespace {
+
+// The lookups a start makes of one file through a fresh store, and how many reads that took.
+int readsThroughAFreshStore(const std::string& store, const std::string& path) {
+    std::atomic<int> reads = 0;
+    const auto read = KnownFiles::readingThrough(
+        std::make_shared<KnownFiles>(store), [&](const std::string& asked) {
+            ++reads;
+            auto held =
+                std::make_shared<const FileTags>(FileTags{"Łódź", "", "", "", "", "", false});
+            return Playlist::Length{asked, LengthState::Known, 61, held, nullptr};
+        });
+    const Playlist::Length length = read(path);
+    EXPECT_EQ(length.seconds, 61);
+    EXPECT_EQ(length.state, LengthState::Known);
+    return reads;
+}
+
+} // namespace
+
+// A row changed on the disk, or one that says what the store never writes, is passed over: the
+// file is read again, the row written anew, and the start after that finds it once more. So is
+// a table without a column the store reads.
+TEST_F(KnownFilesOnDisk, ARowThatFailsItsChecksumOrMakesNoSenseIsReadAgain) {
+    const std::string a = song("a.mp3");
+    for (const char* damage :
+         {"UPDATE files SET tags = CAST(replace(CAST(tags AS TEXT), 'Łódź', 'Łódx') AS BLOB)",
+          "UPDATE files SET state = 0", "UPDATE files SET state = 2",
+          "UPDATE files SET state = 300", "UPDATE files SET seconds = 2147483648",
+          "UPDATE files SET seconds = -1", "UPDATE files SET resume = -5",
+          "UPDATE files SET checksum = checksum + 1", "UPDATE files SET checksum = NULL",
+          // A store from before a column was added, or with one dropped, is made anew once,
+          // not found wanting at every start.
+          "ALTER TABLE files DROP COLUMN checksum", "ALTER TABLE files DROP COLUMN tags"}) {
+        SCOPED_TRACE(damage);
+        std::filesystem::remove(store);
+        ASSERT_EQ(readsThroughAFreshStore(store, a), 1);
+        ASSERT_EQ(readsThroughAFreshStore(store, a), 0);
+        sql(store, damage);
+        EXPECT_EQ(readsThroughAFreshStore(store, a), 1);
+        EXPECT_EQ(readsThroughAFreshStore(store, a), 0);
+    }
+}
+
+// A file found unreadable is tried again on another day than the one it failed.
+TEST_F(KnownFilesOnDisk, AnUnreadableFileIsReadAgainAnotherDay) {
+    const std::string a = song("a.mp3");
+    KnownFiles::Known unreadable;
+    unreadable.state = LengthState::Unreadable;
+    {
+        KnownFiles files(store);
+        files.remember(a, statOf(a), unreadable);
+    }
+    EXPECT_EQ(KnownFiles(store).find(a, statOf(a)), unreadable);
+    sql(store, "UPDATE files SET seen = seen - 1");
+    EXPECT_EQ(KnownFiles(store).find(a, statOf(a)), std::nullopt);
+}
+
+// Another program holding the store's lock for as long as it runs: the store is not used for
+// this run, and never set aside as damaged.
+TEST_F(KnownFilesOnDisk, AStoreLockedByAnotherProgramIsLeftAsItIs) {
+    const std::string a = song("a.mp3");
+    ASSERT_EQ(readsThroughAFreshStore(store, a), 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(readsThroughAFreshStore(store, a), 1);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(std::filesystem::exists(store + ".uszkodzony"));
+    EXPECT_EQ(readsThroughAFreshStore(store, a), 0);
+}
+
+// A link at the store's path, or at its log's, to a file of someone else's: never written
+// through.
+TEST_F(KnownFilesOnDisk, ALinkAtTheStoresPathIsNeverFollowed) {
+    const std::string a = song("a.mp3");
+    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+    for (const std::string& linked : {store, store + "-wal", store + "-shm"}) {
+        SCOPED_TRACE(linked);
+        std::filesystem::remove(store);
+        if (linked != store)
+            ASSERT_EQ(readsThroughAFreshStore(store, a), 1);
+        folder.write("cudzy", "cudze dane");
+        std::filesystem::remove(linked);
+        std::filesystem::create_symlink(folder.path("cudzy"), linked);
+        readsThroughAFreshStore(store, a);
+        EXPECT_EQ(folder.read("cudzy"), "cudze dane");
+        EXPECT_EQ(readsThroughAFreshStore(store, a), 0); // a store of its own, in its place
+        struct stat info {};
+        ASSERT_EQ(::lstat(store.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+    }
+}
+
+// In a cache folder where nothing can be written, the store is still read. The system lets
+// root write anywhere, so the store is used by another user there.
+TEST_F(KnownFilesOnDisk, AStoreInAReadOnlyFolderIsReadWithoutWriting) {
+    const std::string a = song("a.mp3");
+    ASSERT_EQ(readsThroughAFreshStore(store, a), 1);
+    const std::string cache = std::filesystem::path(store).parent_path();
+    std::filesystem::permissions(folder.root(), std::filesystem::perms(0755));
+    std::filesystem::permissions(cache, std::filesystem::perms(0555));
+    std::filesystem::permissions(std::filesystem::path(cache).parent_path(),
+                                 std::filesystem::perms(0755));
+    std::filesystem::permissions(store, std::filesystem::perms(0444));
+    std::filesystem::permissions(a, std::filesystem::perms(0444));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        struct stat info = statOf(a);
+        KnownFiles files(store);
+        ::_exit(files.find(a, info).has_value() ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    std::filesystem::permissions(cache, std::filesystem::perms(0700));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Where earlier versions kept the places to resume from: the store hands them over.
+TEST_F(KnownFilesOnDisk, ThePlacesKeptByEarlierVersionsAreHandedOver) {
+    const std::string a = song("a.mp3");
+    const std::string b = song("b.mp3");
+    const auto store = std::make_shared<KnownFiles>(this->store);
+    store->remember(a, statOf(a), known(3600));
+    store->remember(b, statOf(b), known(3600));
+    KnownFiles::resumeMemory(store).keep(a, 754'000);
+    const struct stat info = statOf(a);
+    const std::vector<ResumePlace> places = store->placesLeft();
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(
+        places.front(),
+        (ResumePlace{
+            a, static_cast<std::int64_t>(info.st_dev), static_cast<std::int64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+            754'000}));
+}
+
+// A damaged store is made anew with the rows that can still be read of it: a damaged page costs
+// the files whose rows lay there and after it, not every file.
+TEST_F(KnownFilesOnDisk, ADamagedStoreIsMadeAnewWithWhatCanStillBeRead) {
+    const std::string a = song("a.mp3");
+    constexpr int files = 2000;
+    const auto name = [](int i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "/m/%05d.mp3", i);
+        return std::string(text);
+    };
+    {
+        KnownFiles store(this->store);
+        for (int i = 0; i < files; ++i)
+            store.remember(name(i), statOf(a), known(i, std::string(100, 'x')));
+    }
+    sql(store, "PRAGMA wal_checkpoint(TRUNCATE)");
+    const auto size = std::filesystem::file_size(store);
+    {
+        // A page two thirds into the file, overwritten.
+        std::fstream file(store, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(size * 2 / 3 / 4096 * 4096));
+        const std::string junk(4096, '\xa5');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    KnownFiles damaged(store);
+    int found = 0;
+    for (int i = 0; i < files; ++i)
+        found += damaged.find(name(i), statOf(a)).has_value();
+    EXPECT_TRUE(std::filesystem::exists(store + ".uszkodzony"));
+    EXPECT_GT(found, files / 4);
+    EXPECT_LT(found, files);
 }

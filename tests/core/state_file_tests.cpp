@@ -3,6 +3,7 @@
 // taken back, and a file that is not ours never written over.
 #include "TestFolder.h"
 #include "core/files/FileError.h"
+#include "core/files/TemporaryName.h"
 #include "core/formats/SavedStateText.h"
 #include "core/formats/StateFile.h"
 #include "messages/Messages.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -37,6 +39,10 @@ SavedState fullState() {
     state.playlistColumns = 0b1000010;
     state.tagEncoding = "windows-1252";
     state.resumeLongFiles = false;
+    state.placesKept = true;
+    state.places = {{"/home/ania/Książki/rozdział 1.mp3", 2049, 1311, 58'000'000,
+                     1'734'500'000'123'456'789, 754'000},
+                    {"/tmp/dwa\nwiersze 100%.mp3", -1, 7, 0, -5, 1}};
     return state;
 }
 
@@ -330,3 +336,37 @@ TEST_F(StateFiles, ASaveThatCannotBeMadeSaysWhyInPolish) {
 }
 
 } // namespace
+
+// A state file with a second link (a dotfile manager's, a backup's) is written in place; a kill
+// in the middle of that leaves it torn, the new contents' start and the old ones' rest. The next
+// start takes the new contents whole from beside it, and both names keep one file.
+TEST(StateWrittenInPlace, AFileTornByAKillIsMendedFromTheWholeNewContents) {
+    TestFolder folder;
+    const std::string file = folder.path("state");
+    SavedState before = fullState();
+    SavedState after = fullState();
+    after.playlist.push_back("/m/nowy.mp3");
+    after.volume = 123;
+    StateFile::save(before, file);
+    ASSERT_EQ(::link(file.c_str(), folder.path("kopia").c_str()), 0);
+    StateFile::save(before, file); // in place from now on
+    const std::string oldBytes = SavedStateText::format(before);
+    const std::string newBytes = SavedStateText::format(after);
+    ASSERT_NE(oldBytes.substr(0, 40), newBytes.substr(0, 40));
+    // What a kill halfway through the in-place write leaves: the torn file, and beside it the
+    // old contents and the new, whole.
+    const std::size_t written = newBytes.size() / 2;
+    {
+        std::fstream torn(file, std::ios::in | std::ios::out | std::ios::binary);
+        torn.write(newBytes.data(), static_cast<std::streamsize>(written));
+    }
+    folder.write(TemporaryName::make("state", "Stare1", 255), oldBytes);
+    folder.write(TemporaryName::make("state", "Nowe22", 255), newBytes);
+    ASSERT_FALSE(SavedStateText::parse(folder.read("state")));
+
+    EXPECT_EQ(StateFile::take(file), after);
+    EXPECT_EQ(folder.read("kopia"), newBytes);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 2u);
+}

@@ -2,9 +2,12 @@
 #include "app/Startup.h"
 #include "app/StateKeeper.h"
 #include "core/PlayerCore.h"
+#include "core/files/UserFolders.h"
 #include "core/formats/StateFile.h"
 #include "desktop/SingleInstance.h"
+#include "messages/Messages.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PlayerWindows.h"
 
 #include <QFile>
@@ -13,11 +16,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <csignal>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
@@ -219,6 +226,164 @@ TEST_F(StateKeeping, ASecondPlayerKeepsItsChangesInMemoryAndLeavesTheFilesStateA
     Form2->Wyczylist1->trigger();
     second.saveNow();
     EXPECT_EQ(StateFile::load().playlist, Strings{"/m/a.mp3"});
+}
+
+// Where the user left a long file is the user's, kept with the state: a start without the
+// cache of what was read (deleted, or never made, as here) still goes on from there.
+TEST_F(StateKeeping, APlaceInALongFileIsKeptWithTheStateNotInTheCache) {
+    QTemporaryDir folder;
+    const std::string book = folder.filePath("ksiazka.mp3").toStdString();
+    std::ofstream(book) << "a long book";
+    keep();
+    RecordingEngine::setLength(book, 2 * 3600);
+    drop({book, "/m/a.mp3"});
+    doubleClickRow(0);
+    RecordingEngine::setPosition(754);
+    doubleClickRow(1); // leaving the book keeps its place
+    keeper->saveNow();
+    ASSERT_EQ(StateFile::load().places.size(), 1u);
+    EXPECT_EQ(StateFile::load().places.front().positionMs, 754'000);
+
+    restart({{book, 2 * 3600}, {"/m/a.mp3", 300}});
+    RecordingEngine::clearCalls();
+    doubleClickRow(0);
+    EXPECT_TRUE(called("OdtwarzajOdPozycji(754000)")) << testing::PrintToString(calls());
+}
+
+// The places an older version kept in the store of what was read are taken over by the first
+// start that finds a state without them, and kept with the state from then on.
+TEST_F(StateKeeping, PlacesKeptInTheStoreByAnOlderVersionAreTakenOverOnce) {
+    QTemporaryDir folder;
+    const std::string book = folder.filePath("ksiazka.mp3").toStdString();
+    std::ofstream(book) << "a long book";
+    struct stat info {};
+    ASSERT_EQ(::stat(book.c_str(), &info), 0);
+    const ResumePlace place{book,
+                            static_cast<std::int64_t>(info.st_dev),
+                            static_cast<std::int64_t>(info.st_ino),
+                            static_cast<std::int64_t>(info.st_size),
+                            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                                info.st_mtim.tv_nsec,
+                            754'000};
+    int asked = 0;
+    const auto older = [&] {
+        ++asked;
+        return std::vector<ResumePlace>{place};
+    };
+    keep(); // a first start, with no state file: nothing older to take over
+    keeper->takeOlderPlacesFrom(older);
+    keeper->restore();
+    EXPECT_EQ(asked, 0);
+    keeper.reset();
+
+    StateFile::save(SavedState{}); // as an older version wrote it: no places
+    keep();
+    keeper->takeOlderPlacesFrom(older);
+    keeper->restore();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Startup::playerCore().places.leftAt(book), 754'000);
+    keeper->saveNow();
+    EXPECT_TRUE(StateFile::load().placesKept);
+    EXPECT_EQ(StateFile::load().places, std::vector<ResumePlace>{place});
+
+    keeper.reset();
+    keep();
+    keeper->takeOlderPlacesFrom(older);
+    keeper->restore();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Startup::playerCore().places.leftAt(book), 754'000);
+}
+
+// A state folder that takes no lock, or no file at all, is no other player: the player says
+// what is wrong with it in a window, once, and goes on saving wherever that still works.
+TEST_F(StateKeeping, AnUnusableStateFolderIsToldOnceAndNotTakenForAnotherPlayer) {
+    const std::string folder = UserFolders::playerConfig();
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        bool stillSaved;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a file in the folder's place", [&] { std::ofstream(folder) << "nie folder"; }, false,
+         "W miejscu tego folderu jest plik"},
+        {"a folder in the lock's place",
+         [&] { std::filesystem::create_directories(StateFile::path() + ".lock"); }, true,
+         "blokady"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        std::filesystem::remove_all(folder);
+        each.spoil();
+        dialogs.boxes.clear();
+        keep({.quiet = 10ms, .latest = 10ms});
+        EXPECT_TRUE(keeper->keepsTheFile());
+        drop({"/m/a.mp3"});
+        ASSERT_TRUE(EventLoop::runUntil([&] { return !dialogs.boxes.empty(); }, 30s));
+        EXPECT_TRUE(dialogs.boxes.front().text.contains(QString::fromStdString(folder)));
+        EXPECT_TRUE(dialogs.boxes.front().text.contains(QString::fromUtf8(each.told)))
+            << dialogs.boxes.front().text.toStdString();
+        drop({"/m/b.mp3"});
+        EXPECT_EQ(keeper->saveNow().has_value(), !each.stillSaved);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(StateFile::load().playlist.size(), each.stillSaved ? 2u : 0u);
+        keeper.reset();
+        Form2->Wyczylist1->trigger();
+        std::filesystem::remove_all(folder);
+    }
+}
+
+// A folder left to root by a start under sudo is named with its owner.
+TEST(StateFolderLook, TellsAnotherUsersFolderAndAFileInItsPlace) {
+    QTemporaryDir root;
+    const std::string folder = root.path().toStdString() + "/odtwarzacz";
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(StateFile::lookAtFolderOf(folder + "/state").foreignOwner, "");
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    if (::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) == 0) { // as root
+        const StateFile::FolderLook look = StateFile::lookAtFolderOf(folder + "/state");
+        EXPECT_EQ(look.foreignOwner, "nobody");
+        EXPECT_EQ(look.folder, folder);
+        EXPECT_TRUE(Messages::stateNotSaved(look, FileError::fromErrno(EACCES))
+                        .contains(QString::fromUtf8("należy do użytkownika „nobody”")));
+    }
+    std::filesystem::remove(folder);
+    std::ofstream(folder) << "";
+    EXPECT_TRUE(StateFile::lookAtFolderOf(folder + "/state").notAFolder);
+}
+
+// The disk full (here: a limit on the size of a file the process writes) loses no change
+// without a word: the save says so in a window, and at the end the user chooses between
+// trying again and ending without saving.
+TEST_F(StateKeeping, ASaveThatFailsIsToldAndTheEndAsksWhetherToTryAgain) {
+    keep({.quiet = 10ms, .latest = 10ms});
+    drop({"/m/a.mp3"});
+    ASSERT_FALSE(keeper->saveNow().has_value());
+    bool told = false;
+    std::size_t boxesBefore = 0;
+    {
+        const FileSizeLimit full(100);
+        drop({"/m/" + std::string(200, 'b') + ".mp3"});
+        told = EventLoop::runUntil([&] { return !dialogs.boxes.empty(); }, 30s);
+        dialogs.questionAnswers = {true, true, false};
+        boxesBefore = dialogs.boxes.size();
+        keeper->saveAtTheEnd();
+    }
+    ASSERT_TRUE(told);
+    EXPECT_EQ(dialogs.boxes.front().kind, Dialogs::BoxKind::Error);
+    EXPECT_TRUE(
+        dialogs.boxes.front().text.contains(QString::fromStdString(UserFolders::playerConfig())));
+    ASSERT_EQ(dialogs.boxes.size(), boxesBefore + 3); // asked three times: Tak, Tak, Nie
+    EXPECT_EQ(dialogs.boxes.back().kind, Dialogs::BoxKind::Question);
+    EXPECT_TRUE(dialogs.questionAnswers.empty());
+    EXPECT_EQ(StateFile::load().playlist, Strings{"/m/a.mp3"}); // the last whole save
+
+    dialogs.questionAnswers = {false};
+    keeper->saveAtTheEnd(); // the disk has room again: saved, nothing asked
+    EXPECT_EQ(dialogs.questionAnswers.size(), 1u);
+    EXPECT_EQ(StateFile::load().playlist.size(), 2u);
 }
 
 // The program's whole life, from Startup::run to its end, on the recording engine.
