@@ -230,10 +230,18 @@ char16_t small(char16_t c) {
     return static_cast<char16_t>(c + 1);
 }
 
+// Looked up in a table made once: it is asked about every neighbour of every letter.
 bool isVowel(char16_t c) {
-    return isLetter(c) &&
-           std::u16string_view(u"aeiouyáàâäãåæéèêëěíìîïóòôöõøőúùûüůűýÿąęœ").find(small(c)) !=
-               std::u16string_view::npos;
+    static const std::array<bool, 0x180> vowels = [] {
+        std::array<bool, 0x180> made{};
+        for (const char16_t vowel :
+             std::u16string_view(u"aeiouyáàâäãåæéèêëěíìîïóòôöõøőúùûüůűýÿąęœ"))
+            made[vowel] = true;
+        for (char16_t letter = 0; letter < made.size(); ++letter)
+            made[letter] = isLetter(letter) && made[small(letter)];
+        return made;
+    }();
+    return c < vowels.size() && vowels[c];
 }
 
 // What a character outside ASCII is to a reader.
@@ -259,13 +267,25 @@ Kind kindOf(char16_t c) {
 }
 
 // Guillemets come in pairs, one way round or the other: "«Yesterday»", "»Kommissar«". One
-// without the other is where a letter of another code page lies ("tres»" for "tresť").
-bool unpaired(std::u16string_view text, char16_t c) {
-    constexpr std::u16string_view guillemets = u"«»‹›";
-    const size_t at = guillemets.find(c);
-    return at != std::u16string_view::npos &&
-           text.find(guillemets[at ^ 1]) == std::u16string_view::npos;
-}
+// without the other is where a letter of another code page lies ("tres»" for "tresť"). Which of
+// them a text holds is found once, so that a text full of them costs no more than any other.
+class Guillemets {
+public:
+    explicit Guillemets(std::u16string_view text) {
+        for (const char16_t c : text)
+            if (const size_t at = kinds.find(c); at != std::u16string_view::npos)
+                present_[at] = true;
+    }
+
+    bool unpaired(char16_t c) const {
+        const size_t at = kinds.find(c);
+        return at != std::u16string_view::npos && !present_[at ^ 1];
+    }
+
+private:
+    static constexpr std::u16string_view kinds = u"«»‹›";
+    std::array<bool, 4> present_{};
+};
 
 // Where in a word a letter stands in a language, as flags: none, or those that rule a place out.
 enum Place : unsigned {
@@ -413,6 +433,7 @@ double weight(std::u16string_view text) {
     for (std::size_t l = 0; l < languageCount; ++l)
         inLanguage[l] = std::log(languages[l].share);
     double inAny = 0;
+    const Guillemets guillemets(text);
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c < 0x80)
@@ -421,7 +442,7 @@ double weight(std::u16string_view text) {
         const char16_t after = i + 1 < text.size() ? text[i + 1] : 0;
         const bool inWord = isLetter(before) && isLetter(after);
         const bool touching = isLetter(before) || isLetter(after);
-        switch (unpaired(text, c) ? Kind::Oddity : kindOf(c)) {
+        switch (guillemets.unpaired(c) ? Kind::Oddity : kindOf(c)) {
         case Kind::Letter: {
             const std::size_t at = small(c) - firstLetter;
             const unsigned out = ruledOut(before, after);
