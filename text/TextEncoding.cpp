@@ -70,7 +70,6 @@ char16_t characterOf(Encoding encoding, unsigned char code) {
     return 0;
 }
 
-// Characters below U+10000 are all the eight-bit encodings need.
 void appendUtf8(std::string& text, char32_t character) {
     if (character < 0x80) {
         text += static_cast<char>(character);
@@ -152,21 +151,48 @@ char32_t codePoint(std::string_view sequence) {
     return code;
 }
 
-// UTF-8 with each ill-formed part (the longest start of a sequence that could still have been
-// well-formed, or a single byte) as U+FFFD.
-std::string fromUtf8(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
+// Each well-formed sequence of UTF-8 bytes, and each ill-formed part (the longest start of a
+// sequence that could still have been well-formed, or a single byte) as an empty one.
+template <typename Each> void walkUtf8(std::string_view bytes, Each each) {
     while (!bytes.empty()) {
         const SequenceStart start = sequenceStart(bytes);
         if (start.whole()) {
-            text.append(bytes.substr(0, start.length));
+            each(bytes.substr(0, start.length));
             bytes.remove_prefix(start.length);
         } else {
-            appendUtf8(text, replacement);
+            each(std::string_view());
             bytes.remove_prefix(std::max<size_t>(start.valid, 1));
         }
     }
+}
+
+// Whether bytes that are not well-formed UTF-8 are UTF-8 all the same, with a stray byte or a
+// damaged character here and there: their well-formed sequences past ASCII outnumber their
+// ill-formed parts many times. Eight-bit text forms such a sequence by chance only (a capital
+// letter before a symbol, "Ó£"), and hardly ever more of them than bytes it leaves ill-formed.
+bool nearlyUtf8(std::string_view bytes) {
+    std::size_t wellFormed = 0;
+    std::size_t illFormed = 0;
+    walkUtf8(bytes, [&](std::string_view sequence) {
+        if (sequence.empty())
+            ++illFormed;
+        else if (sequence.size() > 1)
+            ++wellFormed;
+    });
+    constexpr std::size_t manyTimes = 4;
+    return illFormed > 0 && wellFormed >= manyTimes * illFormed;
+}
+
+// UTF-8 with each ill-formed part as U+FFFD.
+std::string fromUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    walkUtf8(bytes, [&](std::string_view sequence) {
+        if (sequence.empty())
+            appendUtf8(text, replacement);
+        else
+            text.append(sequence);
+    });
     return text;
 }
 
@@ -555,7 +581,7 @@ std::string TextEncoding::fromLatin1(std::string_view bytes) {
 }
 
 Encoding TextEncoding::detect(std::string_view bytes) {
-    if (isUtf8(bytes))
+    if (isUtf8(bytes) || nearlyUtf8(bytes))
         return Encoding::Utf8;
     if (std::vector<Candidate> candidates = weighed(bytes); !candidates.empty())
         return candidates.front().encoding;
@@ -582,6 +608,8 @@ std::string TextEncoding::decode(std::string_view bytes, Encoding forced) {
     }
     if (isUtf8(bytes))
         return std::string(bytes);
+    if (nearlyUtf8(bytes))
+        return fromUtf8(bytes);
     std::vector<Candidate> candidates = weighed(bytes);
     if (candidates.empty())
         return fromLatin1(bytes);
@@ -605,6 +633,38 @@ std::string TextEncoding::repairLatin1Reading(std::string_view text, Encoding fo
     if (!eightBitText)
         return std::string(text);
     return decode(bytes, forced);
+}
+
+std::string_view TextEncoding::cut(std::string_view bytes, std::size_t most) {
+    if (bytes.size() <= most)
+        return bytes;
+    // The sequence that the cut splits starts at most three bytes before it.
+    for (std::size_t back = 1; back <= 3 && back <= most; ++back) {
+        const std::string_view from = bytes.substr(most - back);
+        if (continuation(static_cast<unsigned char>(from[0])))
+            continue;
+        if (sequenceStart(from).whole() && sequenceStart(from).length > back)
+            return bytes.substr(0, most - back);
+        break;
+    }
+    return bytes.substr(0, most);
+}
+
+std::u32string TextEncoding::codePoints(std::string_view bytes) {
+    std::u32string text;
+    text.reserve(bytes.size());
+    walkUtf8(bytes, [&](std::string_view sequence) {
+        text += sequence.empty() ? replacement : codePoint(sequence);
+    });
+    return text;
+}
+
+std::string TextEncoding::fromCodePoints(std::u32string_view characters) {
+    std::string text;
+    text.reserve(characters.size());
+    for (const char32_t character : characters)
+        appendUtf8(text, character);
+    return text;
 }
 
 std::vector<std::string> TextEncoding::readings(std::string_view bytes) {
