@@ -69,6 +69,31 @@ TEST(FileTagsOfEachContainer, EightBitTextComesAsTheFileHoldsIt) {
     }
 }
 
+TEST(FileTagsOfEachContainer, UnicodeTextIsWhatItSaysThoughItsLettersAreInLatin1) {
+    // ID3v2.4 frames marked UTF-8, Vorbis comments, MP4 atoms: none is a Latin-1 reading, and
+    // none is read as Windows-1250 ("Seńor Coconut", "Sřren", "Ćnima").
+    for (const char* name : {"unicode-latin1-letters.mp3", "unicode-latin1-letters.flac",
+                             "unicode-latin1-letters.m4a"}) {
+        const FileTags tags = MediaLength::describe(fixture(name)).tags;
+        EXPECT_EQ(tags.latin1Readings, 0u) << name;
+        const FileTags readable = TagText::readable(tags);
+        EXPECT_EQ(readable.title, "Señor Coconut") << name;
+        EXPECT_EQ(readable.artist, "Søren") << name;
+        EXPECT_EQ(readable.album, "Ánima") << name;
+    }
+    // Frames marked UTF-16 beside one marked ISO-8859-1 that holds Windows-1250: each text as
+    // its own frame says, through the engine's lines too.
+    int seconds = 0;
+    const FileTags tags =
+        FileTags::fromLines(describedAsText(fixture("id3v2-utf16-beside-latin1.mp3"), seconds));
+    EXPECT_TRUE(tags.isLatin1Reading(&FileTags::title));
+    EXPECT_FALSE(tags.isLatin1Reading(&FileTags::artist));
+    const FileTags readable = TagText::readable(tags);
+    EXPECT_EQ(readable.title, "Wspaniała Łódź");
+    EXPECT_EQ(readable.artist, "Søren");
+    EXPECT_EQ(readable.album, "Ánima");
+}
+
 TEST(FileTagsOfEachContainer, NoTagsNoFileAndNoMediaAreToldApart) {
     EXPECT_TRUE(MediaLength::describe(fixture("tone.wav")).tags.empty());
     EXPECT_EQ(MediaLength::describe(fixture("text.mp3")).seconds, MediaLength::unreadable);
@@ -105,4 +130,51 @@ TEST(FileTagsText, GoesBothWaysAndKeepsEachTagOnItsLine) {
     EXPECT_EQ(FileTags::fromLines("newer\tthing\ntitle\tT\nbroken line\n"), titleOnly);
     EXPECT_EQ(FileTags::fromLines("title\t" + std::string(5000, 'a')).title.size(),
               FileTags::longestText);
+}
+
+TEST(FileTagsText, SaysWhichTextsAreLatin1Readings) {
+    FileTags tags;
+    tags.title = "Wspania\u00b3a";
+    tags.artist = "Señor Coconut";
+    tags.album = "Plain";
+    tags.setLatin1Reading(&FileTags::title, true);
+    EXPECT_EQ(tags.lines(), "title\tWspania\u00b3a\nartist\tSeñor Coconut\nalbum\tPlain\n"
+                            "latin1\ttitle\n");
+    EXPECT_EQ(FileTags::fromLines(tags.lines()), tags);
+    tags.setLatin1Reading(&FileTags::title, false);
+    EXPECT_EQ(FileTags::fromLines(tags.lines()), tags);
+
+    // Lines an older version kept do not tell: any text past ASCII may be a Latin-1 reading.
+    const FileTags older = FileTags::fromLines("title\tWspania\u00b3a\nalbum\tPlain\n");
+    EXPECT_TRUE(older.isLatin1Reading(&FileTags::title));
+    EXPECT_FALSE(older.isLatin1Reading(&FileTags::album));
+    // A mark on a text there is not marks nothing.
+    EXPECT_TRUE(FileTags::fromLines("latin1\ttitle genre\n").empty());
+}
+
+// A text too long is cut before the character the cut would split, never inside it.
+TEST(FileTagsText, IsCutBetweenCharacters) {
+    const std::string cjk = [] {
+        std::string text;
+        while (text.size() < 2 * FileTags::longestText)
+            text += "東京事変";
+        return text;
+    }();
+    struct Case {
+        std::string text;
+        std::size_t cutTo;
+    };
+    const Case cases[] = {
+        {cjk, 510},                                        // three bytes a character
+        {std::string(511, 'a') + "ł" + "x", 511},          // two
+        {std::string(510, 'a') + "ł" + "x", 512},          // whole at the end
+        {std::string(509, 'a') + "\xF0\x9F\x8E\xB5", 509}, // four
+        {std::string(511, 'a') + "\xB3\xB3", 512},         // 8-bit bytes stay as they come
+        {std::string(600, '\x9F'), 512},
+    };
+    for (const Case& c : cases) {
+        const std::string_view cut = FileTags::cut(c.text);
+        EXPECT_EQ(cut.size(), c.cutTo) << c.text.substr(505);
+        EXPECT_EQ(FileTags::fromLines("title\t" + c.text).title, cut);
+    }
 }
