@@ -123,11 +123,43 @@ void readTag(int version, unsigned flags, std::string body, std::vector<std::str
     Frames{version, bytes, texts}.read();
 }
 
+// Where the ID3v2 tags start: at the start of the file, or in a WAV's or AIFF's chunk of them
+// ("id3 ", "ID3 "), which libavformat reads as well. Chunk sizes are little-endian in RIFF,
+// big-endian in AIFF; a chunk of odd size is followed by a byte of padding.
+std::uint64_t tagsStart(const Id3Latin1Texts::Reader& reader) {
+    unsigned char head[12];
+    if (reader(0, head, sizeof head) != sizeof head)
+        return 0;
+    const std::string_view form(reinterpret_cast<const char*>(head), sizeof head);
+    const bool riff = form.substr(0, 4) == "RIFF" && form.substr(8, 4) == "WAVE";
+    const bool aiff =
+        form.substr(0, 4) == "FORM" && (form.substr(8, 4) == "AIFF" || form.substr(8, 4) == "AIFC");
+    if (!riff && !aiff)
+        return 0;
+    // Files with more chunks than this before their tags are none that taggers write.
+    constexpr int mostChunks = 64;
+    std::uint64_t offset = sizeof head;
+    for (int chunk = 0; chunk < mostChunks; ++chunk) {
+        unsigned char header[8];
+        if (reader(offset, header, sizeof header) != sizeof header)
+            break;
+        const std::string_view bytes(reinterpret_cast<const char*>(header), sizeof header);
+        std::string size(bytes.substr(4));
+        if (riff)
+            std::reverse(size.begin(), size.end());
+        if (bytes.substr(0, 4) == "id3 " || bytes.substr(0, 4) == "ID3 ")
+            return offset + sizeof header;
+        const std::uint64_t length = bigEndian(size);
+        offset += sizeof header + length + (length & 1);
+    }
+    return 0;
+}
+
 } // namespace
 
 std::vector<std::string> Id3Latin1Texts::read(const Reader& reader) {
     std::vector<std::string> texts;
-    std::uint64_t offset = 0;
+    std::uint64_t offset = tagsStart(reader);
     for (;;) {
         unsigned char header[headerSize];
         if (reader(offset, header, headerSize) != headerSize)

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-// The texts of the ID3v2 frames marked ISO 8859-1 at the start of a file, as libavformat gives
-// them: each byte the character of its number, in UTF-8. Whatever code page their bytes were
-// written in, libavformat reads them so; these are the texts to take back to their bytes
-// (FileTags::markLatin1Readings). Frames marked UTF-8 or UTF-16 are left out, and so are texts of
-// plain ASCII, which read the same every way.
+// The texts of the ID3v2 frames marked ISO 8859-1 at the start of a file, or in a WAV's or an
+// AIFF's chunk of ID3v2 tags, as libavformat gives them: each byte the character of its number,
+// in UTF-8. Whatever code page their bytes were written in, libavformat reads them so; these are
+// the texts to take back to their bytes (FileTags::markLatin1Readings). Frames marked UTF-8 or
+// UTF-16 are left out, and so are texts of plain ASCII, which read the same every way.
 //
 // The tags (ID3v2.2, 2.3 and 2.4, one after another as libavformat reads them) come from
 // outside: every size is checked against the bytes there are, and no more than a bounded part

@@ -117,6 +117,18 @@ TEST(Id3Latin1Texts, AreTheFramesMarkedIso8859_1AsLibavformatReadsThem) {
         latin1Texts(tag(3, unsynchronised(extended + frame(3, "TIT2", latin1 + "\xFF\xE9")), 0xC0) +
                     tag(4, frame(4, "TALB", latin1 + windows1250)) + audio),
         (Texts{"ÿé", latin1Reading}));
+    // In a WAV's chunk of tags (after a chunk of odd size and its padding), and in an AIFF's.
+    const std::string id3 = tag(3, frame(3, "TIT2", latin1 + windows1250));
+    const auto littleEndian = [](std::size_t value) {
+        std::string bytes = bigEndian(static_cast<std::uint32_t>(value), 4);
+        return std::string(bytes.rbegin(), bytes.rend());
+    };
+    EXPECT_EQ(latin1Texts("RIFF" + littleEndian(0) + "WAVEfmt " + littleEndian(3) + "abc\0id3 "s +
+                          littleEndian(id3.size()) + id3),
+              Texts{latin1Reading});
+    EXPECT_EQ(latin1Texts("FORM" + bigEndian(0, 4) + "AIFFCOMM" + bigEndian(2, 4) + "xxID3 " +
+                          bigEndian(static_cast<std::uint32_t>(id3.size()), 4) + id3),
+              Texts{latin1Reading});
     // Compressed frames, frames longer than their tag, no tag at all: nothing.
     EXPECT_EQ(latin1Texts(tag(3, frame(3, "TIT2", latin1 + windows1250, 0x0080)) + audio), Texts{});
     std::string cut = tag(3, frame(3, "TIT2", latin1 + windows1250));
