@@ -68,11 +68,12 @@ Encoding detect(std::string_view bytes);
 // and a byte it lacks, or a sequence that is not UTF-8 when it is UTF-8, as U+FFFD.
 std::string decode(std::string_view bytes, Encoding forced = Encoding::Automatic);
 
-// FFmpeg reads a tag frame marked ISO 8859-1 (all of ID3v1) as Latin-1, whatever the bytes
-// were. When every character of such text is at most U+00FF and one is past ASCII, its
+// FFmpeg reads an ID3v2 frame marked ISO 8859-1 as Latin-1, whatever the bytes were. For text
+// known to be such a reading: when every character is at most U+00FF and one is past ASCII, its
 // characters are taken back as the bytes they were and decoded again (as decode() does with
 // forced): "Wspania³a £ódŸ" becomes "Wspaniała Łódź", UTF-8 bytes in such a frame their
-// text. Any other UTF-8 text stays as it is; bytes that are not UTF-8 at all are decoded.
+// text. Any other UTF-8 text stays as it is; bytes that are not UTF-8 at all are decoded. Text
+// that is no Latin-1 reading ("Señor" from a frame marked UTF-8) must not be given to it.
 std::string repairLatin1Reading(std::string_view text, Encoding forced = Encoding::Automatic);
 
 // The bytes cut to at most `most` of them, never inside a UTF-8 sequence: one that would be
