@@ -18,6 +18,7 @@
 #include <uchardet.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,37 @@ std::string uchardetReading(uchardet_t detector, const std::string& bytes) {
         .value_or("(" + charset + " unreadable)");
 }
 #endif
+
+// A long text of one symbol repeated, as a damaged or hostile playlist holds it, against Polish
+// Windows-1250 text of the same length: detecting each takes time in proportion to its length,
+// whatever its characters. The median of the rounds' ratios.
+double repeatedSymbolAgainstText(int rounds) {
+    constexpr std::size_t length = 12000;
+    const std::string symbols(length, '\xAB'); // "«" in every one of the code pages
+    std::string polish;
+    while (polish.size() < length)
+        polish += "Wspania\xB3"
+                  "a \xA3\xF3"
+                  "d\x9F, za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1. ";
+    polish.resize(length);
+    std::vector<double> symbolTimes;
+    std::vector<double> textTimes;
+    [[maybe_unused]] volatile int named = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        named = static_cast<int>(TextEncoding::detect(symbols));
+        const auto between = std::chrono::steady_clock::now();
+        named = static_cast<int>(TextEncoding::detect(polish));
+        const auto end = std::chrono::steady_clock::now();
+        symbolTimes.push_back(std::chrono::duration<double>(between - start).count());
+        textTimes.push_back(std::chrono::duration<double>(end - between).count());
+    }
+    std::printf("detecting %zu bytes (median of %d rounds): one symbol %.3f ms, Polish text "
+                "%.3f ms\n",
+                length, rounds, Figures::median(symbolTimes) * 1e3,
+                Figures::median(textTimes) * 1e3);
+    return Figures::medianRatio(symbolTimes, textTimes);
+}
 
 } // namespace
 
@@ -136,6 +168,9 @@ int main(int argc, char** argv) {
     std::printf("\n");
     Figures::report("tag texts read right by the detector", oursInAll.percent(), "%", ">= 99 %",
                     oursInAll.percent() >= 99);
+    const double repeated = repeatedSymbolAgainstText(std::max(rounds / 10, 5));
+    Figures::report("a symbol repeated / Polish text, same size", repeated, "x", "<= 5",
+                    repeated <= 5);
 
 #ifdef HAVE_UCHARDET
     reference("tag texts read right by uchardet", theirsInAll.percent());
@@ -169,5 +204,5 @@ int main(int argc, char** argv) {
     (void)rounds;
     std::printf("\nuchardet: not built in (no libuchardet-dev when this was configured)\n");
 #endif
-    return oursInAll.percent() >= 99 ? 0 : 1;
+    return oursInAll.percent() >= 99 && repeated <= 5 ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #include "TagText.h"
 
-#include <algorithm>
-#include <array>
+#include "text/ShownText.h"
+
 #include <atomic>
 #include <string>
 #include <unordered_map>
@@ -16,23 +16,32 @@ std::atomic<TextEncoding::Encoding> chosen{TextEncoding::Encoding::Automatic};
 struct RecentReadings {
     static constexpr std::size_t most = 4096;
     TextEncoding::Encoding encoding = TextEncoding::Encoding::Automatic;
+    // By whether the text is a Latin-1 reading ('L' or 'U' first) and the text.
     std::unordered_map<std::string, std::string> readings;
 };
 
-// Makes the text readable in place: most texts are ASCII or read before, and cost no copy.
-void makeReadable(std::string& text, TextEncoding::Encoding encoding) {
-    // ASCII reads the same in every encoding.
-    if (std::all_of(text.begin(), text.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+std::string readingOf(std::string_view text, bool latin1Reading, TextEncoding::Encoding encoding) {
+    // Only a Latin-1 reading may stand for bytes of another code page. Any other text is what it
+    // says when it is UTF-8, else the bytes of an 8-bit encoding.
+    const std::string decoded = latin1Reading ? TextEncoding::repairLatin1Reading(text, encoding)
+                                : TextEncoding::isUtf8(text) ? std::string(text)
+                                                             : TextEncoding::decode(text, encoding);
+    return ShownText::clean(decoded);
+}
+
+// Makes the text readable in place: most texts are plain and read before, and cost no copy.
+void makeReadable(std::string& text, bool latin1Reading, TextEncoding::Encoding encoding) {
+    if (ShownText::isPlain(text))
         return;
     thread_local RecentReadings recent;
     if (recent.encoding != encoding || recent.readings.size() >= RecentReadings::most) {
         recent.readings.clear();
         recent.encoding = encoding;
     }
-    const auto [reading, isNew] = recent.readings.try_emplace(text);
+    std::string key = (latin1Reading ? "L" : "U") + text;
+    const auto [reading, isNew] = recent.readings.try_emplace(std::move(key));
     if (isNew)
-        reading->second = TextEncoding::repairLatin1Reading(text, encoding);
+        reading->second = readingOf(text, latin1Reading, encoding);
     text = reading->second;
 }
 
@@ -40,11 +49,11 @@ void makeReadable(std::string& text, TextEncoding::Encoding encoding) {
 
 FileTags TagText::readable(const FileTags& tags) {
     FileTags read = tags;
-    const std::array<std::string*, 6> texts{&read.title, &read.artist, &read.album,
-                                            &read.track, &read.year,   &read.genre};
     const TextEncoding::Encoding encoding = chosenEncoding();
-    for (std::string* text : texts)
-        makeReadable(*text, encoding);
+    for (const FileTags::Text text : FileTags::texts()) {
+        makeReadable(read.*text, tags.isLatin1Reading(text), encoding);
+        read.setLatin1Reading(text, false);
+    }
     return read;
 }
 

@@ -70,7 +70,6 @@ char16_t characterOf(Encoding encoding, unsigned char code) {
     return 0;
 }
 
-// Characters below U+10000 are all the eight-bit encodings need.
 void appendUtf8(std::string& text, char32_t character) {
     if (character < 0x80) {
         text += static_cast<char>(character);
@@ -152,21 +151,48 @@ char32_t codePoint(std::string_view sequence) {
     return code;
 }
 
-// UTF-8 with each ill-formed part (the longest start of a sequence that could still have been
-// well-formed, or a single byte) as U+FFFD.
-std::string fromUtf8(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
+// Each well-formed sequence of UTF-8 bytes, and each ill-formed part (the longest start of a
+// sequence that could still have been well-formed, or a single byte) as an empty one.
+template <typename Each> void walkUtf8(std::string_view bytes, Each each) {
     while (!bytes.empty()) {
         const SequenceStart start = sequenceStart(bytes);
         if (start.whole()) {
-            text.append(bytes.substr(0, start.length));
+            each(bytes.substr(0, start.length));
             bytes.remove_prefix(start.length);
         } else {
-            appendUtf8(text, replacement);
+            each(std::string_view());
             bytes.remove_prefix(std::max<size_t>(start.valid, 1));
         }
     }
+}
+
+// Whether bytes that are not well-formed UTF-8 are UTF-8 all the same, with a stray byte or a
+// damaged character here and there: their well-formed sequences past ASCII outnumber their
+// ill-formed parts many times. Eight-bit text forms such a sequence by chance only (a capital
+// letter before a symbol, "Ó£"), and hardly ever more of them than bytes it leaves ill-formed.
+bool nearlyUtf8(std::string_view bytes) {
+    std::size_t wellFormed = 0;
+    std::size_t illFormed = 0;
+    walkUtf8(bytes, [&](std::string_view sequence) {
+        if (sequence.empty())
+            ++illFormed;
+        else if (sequence.size() > 1)
+            ++wellFormed;
+    });
+    constexpr std::size_t manyTimes = 4;
+    return illFormed > 0 && wellFormed >= manyTimes * illFormed;
+}
+
+// UTF-8 with each ill-formed part as U+FFFD.
+std::string fromUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    walkUtf8(bytes, [&](std::string_view sequence) {
+        if (sequence.empty())
+            appendUtf8(text, replacement);
+        else
+            text.append(sequence);
+    });
     return text;
 }
 
@@ -230,10 +256,18 @@ char16_t small(char16_t c) {
     return static_cast<char16_t>(c + 1);
 }
 
+// Looked up in a table made once: it is asked about every neighbour of every letter.
 bool isVowel(char16_t c) {
-    return isLetter(c) &&
-           std::u16string_view(u"aeiouyáàâäãåæéèêëěíìîïóòôöõøőúùûüůűýÿąęœ").find(small(c)) !=
-               std::u16string_view::npos;
+    static const std::array<bool, 0x180> vowels = [] {
+        std::array<bool, 0x180> made{};
+        for (const char16_t vowel :
+             std::u16string_view(u"aeiouyáàâäãåæéèêëěíìîïóòôöõøőúùûüůűýÿąęœ"))
+            made[vowel] = true;
+        for (char16_t letter = 0; letter < made.size(); ++letter)
+            made[letter] = isLetter(letter) && made[small(letter)];
+        return made;
+    }();
+    return c < vowels.size() && vowels[c];
 }
 
 // What a character outside ASCII is to a reader.
@@ -259,13 +293,25 @@ Kind kindOf(char16_t c) {
 }
 
 // Guillemets come in pairs, one way round or the other: "«Yesterday»", "»Kommissar«". One
-// without the other is where a letter of another code page lies ("tres»" for "tresť").
-bool unpaired(std::u16string_view text, char16_t c) {
-    constexpr std::u16string_view guillemets = u"«»‹›";
-    const size_t at = guillemets.find(c);
-    return at != std::u16string_view::npos &&
-           text.find(guillemets[at ^ 1]) == std::u16string_view::npos;
-}
+// without the other is where a letter of another code page lies ("tres»" for "tresť"). Which of
+// them a text holds is found once, so that a text full of them costs no more than any other.
+class Guillemets {
+public:
+    explicit Guillemets(std::u16string_view text) {
+        for (const char16_t c : text)
+            if (const size_t at = kinds.find(c); at != std::u16string_view::npos)
+                present_[at] = true;
+    }
+
+    bool unpaired(char16_t c) const {
+        const size_t at = kinds.find(c);
+        return at != std::u16string_view::npos && !present_[at ^ 1];
+    }
+
+private:
+    static constexpr std::u16string_view kinds = u"«»‹›";
+    std::array<bool, 4> present_{};
+};
 
 // Where in a word a letter stands in a language, as flags: none, or those that rule a place out.
 enum Place : unsigned {
@@ -413,6 +459,7 @@ double weight(std::u16string_view text) {
     for (std::size_t l = 0; l < languageCount; ++l)
         inLanguage[l] = std::log(languages[l].share);
     double inAny = 0;
+    const Guillemets guillemets(text);
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c < 0x80)
@@ -421,7 +468,7 @@ double weight(std::u16string_view text) {
         const char16_t after = i + 1 < text.size() ? text[i + 1] : 0;
         const bool inWord = isLetter(before) && isLetter(after);
         const bool touching = isLetter(before) || isLetter(after);
-        switch (unpaired(text, c) ? Kind::Oddity : kindOf(c)) {
+        switch (guillemets.unpaired(c) ? Kind::Oddity : kindOf(c)) {
         case Kind::Letter: {
             const std::size_t at = small(c) - firstLetter;
             const unsigned out = ruledOut(before, after);
@@ -534,7 +581,7 @@ std::string TextEncoding::fromLatin1(std::string_view bytes) {
 }
 
 Encoding TextEncoding::detect(std::string_view bytes) {
-    if (isUtf8(bytes))
+    if (isUtf8(bytes) || nearlyUtf8(bytes))
         return Encoding::Utf8;
     if (std::vector<Candidate> candidates = weighed(bytes); !candidates.empty())
         return candidates.front().encoding;
@@ -561,6 +608,8 @@ std::string TextEncoding::decode(std::string_view bytes, Encoding forced) {
     }
     if (isUtf8(bytes))
         return std::string(bytes);
+    if (nearlyUtf8(bytes))
+        return fromUtf8(bytes);
     std::vector<Candidate> candidates = weighed(bytes);
     if (candidates.empty())
         return fromLatin1(bytes);
@@ -584,6 +633,38 @@ std::string TextEncoding::repairLatin1Reading(std::string_view text, Encoding fo
     if (!eightBitText)
         return std::string(text);
     return decode(bytes, forced);
+}
+
+std::string_view TextEncoding::cut(std::string_view bytes, std::size_t most) {
+    if (bytes.size() <= most)
+        return bytes;
+    // The sequence that the cut splits starts at most three bytes before it.
+    for (std::size_t back = 1; back <= 3 && back <= most; ++back) {
+        const std::string_view from = bytes.substr(most - back);
+        if (continuation(static_cast<unsigned char>(from[0])))
+            continue;
+        if (sequenceStart(from).whole() && sequenceStart(from).length > back)
+            return bytes.substr(0, most - back);
+        break;
+    }
+    return bytes.substr(0, most);
+}
+
+std::u32string TextEncoding::codePoints(std::string_view bytes) {
+    std::u32string text;
+    text.reserve(bytes.size());
+    walkUtf8(bytes, [&](std::string_view sequence) {
+        text += sequence.empty() ? replacement : codePoint(sequence);
+    });
+    return text;
+}
+
+std::string TextEncoding::fromCodePoints(std::u32string_view characters) {
+    std::string text;
+    text.reserve(characters.size());
+    for (const char32_t character : characters)
+        appendUtf8(text, character);
+    return text;
 }
 
 std::vector<std::string> TextEncoding::readings(std::string_view bytes) {

@@ -46,7 +46,9 @@ std::optional<std::string> fromWindows1252(std::string_view bytes);
 std::string fromLatin1(std::string_view bytes);
 
 // The encoding the bytes are in; never Automatic:
-// - UTF-8 when they are well-formed UTF-8, plain ASCII among them;
+// - UTF-8 when they are well-formed UTF-8, plain ASCII among them, or UTF-8 with a stray byte or
+//   a damaged character here and there (its well-formed characters past ASCII outnumber the
+//   ill-formed parts four times or more);
 // - otherwise the one of Windows-1250, ISO 8859-2 and Windows-1252 whose reading is the likeliest
 //   text in one of the languages the player's users have: Polish above all, Czech, German,
 //   English and the other Western languages. Each character outside ASCII counts with its
@@ -59,18 +61,29 @@ std::string fromLatin1(std::string_view bytes);
 // - when each of them lacks a byte, the one that lacks the fewest.
 Encoding detect(std::string_view bytes);
 
-// The text of the bytes in UTF-8. Automatic: well-formed UTF-8 as it is, anything else in the
-// encoding detect() names, or as Latin-1 when each of the eight-bit encodings lacks one of its
+// The text of the bytes in UTF-8. Automatic: well-formed UTF-8 as it is, UTF-8 with a stray
+// byte here and there with each ill-formed part as U+FFFD, anything else in the encoding
+// detect() names, or as Latin-1 when each of the eight-bit encodings lacks one of its
 // bytes, so that no byte is lost. Forced: in that encoding whatever the bytes are (UTF-8 too),
 // and a byte it lacks, or a sequence that is not UTF-8 when it is UTF-8, as U+FFFD.
 std::string decode(std::string_view bytes, Encoding forced = Encoding::Automatic);
 
-// FFmpeg reads a tag frame marked ISO 8859-1 (all of ID3v1) as Latin-1, whatever the bytes
-// were. When every character of such text is at most U+00FF and one is past ASCII, its
+// FFmpeg reads an ID3v2 frame marked ISO 8859-1 as Latin-1, whatever the bytes were. For text
+// known to be such a reading: when every character is at most U+00FF and one is past ASCII, its
 // characters are taken back as the bytes they were and decoded again (as decode() does with
 // forced): "Wspania³a £ódŸ" becomes "Wspaniała Łódź", UTF-8 bytes in such a frame their
-// text. Any other UTF-8 text stays as it is; bytes that are not UTF-8 at all are decoded.
+// text. Any other UTF-8 text stays as it is; bytes that are not UTF-8 at all are decoded. Text
+// that is no Latin-1 reading ("Señor" from a frame marked UTF-8) must not be given to it.
 std::string repairLatin1Reading(std::string_view text, Encoding forced = Encoding::Automatic);
+
+// The bytes cut to at most `most` of them, never inside a UTF-8 sequence: one that would be
+// split goes whole. Bytes that are no UTF-8 are cut where they are.
+std::string_view cut(std::string_view bytes, std::size_t most);
+
+// The characters of UTF-8 bytes, each ill-formed part as U+FFFD (as decode() forced to UTF-8
+// reads them); and the UTF-8 of characters.
+std::u32string codePoints(std::string_view bytes);
+std::string fromCodePoints(std::u32string_view characters);
 
 // The texts that bytes which are not UTF-8 may stand for, in UTF-8 and each once, the
 // likeliest first: Windows-1250, ISO 8859-2 and Windows-1252 in the order of detect()'s

@@ -170,7 +170,7 @@ std::optional<double> MediaLength::measure(const OpenedFile& file, const std::st
     if (!demuxed)
         return std::nullopt;
     if (tags)
-        *tags = tagsOf(demuxed->context());
+        *tags = tagsOf(demuxed->context(), file);
     PacketPass packets(*demuxed, deadline);
     packets.readSample();
     if (!packets.decodes())

@@ -1,5 +1,8 @@
 #include "TagReading.h"
 
+#include "OpenedFile.h"
+#include "engine/Id3Latin1Texts.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -50,13 +53,13 @@ void fillFrom(FileTags& tags, const AVDictionary* metadata) {
     for (const Wanted& one : wanted) {
         std::string& field = tags.*one.field;
         if (field.empty())
-            field = firstOf(metadata, one.names).substr(0, FileTags::longestText);
+            field = FileTags::cut(firstOf(metadata, one.names));
     }
 }
 
 } // namespace
 
-FileTags tagsOf(const AVFormatContext* context) {
+FileTags tagsOf(const AVFormatContext* context, const OpenedFile& file) {
     FileTags tags;
     fillFrom(tags, context->metadata);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
@@ -69,5 +72,11 @@ FileTags tagsOf(const AVFormatContext* context) {
             fillFrom(tags, stream->metadata);
     }
     tags.year = yearOf(tags.year);
+    // Which texts libavformat read as Latin-1, only the ID3v2 frames themselves tell.
+    if (tags.hasTextPastAscii())
+        tags.markLatin1Readings(
+            Id3Latin1Texts::read([&](std::uint64_t offset, unsigned char* into, std::size_t size) {
+                return file.readAt(offset, into, size);
+            }));
     return tags;
 }

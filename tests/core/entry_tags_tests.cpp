@@ -47,14 +47,17 @@ TEST_F(EntryTags, ComeWithTheLengthAndAreReadable) {
     EXPECT_EQ(read.tags->artist, "Zespół Żółw");
 
     // An ID3v2 frame marked ISO-8859-1 holding Windows-1250: libavformat hands it over read as
-    // Latin-1.
-    RecordingEngine::setTags("/m/v2.mp3", tagged("Wspania\u00b3a \u00a3\u00f3d\u009f", "Abc"));
+    // Latin-1, and the engine says so. Beside it, a frame marked UTF-16 whose letters are all in
+    // Latin-1 is what it says.
+    FileTags v2Tags = tagged("Wspania\u00b3a \u00a3\u00f3d\u009f", "Señor Coconut");
+    v2Tags.setLatin1Reading(&FileTags::title, true);
+    RecordingEngine::setTags("/m/v2.mp3", v2Tags);
     const Playlist::Length v2 = LengthReader::readWithEngine("/m/v2.mp3");
     ASSERT_TRUE(v2.tags);
     EXPECT_EQ(v2.tags->title, "Wspaniała Łódź");
-    EXPECT_EQ(v2.tags->artist, "Abc");
+    EXPECT_EQ(v2.tags->artist, "Señor Coconut");
     ASSERT_TRUE(v2.heldTags); // for another encoding, should the user choose one
-    EXPECT_EQ(v2.heldTags->title, "Wspania\u00b3a \u00a3\u00f3d\u009f");
+    EXPECT_EQ(*v2.heldTags, v2Tags);
 
     // No tags: nothing kept. Unreadable and missing files have none either.
     RecordingEngine::setLength("/m/b.mp3", 5);
@@ -63,6 +66,20 @@ TEST_F(EntryTags, ComeWithTheLengthAndAreReadable) {
     RecordingEngine::setTags("/m/c.mp3", tagged("T", "A"));
     EXPECT_EQ(LengthReader::readWithEngine("/m/c.mp3").state, LengthState::Unreadable);
     EXPECT_EQ(LengthReader::readWithEngine("/m/c.mp3").tags, nullptr);
+}
+
+// What the list, the main window's line and MPRIS show of a tag: no control characters, no
+// byte-order mark, and no direction of writing that runs on past the tag's own text.
+TEST_F(EntryTags, ReachTheWindowsWithoutWhatIsNoPartOfTheirText) {
+    RecordingEngine::setLength("/m/a.mp3", 61);
+    FileTags tags = tagged("\uFEFFTytu\u0142\x07\x1B[2J", "\u202Eevil\tband");
+    tags.album = "Zwykły";
+    RecordingEngine::setTags("/m/a.mp3", tags);
+    const Playlist::Length read = LengthReader::readWithEngine("/m/a.mp3");
+    ASSERT_TRUE(read.tags);
+    EXPECT_EQ(read.tags->title, "Tytuł[2J");
+    EXPECT_EQ(read.tags->artist, "\u202Eevil band\u202C");
+    EXPECT_EQ(read.tags->album, "Zwykły");
 }
 
 TEST_F(EntryTags, AreKeptPerFileForEveryEntryNamingIt) {

@@ -211,6 +211,37 @@ TEST(TextEncoding, AForcedEncodingReadsEveryByteItsWay) {
             << TextEncoding::nameOf(c.encoding) << ": " << c.bytes;
 }
 
+// UTF-8 with a stray byte or a damaged character is still UTF-8: each ill-formed part one
+// U+FFFD, never the whole text read in an 8-bit code page.
+TEST(TextEncoding, AStrayByteInUtf8IsOneReplacementCharacter) {
+    std::string title;
+    while (title.size() < 600)
+        title += "東京事変 ";
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {title.substr(0, 100) + "\xFF" + title.substr(100),
+         title.substr(0, 100) + "\uFFFD" + title.substr(100)},
+        // Cut in the middle of its last character.
+        {title.substr(0, 511), title.substr(0, 510) + "\uFFFD"},
+        {"Zażółć gęślą jaźń\x9F", "Zażółć gęślą jaźń\uFFFD"},
+        {"Za\xBFółć gęślą jaźń", "Za\uFFFDółć gęślą jaźń"},
+        // Windows-1250 that forms a sequence by chance ("ÓŁ") is Windows-1250 still.
+        {"P\xD3\xA3NOC \xAF\xD3\xA3TA", "PÓŁNOC ŻÓŁTA"},
+        {"WESO\xA3"
+         "E \xAFYCIE",
+         "WESOŁE ŻYCIE"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextEncoding::decode(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(TextEncoding::detect(c.bytes) == Encoding::Utf8,
+                  c.text.find("\uFFFD") != std::string::npos)
+            << c.bytes;
+    }
+}
+
 TEST(TextEncoding, EachEncodingHasANameThatReadsBack) {
     for (const Encoding encoding : TextEncoding::everyEncoding)
         EXPECT_EQ(TextEncoding::encodingNamed(TextEncoding::nameOf(encoding)), encoding);

@@ -6,6 +6,7 @@
 #include "text/FileUri.h"
 #include "text/MediaKinds.h"
 #include "text/PercentEscapes.h"
+#include "text/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,42 @@ TEST(PercentEscapes, EveryByteSurvivesItsEscape) {
     }
     EXPECT_EQ(PercentEscapes::byteAt("%4", 0), std::nullopt);
     EXPECT_EQ(PercentEscapes::byteAt("%4g", 0), std::nullopt);
+}
+
+// What a tag holds besides its text never reaches the window: no control characters, no
+// byte-order marks, and no direction of writing that runs on past the text's end.
+TEST(ShownText, LeavesOutControlsAndClosesWhatTheTextOpened) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Queen", "Queen"},
+        {"", ""},
+        {"Wspaniała Łódź", "Wspaniała Łódź"},
+        {"\uFEFFTitle", "Title"},
+        {"Ti\uFEFFtle\uFEFF", "Title"},
+        {"A\x01\x07\x1B[31mB\x7F", "A[31mB"},
+        {"A\u0085B\u009BC", "ABC"}, // C1 controls
+        {"Line\nbreak\tand\rtab\u2028", "Line break and tab "},
+        {std::string("Nul\0here", 8), "Nulhere"},
+        // An override or embedding left open is closed where the text ends.
+        {"\u202Eevil.mp3", "\u202Eevil.mp3\u202C"},
+        {"a\u202Bb\u202Dc", "a\u202Bb\u202Dc\u202C\u202C"},
+        {"\u2067عربي", "\u2067عربي\u2069"},
+        {"\u2068x\u202Ey", "\u2068x\u202Ey\u202C\u2069"},
+        // What the text closes itself stays as it is.
+        {"\u202Eabc\u202C def", "\u202Eabc\u202C def"},
+        {"\u2066x\u202Ay\u2069z", "\u2066x\u202Ay\u2069z"},
+        // A closing one with nothing of the text's own to close would close the window's.
+        {"x\u202C\u2069y", "xy"},
+        {"\u2066a\u202Cb\u2069", "\u2066ab\u2069"}, // a PDF never closes past an isolate
+        // Bytes that are no UTF-8 come out well-formed.
+        {"a\xFF"
+         "b",
+         "a\uFFFDb"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(ShownText::clean(text), shown) << text;
+    EXPECT_TRUE(ShownText::isPlain("AC/DC - Back In Black (1980)"));
+    EXPECT_FALSE(ShownText::isPlain("tab\there"));
+    EXPECT_FALSE(ShownText::isPlain("Łódź"));
 }
 
 TEST(ErrnoText, LookingAtANamedFileSaysMoreOnlyWhereItKnowsMore) {
