@@ -80,14 +80,14 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
         }
         if (takeEncoding(result, argument)) {
             if (!result.errors.empty())
-                return {false, wrongUsage, {}, result.errors, {}, false, {}, false};
+                return {false, wrongUsage, {}, result.errors, {}, false};
             continue;
         }
         switch (option(argument)) {
         case Option::Help:
-            return {false, 0, helpText(), {}, {}, false, {}, false};
+            return {false, 0, helpText(), {}, {}, false};
         case Option::Version:
-            return {false, 0, versionText(), {}, {}, false, {}, false};
+            return {false, 0, versionText(), {}, {}, false};
         case Option::Enqueue:
             result.request.enqueue = true;
             break;
@@ -95,7 +95,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
             result.emptyList = true;
             break;
         case Option::NoResume:
-            result.noResume = true;
+            result.request.noResume = true;
             break;
         case Option::EndOfOptions:
             optionsEnded = true;
@@ -106,8 +106,6 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
                 wrongUsage,
                 {},
                 "odtwarzacz: nieznana opcja „" + argument + "”\nOpcje zna „odtwarzacz --pomoc”.\n",
-                {},
-                false,
                 {},
                 false};
         }
@@ -128,7 +126,7 @@ bool CommandLine::takeEncoding(Result& result, const std::string& argument) {
             continue;
         const std::string name = argument.substr(option.size());
         if (const auto encoding = TextEncoding::encodingNamed(name))
-            result.tagEncoding = encoding;
+            result.request.tagEncoding = encoding;
         else
             result.errors =
                 "odtwarzacz: nieznane kodowanie „" + name + "”; znam: " + encodingNames() + ".\n";

@@ -1,10 +1,6 @@
 #pragma once
 
 #include "desktop/OpenRequest.h"
-#include "text/TextEncoding.h"
-
-#include <optional>
-
 #include <string>
 #include <vector>
 
@@ -16,12 +12,10 @@ public:
         int exitCode = 0;
         std::string out;    // for standard output
         std::string errors; // for standard error: a complaint per name that was left out
+        // The files and the choices (--kodowanie, --bez-wznawiania), for this player or the
+        // one already running.
         OpenRequest request;
         bool emptyList = false; // start with an empty list; the saved one stays as it is
-        // The encoding of tags' 8-bit text, chosen for this start and kept (--kodowanie).
-        std::optional<TextEncoding::Encoding> tagEncoding;
-        // Long files start at their beginning, from this start on (--bez-wznawiania).
-        bool noResume = false;
     };
 
     // The arguments after the program's name, as bytes; relative names are taken from folder.
