@@ -50,7 +50,9 @@ public:
     void stop();
     void next();
     void previous();
-    void playEntry(int entry); // the user chose this entry: it plays and becomes current
+    // The user chose this entry: it plays and becomes current. One whose file was seen missing
+    // and is still gone does not play (chosenFileMissing).
+    void playEntry(int entry);
     void seek(std::int64_t seconds);
     void setVolume(int volume); // 0 to 1000
     int volume() const { return volume_; }
@@ -113,6 +115,8 @@ signals:
     void modeChanged();
     void volumeChanged(int volume);
     void seeked(std::int64_t seconds);
+    // The entry the user chose to play names a file that is not there; nothing changed.
+    void chosenFileMissing(const std::string& path);
     // The entry just started (playingEntryChanged came first) goes on where the user left it.
     void resumedAt(std::int64_t positionMs);
 
@@ -122,7 +126,11 @@ private:
     void watchStart();
     void setPlaying(int entry);
     void navigate(Navigation::Direction direction);
+    // Starts the entry on a closed engine (closeMedium).
     void start(int entry);
+    // Every way of leaving a medium: where a long file was left is kept first, then the engine
+    // closes it.
+    void closeMedium();
     // The engine takes this file; a resume waiting for it is dropped.
     void load(const std::string& path);
     // A resume waiting for the engine is handed over: the file, at its position.

@@ -5,6 +5,7 @@
 #include "FileRequests.h"
 #include "LengthReader.h"
 #include "ListSorter.h"
+#include "MissingFiles.h"
 #include "Player.h"
 #include "Playlist.h"
 #include "PlaylistLoader.h"
@@ -53,6 +54,8 @@ public:
     EditHistory edits{player};
     // Sorts by a column off the GUI thread, as a step of the history.
     ListSorter sorter{playlist, edits};
+    // "Usuń brakujące pliki", after a look at the disk off the GUI thread.
+    MissingFiles missing{playlist, edits};
     Preferences preferences;
     // Playlist files read in the background; what they hold is appended when it comes.
     PlaylistLoader playlistFiles;

@@ -153,6 +153,18 @@ QString Messages::duplicatesRemoved(int count) {
     return PolishPlurals::counted(removedDuplicates, count);
 }
 
+QString Messages::chosenFileMissing(const std::string& path) {
+    return QString::fromUtf8("Nie można odtworzyć %1: nie ma już tego pliku. Został przeniesiony "
+                             "albo usunięty.")
+        .arg(quoted(path));
+}
+
+QString Messages::noSoundOutput() {
+    return QString::fromUtf8("Nie słychać dźwięku: nie udało się połączyć z serwerem dźwięku ani "
+                             "z żadnym urządzeniem dźwiękowym. Sprawdź, czy działa PulseAudio "
+                             "lub PipeWire.");
+}
+
 std::string Messages::terminalLine(const QString& text) {
     return "odtwarzacz: " + text.toStdString() + "\n";
 }

@@ -112,6 +112,9 @@ void TForm1::followPlayer() {
             [this] { PostMessageA(handle_, WM_USER + 1, 12, 34); });
     connect(&player_, &Player::gaveUpOnList, this,
             guardedSlot([] { Dialogs::messageBox(Messages::listGaveUp()); }));
+    connect(&player_, &Player::chosenFileMissing, this, guardedSlot([](const std::string& path) {
+        Dialogs::messageBox(Messages::chosenFileMissing(path));
+    }));
     connect(&player_, &Player::volumeChanged, this, [this](int volume) {
         // The bar shows a volume set elsewhere (a restart, the desktop) in its steps of 100,
         // without sending its own step back to the engine.

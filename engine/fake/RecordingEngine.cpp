@@ -164,6 +164,8 @@ void Stop(void) {
 
 void Zamknij(void) {
     record("Zamknij");
+    // As the real engine: a closed medium stands nowhere.
+    locked([](State& s) { s.positionMs = 0; });
 }
 
 int Dlugosc(const char* sciezka) {

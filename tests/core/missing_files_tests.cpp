@@ -89,7 +89,8 @@ TEST_F(Missing, AChosenEntryWhoseFileIsGoneSaysSoAndNothingElsePlays) {
 
     player.playEntry(1); // Enter on a filter that shows only the missing entry
     EXPECT_EQ(said, Strings{folder.path("gone.mp3")});
-    EXPECT_TRUE(RecordingEngine::calls().empty()) << testing::PrintToString(RecordingEngine::callTexts());
+    EXPECT_TRUE(RecordingEngine::calls().empty())
+        << testing::PrintToString(RecordingEngine::callTexts());
     EXPECT_EQ(player.playingEntry(), 0);
     EXPECT_TRUE(player.isPlaying());
 
