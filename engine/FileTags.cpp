@@ -7,11 +7,12 @@ namespace {
 
 using Field = std::string FileTags::*;
 
-constexpr std::array<std::pair<std::string_view, Field>, 6> fields{{
+constexpr std::array<std::pair<std::string_view, Field>, 7> fields{{
     {"title", &FileTags::title},
     {"artist", &FileTags::artist},
     {"album", &FileTags::album},
     {"track", &FileTags::track},
+    {"disc", &FileTags::disc},
     {"year", &FileTags::year},
     {"genre", &FileTags::genre},
 }};
