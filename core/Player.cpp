@@ -85,6 +85,11 @@ void Player::setRepeatOne(bool on) {
     announceNext();
 }
 
+void Player::chooseRepeat(bool on) {
+    setRepeatOne(false);
+    setRepeat(on);
+}
+
 bool Player::repeatsPlayingEntry() const {
     return repeatOne_ && playing_ >= 0 && playing_ < playlist_.size();
 }
@@ -101,7 +106,8 @@ void Player::setStan(std::uint8_t value) {
         audible_ = false;
         startWatch_.stop();
     } else if (!audible_) {
-        audible_ = Odtwarza() != 0; // an engine already playing (a resume) is heard of at once
+        // An engine already playing (a resume) is heard of at once.
+        audible_ = heardStarting(Odtwarza());
         if (!audible_)
             startWatch_.start();
     }
@@ -114,11 +120,19 @@ void Player::watchStart() {
         startWatch_.stop();
         return;
     }
-    if (!Odtwarza())
+    if (!heardStarting(Odtwarza()))
         return;
     audible_ = true;
     startWatch_.stop();
     emit stateChanged();
+}
+
+bool Player::heardStarting(int playing) {
+    if (playing == 2 && !toldUnheard_) {
+        toldUnheard_ = true;
+        emit playsUnheard();
+    }
+    return playing != 0;
 }
 
 void Player::setPlaying(int entry) {

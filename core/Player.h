@@ -34,6 +34,10 @@ public:
     // Previous still move by the mode. Asked for from the desktop's media controls.
     bool repeatOne() const { return repeatOne_; }
     void setRepeatOne(bool on);
+    // What the window's repeat box shows: on while the list or one entry repeats.
+    bool repeatsAnything() const { return repeat_ || repeatOne_; }
+    // The repeat box chosen: the list repeats or not, and a repeat of one entry ends either way.
+    void chooseRepeat(bool on);
 
     // The entry whose medium is loaded or playing, -1 when none (or it left the list).
     int playingEntry() const { return playing_; }
@@ -117,6 +121,8 @@ signals:
     void seeked(std::int64_t seconds);
     // The entry the user chose to play names a file that is not there; nothing changed.
     void chosenFileMissing(const std::string& path);
+    // The engine plays, but no sound server or device took its sound; told once a run.
+    void playsUnheard();
     // The entry just started (playingEntryChanged came first) goes on where the user left it.
     void resumedAt(std::int64_t positionMs);
 
@@ -124,6 +130,8 @@ private:
     void setStan(std::uint8_t value);
     // Asks the engine, while it starts, whether it plays yet.
     void watchStart();
+    // What the engine's Odtwarza said: whether it plays; that it plays unheard is told once.
+    bool heardStarting(int playing);
     void setPlaying(int entry);
     void navigate(Navigation::Direction direction);
     // Starts the entry on a closed engine (closeMedium).
@@ -163,6 +171,7 @@ private:
     bool random_ = false;
     bool repeatOne_ = false;
     bool audible_ = false;
+    bool toldUnheard_ = false;
     QTimer startWatch_;
     int playing_ = -1;
     int failuresInARow_ = 0;

@@ -153,6 +153,11 @@ QString Messages::duplicatesRemoved(int count) {
     return PolishPlurals::counted(removedDuplicates, count);
 }
 
+QString Messages::repeatingOneEntry() {
+    return QString::fromUtf8("Powtarzany jest bieżący utwór (wybrane na pulpicie). Kliknięcie "
+                             "wyłącza powtarzanie.");
+}
+
 QString Messages::chosenFileMissing(const std::string& path) {
     return QString::fromUtf8("Nie można odtworzyć %1: nie ma już tego pliku. Został przeniesiony "
                              "albo usunięty.")
@@ -160,9 +165,8 @@ QString Messages::chosenFileMissing(const std::string& path) {
 }
 
 QString Messages::noSoundOutput() {
-    return QString::fromUtf8("Nie słychać dźwięku: nie udało się połączyć z serwerem dźwięku ani "
-                             "z żadnym urządzeniem dźwiękowym. Sprawdź, czy działa PulseAudio "
-                             "lub PipeWire.");
+    return QString::fromUtf8("Bez dźwięku: nie działa serwer dźwięku (PulseAudio, PipeWire) i nie "
+                             "ma urządzenia dźwiękowego.");
 }
 
 std::string Messages::terminalLine(const QString& text) {

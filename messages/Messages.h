@@ -54,6 +54,9 @@ public:
     static QString missingRemoved(int count);
     static QString duplicatesRemoved(int count);
 
+    // What the repeat box says while one entry repeats (chosen from the desktop's controls).
+    static QString repeatingOneEntry();
+
     // The entry the user chose to play names a file that is not there.
     static QString chosenFileMissing(const std::string& path);
 
