@@ -4,6 +4,7 @@
 #include "engine/length/AllocationCeiling.h"
 #include "engine/length/MediaFormats.h"
 #include "engine/length/MediaLength.h"
+#include "platform/AppIdentity.h"
 #include "platform/WinTypes.h"
 
 #include <mpv/client.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -177,9 +179,31 @@ MpvPlayer::~MpvPlayer() {
     mpv_terminate_destroy(mpv_);
 }
 
+namespace {
+
+// The sound server shows the stream, its icon and keeps its volume and device under the player's
+// own names, not as "mpv" beside every other program built on it. mpv gives its client name to
+// PulseAudio as the stream's icon and the client's name, and to PipeWire as the application's
+// id, name and icon: the desktop id, the icon's name. The name people read and the id under
+// which PulseAudio keeps the volume are the client's properties, which libpulse takes from its
+// environment when mpv connects (PULSE_PROP_key adds one, PULSE_PROP_OVERRIDE replaces what the
+// program set); one the user set is left as it is. The stream is named after what plays.
+void nameTheStream(mpv_handle* mpv) {
+    mpv_set_option_string(mpv, "audio-client-name", AppIdentity::desktopId);
+    mpv_set_option_string(mpv, "title", "${media-title}");
+    setenv("PULSE_PROP_OVERRIDE",
+           (std::string("application.name='") + AppIdentity::name + "'").c_str(), 0);
+    setenv("PULSE_PROP_application.id", AppIdentity::desktopId, 0);
+    setenv("PULSE_PROP_application.icon_name", AppIdentity::desktopId, 0);
+}
+
+} // namespace
+
 void MpvPlayer::configure(const Options& options) {
     for (const auto& [name, value] : lockedDownOptions)
         mpv_set_option_string(mpv_, name, value); // options this build lacks are no loss
+    nameTheStream(mpv_);
+    wantsSound_ = options.audioOutputs != "null";
     video_.configure(mpv_);
     setKeyValueOption(mpv_, "demuxer-lavf-o",
                       {{"protocol_whitelist", "file"}, {"format_whitelist", mediaFormatWhitelist}});
@@ -364,6 +388,16 @@ double MpvPlayer::position() {
         heldPosition_.reset();
     }
     return std::max(seconds, 0.0);
+}
+
+bool MpvPlayer::unheard() const {
+    std::lock_guard lock(lock_);
+    if (!alive_ || !wantsSound_)
+        return false;
+    char* output = mpv_get_property_string(mpv_, "current-ao");
+    const bool none = output && std::string_view(output) == "null";
+    mpv_free(output);
+    return none;
 }
 
 bool MpvPlayer::playing() const {
