@@ -1,7 +1,10 @@
 #include "CommandLine.h"
 
 #include "desktop/LocalFileName.h"
+#include "src/KeyboardShortcuts.h"
 #include "text/MediaKinds.h"
+
+#include <QStringList>
 
 #include <array>
 #include <utility>
@@ -16,7 +19,8 @@ std::string CommandLine::helpText() {
            "\n"
            "Podane pliki trafiają na koniec listy odtwarzania, a pierwszy z nich zaczyna grać.\n"
            "Gdy odtwarzacz już działa, pliki dostaje działające okno; nowe się nie otwiera.\n"
-           "Pliki można też podać jako adresy file://.\n"
+           "Pliki można też podać jako adresy file://, a folder dodaje swoje pliki i pliki\n"
+           "swoich podfolderów.\n"
            "\n"
            "Opcje:\n"
            "  -d, --dodaj, --enqueue    tylko dodaje pliki do listy; to, co gra, gra dalej\n"
@@ -29,7 +33,17 @@ std::string CommandLine::helpText() {
            " (auto wybiera samo); wybór zostaje na kolejne uruchomienia\n"
            "  -h, --pomoc, --help       pokazuje tę pomoc i kończy\n"
            "  -v, --wersja, --version   pokazuje wersję programu i kończy\n"
-           "  --                        dalej są już tylko nazwy plików\n";
+           "  --                        dalej są już tylko nazwy plików\n"
+           "\n"
+           "Klawisze w oknach odtwarzacza:\n" +
+           keysText();
+}
+
+std::string CommandLine::keysText() {
+    std::string lines;
+    for (const QString& line : KeyboardShortcuts::summary().split(QLatin1Char('\n')))
+        lines += "  " + line.toStdString() + "\n";
+    return lines;
 }
 
 std::string CommandLine::encodingNames() {

@@ -22,6 +22,8 @@ public:
     // Options go before "--"; every argument after it is a name.
     static Result parse(const std::vector<std::string>& arguments, const std::string& folder);
 
+    // The options, then the keys of the windows (KeyboardShortcuts), as --pomoc prints them and
+    // the manual page takes them.
     static std::string helpText();
     static std::string versionText();
     // The names --kodowanie takes, as the help lists them.
@@ -34,6 +36,7 @@ public:
     static constexpr int nothingTaken = 1;
 
 private:
+    static std::string keysText();
     enum class Option { Help, Version, Enqueue, EmptyList, NoResume, EndOfOptions, Unknown };
     static Option option(const std::string& argument);
     static void addName(Result& result, const std::string& name, const std::string& folder);
