@@ -185,16 +185,21 @@ namespace {
 // own names, not as "mpv" beside every other program built on it. mpv gives its client name to
 // PulseAudio as the stream's icon and the client's name, and to PipeWire as the application's
 // id, name and icon: the desktop id, the icon's name. The name people read and the id under
-// which PulseAudio keeps the volume are the client's properties, which libpulse takes from its
-// environment when mpv connects (PULSE_PROP_key adds one, PULSE_PROP_OVERRIDE replaces what the
-// program set); one the user set is left as it is. The stream is named after what plays.
+// which PulseAudio keeps the volume are the client's properties, which libpulse takes from
+// PULSE_PROP_OVERRIDE when mpv connects; one the user set is left as it is. One variable, set
+// once, so that the environment, which other threads may be reading, changes as little as it
+// can. The stream is named after what plays.
 void nameTheStream(mpv_handle* mpv) {
     mpv_set_option_string(mpv, "audio-client-name", AppIdentity::desktopId);
     mpv_set_option_string(mpv, "title", "${media-title}");
-    setenv("PULSE_PROP_OVERRIDE",
-           (std::string("application.name='") + AppIdentity::name + "'").c_str(), 0);
-    setenv("PULSE_PROP_application.id", AppIdentity::desktopId, 0);
-    setenv("PULSE_PROP_application.icon_name", AppIdentity::desktopId, 0);
+    static const bool named = [] {
+        const std::string id = AppIdentity::desktopId;
+        const std::string properties = std::string("application.name='") + AppIdentity::name +
+                                       "' application.id='" + id + "' application.icon_name='" +
+                                       id + "'";
+        return setenv("PULSE_PROP_OVERRIDE", properties.c_str(), 0) == 0;
+    }();
+    (void)named;
 }
 
 } // namespace
