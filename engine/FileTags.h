@@ -14,10 +14,11 @@ struct FileTags {
     std::string artist;
     std::string album;
     std::string track; // "3", "3/12" as the file writes it
-    std::string disc;  // "2", "2/3": the disc of a set the track is on; not shown, sorted by
     std::string year;
     std::string genre;
     bool coverInside = false;
+    // "2", "2/3": the disc of a set the track is on; not shown, sorted by (EntryOrder).
+    std::string disc = {};
 
     bool empty() const;
     bool operator==(const FileTags&) const = default;
