@@ -96,10 +96,10 @@ TEST(HandoverMessage, EveryStartOfAGoodMessageWaitsForTheRest) {
 TEST(HandoverMessage, AnythingElseIsMalformed) {
     const std::string good = body(1, 0, {"/a.mp3"});
     const std::string cases[] = {
-        framed("ODTX" + good.substr(4)),                   // another magic
-        std::string("\0\0\0\x20XYZW", 8),                  // another magic, before the rest came
-        framed(body(2, 0, {"/a.mp3"})),                    // a version this player does not know
-        framed(body(1, 8, {"/a.mp3"})),                    // a flag it does not know
+        framed("ODTX" + good.substr(4)),  // another magic
+        std::string("\0\0\0\x20XYZW", 8), // another magic, before the rest came
+        framed(body(2, 0, {"/a.mp3"})),   // a version this player does not know
+        framed(body(1, 8, {"/a.mp3"})),   // a flag it does not know
         // An encoding it does not know, or not spelt as the command line spells it.
         framed("ODTW\x01\x04" + number(5) + "koi8r" + number(0)),
         framed("ODTW\x01\x04" + number(4) + "AUTO" + number(0)),
