@@ -1,7 +1,10 @@
 #include "CommandLine.h"
 
 #include "desktop/LocalFileName.h"
+#include "src/KeyboardShortcuts.h"
 #include "text/MediaKinds.h"
+
+#include <QStringList>
 
 #include <array>
 #include <utility>
@@ -16,7 +19,8 @@ std::string CommandLine::helpText() {
            "\n"
            "Podane pliki trafiają na koniec listy odtwarzania, a pierwszy z nich zaczyna grać.\n"
            "Gdy odtwarzacz już działa, pliki dostaje działające okno; nowe się nie otwiera.\n"
-           "Pliki można też podać jako adresy file://.\n"
+           "Pliki można też podać jako adresy file://, a folder dodaje swoje pliki i pliki\n"
+           "swoich podfolderów.\n"
            "\n"
            "Opcje:\n"
            "  -d, --dodaj, --enqueue    tylko dodaje pliki do listy; to, co gra, gra dalej\n"
@@ -29,7 +33,17 @@ std::string CommandLine::helpText() {
            " (auto wybiera samo); wybór zostaje na kolejne uruchomienia\n"
            "  -h, --pomoc, --help       pokazuje tę pomoc i kończy\n"
            "  -v, --wersja, --version   pokazuje wersję programu i kończy\n"
-           "  --                        dalej są już tylko nazwy plików\n";
+           "  --                        dalej są już tylko nazwy plików\n"
+           "\n"
+           "Klawisze w oknach odtwarzacza:\n" +
+           keysText();
+}
+
+std::string CommandLine::keysText() {
+    std::string lines;
+    for (const QString& line : KeyboardShortcuts::summary().split(QLatin1Char('\n')))
+        lines += "  " + line.toStdString() + "\n";
+    return lines;
 }
 
 std::string CommandLine::encodingNames() {
@@ -80,14 +94,14 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
         }
         if (takeEncoding(result, argument)) {
             if (!result.errors.empty())
-                return {false, wrongUsage, {}, result.errors, {}, false, {}, false};
+                return {false, wrongUsage, {}, result.errors, {}, false};
             continue;
         }
         switch (option(argument)) {
         case Option::Help:
-            return {false, 0, helpText(), {}, {}, false, {}, false};
+            return {false, 0, helpText(), {}, {}, false};
         case Option::Version:
-            return {false, 0, versionText(), {}, {}, false, {}, false};
+            return {false, 0, versionText(), {}, {}, false};
         case Option::Enqueue:
             result.request.enqueue = true;
             break;
@@ -95,7 +109,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
             result.emptyList = true;
             break;
         case Option::NoResume:
-            result.noResume = true;
+            result.request.noResume = true;
             break;
         case Option::EndOfOptions:
             optionsEnded = true;
@@ -106,8 +120,6 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
                 wrongUsage,
                 {},
                 "odtwarzacz: nieznana opcja „" + argument + "”\nOpcje zna „odtwarzacz --pomoc”.\n",
-                {},
-                false,
                 {},
                 false};
         }
@@ -128,7 +140,7 @@ bool CommandLine::takeEncoding(Result& result, const std::string& argument) {
             continue;
         const std::string name = argument.substr(option.size());
         if (const auto encoding = TextEncoding::encodingNamed(name))
-            result.tagEncoding = encoding;
+            result.request.tagEncoding = encoding;
         else
             result.errors =
                 "odtwarzacz: nieznane kodowanie „" + name + "”; znam: " + encodingNames() + ".\n";

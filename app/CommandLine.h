@@ -1,10 +1,6 @@
 #pragma once
 
 #include "desktop/OpenRequest.h"
-#include "text/TextEncoding.h"
-
-#include <optional>
-
 #include <string>
 #include <vector>
 
@@ -16,18 +12,18 @@ public:
         int exitCode = 0;
         std::string out;    // for standard output
         std::string errors; // for standard error: a complaint per name that was left out
+        // The files and the choices (--kodowanie, --bez-wznawiania), for this player or the
+        // one already running.
         OpenRequest request;
         bool emptyList = false; // start with an empty list; the saved one stays as it is
-        // The encoding of tags' 8-bit text, chosen for this start and kept (--kodowanie).
-        std::optional<TextEncoding::Encoding> tagEncoding;
-        // Long files start at their beginning, from this start on (--bez-wznawiania).
-        bool noResume = false;
     };
 
     // The arguments after the program's name, as bytes; relative names are taken from folder.
     // Options go before "--"; every argument after it is a name.
     static Result parse(const std::vector<std::string>& arguments, const std::string& folder);
 
+    // The options, then the keys of the windows (KeyboardShortcuts), as --pomoc prints them and
+    // the manual page takes them.
     static std::string helpText();
     static std::string versionText();
     // The names --kodowanie takes, as the help lists them.
@@ -40,6 +36,7 @@ public:
     static constexpr int nothingTaken = 1;
 
 private:
+    static std::string keysText();
     enum class Option { Help, Version, Enqueue, EmptyList, NoResume, EndOfOptions, Unknown };
     static Option option(const std::string& argument);
     static void addName(Result& result, const std::string& name, const std::string& folder);

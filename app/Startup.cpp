@@ -3,7 +3,6 @@
 #include "StateKeeper.h"
 #include "core/KnownFiles.h"
 #include "core/PlayerCore.h"
-#include "desktop/AppIdentity.h"
 #include "desktop/CoverArt.h"
 #include "desktop/Mpris.h"
 #include "desktop/PolishTranslations.h"
@@ -13,6 +12,7 @@
 #include "engine/MediaEngine.h"
 #include "messages/Messages.h"
 #include "platform/AfterFirstPaint.h"
+#include "platform/AppIdentity.h"
 #include "platform/DeferredIconStyle.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
@@ -117,12 +117,8 @@ int Startup::run(const Options& options) {
             // does not wait for a database.
             if (!core->playlist.empty())
                 known->loadAhead();
-            // Before the loop runs, so before any tag of the restored list is read.
-            if (options.tagEncoding)
-                core->preferences.setTagEncoding(*options.tagEncoding);
-            if (options.noResume)
-                core->preferences.setResumesLongFiles(false);
-            // Files from the command line and later starts go after the restored list.
+            // Files from the command line and later starts go after the restored list; its
+            // choices are taken before the loop runs, so before any tag of the list is read.
             listenForLaterStarts(options);
             openFiles(options.files);
             Form1->show();
@@ -197,6 +193,10 @@ void Startup::closeDesktopChannels() {
 }
 
 void Startup::openFiles(const OpenRequest& request) {
+    if (request.tagEncoding)
+        core->preferences.setTagEncoding(*request.tagEncoding);
+    if (request.noResume)
+        core->preferences.setResumesLongFiles(false);
     for (const PlaylistReport& report : core->requests.open(request.paths, request.enqueue))
         tell(report);
 }

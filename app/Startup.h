@@ -2,9 +2,7 @@
 
 #include "desktop/OpenRequest.h"
 #include "desktop/WindowActions.h"
-#include "text/TextEncoding.h"
 
-#include <optional>
 #include <string>
 
 struct EngineLoadFailure;
@@ -18,13 +16,11 @@ class Startup {
 public:
     // What main() learnt before the application was made.
     struct Options {
-        OpenRequest files;                  // from the command line
+        // From the command line: files, and choices over the saved ones (saved from then on).
+        OpenRequest files;
         bool emptyList = false;             // start with an empty list, the saved one untouched
         SingleInstance* instance = nullptr; // the first start's channel, to listen on
         bool sessionBus = false;            // offer MPRIS2 on the session bus
-        // The encoding of tags' 8-bit text, over the saved one (and saved from then on).
-        std::optional<TextEncoding::Encoding> tagEncoding;
-        bool noResume = false; // long files start at their beginning from now on
     };
 
     // The main window first, which hands its handle to the engine, then the hidden playlist
@@ -46,8 +42,9 @@ public:
     // bus the player runs as it would without one. The program offers MPRIS once the main window
     // is painted.
     static void openDesktopChannels(const Options& options);
-    // Files asked for from outside: added, the first one playing unless only enqueued. Lines
-    // about playlists that could not be read go to standard error.
+    // What a start asks for, this one's or a later one's: its choices taken first, then its
+    // files added, the first one playing unless only enqueued. Lines about playlists that could
+    // not be read go to standard error.
     static void openFiles(const OpenRequest& request);
     // The main window to the front, also when it was minimized.
     static void raiseMainWindow();

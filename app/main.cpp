@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
     fonts.applicationMade();
     // Ended from outside, the player ends as when its window is closed.
     const QuitSignals quitSignals([] { Startup::windowActions().quit(); });
-    const int exitCode = Startup::run({command.request, command.emptyList,
-                                       role == SingleInstance::Role::First ? &instance : nullptr,
-                                       true, command.tagEncoding});
+    const int exitCode =
+        Startup::run({command.request, command.emptyList,
+                      role == SingleInstance::Role::First ? &instance : nullptr, true});
     fonts.finish();
     return exitCode;
 }

@@ -6,6 +6,7 @@
 #include "text/MediaKinds.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <new>
@@ -28,7 +29,7 @@ void DroppedFiles::addPath(Sorted& sorted, const std::string& path) {
         return;
     }
     if (S_ISDIR(info.st_mode)) {
-        FolderWalk::Found found = FolderWalk::files(path, MediaKinds::isMedia);
+        FolderWalk::Found found = folderMedia(path);
         sorted.leftOut.unreadable += found.unreadable;
         sorted.leftOut.cutShort = sorted.leftOut.cutShort || found.cutShort;
         addMedia(sorted, std::move(found.files));
@@ -39,6 +40,22 @@ void DroppedFiles::addPath(Sorted& sorted, const std::string& path) {
     } else {
         ++sorted.leftOut.notMedia;
     }
+}
+
+FolderWalk::Found DroppedFiles::folderMedia(const std::string& folder) {
+    return FolderWalk::files(folder, MediaKinds::isMedia);
+}
+
+PlaylistContents DroppedFiles::folderContents(const std::string& folder) {
+    // Listed at all, or the walk tells nothing of why it found nothing.
+    if (::access(folder.c_str(), R_OK | X_OK) != 0)
+        throw FileError::fromErrno(errno);
+    FolderWalk::Found found = folderMedia(folder);
+    PlaylistContents contents;
+    contents.entries.reserve(found.files.size());
+    for (std::string& path : found.files)
+        contents.entries.push_back({std::move(path), std::nullopt, std::nullopt});
+    return contents;
 }
 
 void DroppedFiles::addMedia(Sorted& sorted, std::vector<std::string> media) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/FolderWalk.h"
 #include "core/formats/PlaylistContents.h"
 #include "core/formats/PlaylistReport.h"
 
@@ -39,6 +40,13 @@ public:
     };
 
     static Sorted sort(const std::vector<std::string>& paths);
+
+    // The media files of a folder and its subfolders, in path order, as a drop takes them and
+    // every other way in too (the command line, a second start, MPRIS: FileRequests).
+    static FolderWalk::Found folderMedia(const std::string& folder);
+    // The same, as the contents of a playlist, for those ways in, which read it as they read a
+    // playlist file. Throws FileError for a folder that cannot be listed at all.
+    static PlaylistContents folderContents(const std::string& folder);
 
 private:
     static void addPath(Sorted& sorted, const std::string& path);

@@ -178,6 +178,46 @@ std::vector<Rank> ranksOf(const EntryOrder::Snapshot& snapshot) {
         snapshot.tags.size(), [&](std::size_t i) { return snapshot.tags[i].get(); }, textOf);
 }
 
+// Where an entry stands among the tracks of its album: by disc (none as before the first), by
+// track number, then by title, entries without a number or a title after those with one.
+struct AlbumPlace {
+    std::int64_t disc = 0;
+    Rank track;
+    Rank title;
+};
+
+bool comesBefore(const Rank& first, const Rank& second) {
+    if (first.none != second.none)
+        return second.none;
+    return first.value < second.value;
+}
+
+bool comesBefore(const AlbumPlace& first, const AlbumPlace& second) {
+    if (first.disc != second.disc)
+        return first.disc < second.disc;
+    if (comesBefore(first.track, second.track) || comesBefore(second.track, first.track))
+        return comesBefore(first.track, second.track);
+    return comesBefore(first.title, second.title);
+}
+
+std::vector<AlbumPlace> albumPlaces(const EntryOrder::Snapshot& snapshot) {
+    const auto titleOf = [&](std::size_t i) {
+        const FileTags* tags = snapshot.tags[i].get();
+        return tags ? std::string_view(tags->title) : std::string_view();
+    };
+    const std::vector<Rank> titles = textRanks<const FileTags*>(
+        snapshot.tags.size(), [&](std::size_t i) { return snapshot.tags[i].get(); }, titleOf);
+    std::vector<AlbumPlace> places(snapshot.tags.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (const FileTags* tags = snapshot.tags[i].get()) {
+            places[i].disc = leadingNumber(tags->disc).value;
+            places[i].track = leadingNumber(tags->track);
+        }
+        places[i].title = titles[i];
+    }
+    return places;
+}
+
 } // namespace
 
 EntryOrder::Snapshot EntryOrder::snapshot(const Playlist& playlist, Key key) {
@@ -207,6 +247,9 @@ EntryOrder::Snapshot EntryOrder::snapshot(const Playlist& playlist, Key key) {
 
 std::vector<int> EntryOrder::order(const Snapshot& snapshot, bool descending) {
     const std::vector<Rank> ranks = ranksOf(snapshot);
+    // An album's tracks in the album's own order, whichever way the albums go.
+    const std::vector<AlbumPlace> places =
+        snapshot.key == Key::Album ? albumPlaces(snapshot) : std::vector<AlbumPlace>();
     std::vector<int> order(ranks.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -214,7 +257,10 @@ std::vector<int> EntryOrder::order(const Snapshot& snapshot, bool descending) {
         const Rank& second = ranks[static_cast<unsigned>(b)];
         if (first.none != second.none)
             return second.none;
-        return descending ? first.value > second.value : first.value < second.value;
+        if (first.value != second.value)
+            return descending ? first.value > second.value : first.value < second.value;
+        return !first.none && !places.empty() &&
+               comesBefore(places[static_cast<unsigned>(a)], places[static_cast<unsigned>(b)]);
     });
     return order;
 }

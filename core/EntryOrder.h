@@ -13,7 +13,8 @@ class Playlist;
 // order and a sort by artist after one by album leaves each artist's albums together. Texts go
 // by the Polish collation (ą after a, ł after l, "Utwór 2" before "Utwór 10"); lengths, track
 // numbers and years as numbers. Entries with nothing to sort by (no tag, a length not known)
-// come last either way.
+// come last either way. An album's tracks go in the album's order, whichever way the albums go:
+// by disc, by track number, then by title.
 //
 // What a sort needs of the list is taken on the list's thread (snapshot), copying little; the
 // collating, the slow part, can then run on any thread (order), each distinct text once.

@@ -3,6 +3,7 @@
 #include "PlayerCore.h"
 
 #include "core/files/DiskFile.h"
+#include "core/files/MediaFile.h"
 #include "text/MediaKinds.h"
 
 #include <memory>
@@ -15,6 +16,10 @@ struct FileRequests::Request {
 };
 
 FileRequests::FileRequests(PlayerCore& core) : core_(core) {}
+
+bool FileRequests::isFolder(const std::string& path) {
+    return MediaFile::look(path).kind == MediaFile::Kind::Folder;
+}
 
 std::vector<PlaylistReport> FileRequests::open(const std::vector<std::string>& paths,
                                                bool enqueue) {
@@ -29,16 +34,21 @@ std::vector<PlaylistReport> FileRequests::open(const std::vector<std::string>& p
         media.clear();
     };
     for (const std::string& path : paths) {
-        if (!MediaKinds::isPlaylist(path)) {
+        // As a drop sorts its paths (PlayerCore::addDrop): files named as media go in as
+        // media; playlist files are read and folders walked in the background, as the drop's
+        // intake does it (DroppedFiles).
+        if (MediaKinds::isMedia(path) || (!MediaKinds::isPlaylist(path) && !isFolder(path))) {
             media.push_back(path);
             continue;
         }
-        try {
-            // What a look at the file can tell is told now, without waiting for its read.
-            DiskFile::size(path);
-        } catch (const FileError& error) {
-            reports.push_back(PlaylistReport::of(path, error));
-            continue;
+        if (MediaKinds::isPlaylist(path)) {
+            try {
+                // What a look at the file can tell is told now, without waiting for its read.
+                DiskFile::size(path);
+            } catch (const FileError& error) {
+                reports.push_back(PlaylistReport::of(path, error));
+                continue;
+            }
         }
         addMedia();
         openPlaylist(path, request);

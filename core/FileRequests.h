@@ -12,8 +12,9 @@ class PlayerCore;
 // Files asked for from outside the windows (the command line, a second start, MPRIS), put in the
 // list the way the user's own controls put them: media files as a drop takes them, playlist
 // files read in the background as "Otwórz Playliste" reads them, so that a big one never holds
-// the window. Everything goes in in the order given; the first entry a request adds is played as
-// soon as it is in, unless the request only enqueues.
+// the window, and folders walked in the background as a drop walks them. Everything goes in in the
+// order given; the first entry a request adds is played as soon as it is in, unless the request
+// only enqueues.
 class FileRequests : public QObject {
     Q_OBJECT
 
@@ -31,6 +32,8 @@ signals:
 
 private:
     struct Request;
+    // A folder, not in the kernel's trees (MediaFile), its links followed.
+    static bool isFolder(const std::string& path);
     void openPlaylist(const std::string& path, const std::shared_ptr<Request>& request);
     void placed(Request& request, int first);
 

@@ -2,6 +2,7 @@
 
 #include "ResumeRule.h"
 
+#include "MissingFiles.h"
 #include "PlayerState.h"
 #include "Playlist.h"
 #include "RandomPick.h"
@@ -84,6 +85,11 @@ void Player::setRepeatOne(bool on) {
     announceNext();
 }
 
+void Player::chooseRepeat(bool on) {
+    setRepeatOne(false);
+    setRepeat(on);
+}
+
 bool Player::repeatsPlayingEntry() const {
     return repeatOne_ && playing_ >= 0 && playing_ < playlist_.size();
 }
@@ -100,7 +106,8 @@ void Player::setStan(std::uint8_t value) {
         audible_ = false;
         startWatch_.stop();
     } else if (!audible_) {
-        audible_ = Odtwarza() != 0; // an engine already playing (a resume) is heard of at once
+        // An engine already playing (a resume) is heard of at once.
+        audible_ = heardStarting(Odtwarza());
         if (!audible_)
             startWatch_.start();
     }
@@ -113,11 +120,19 @@ void Player::watchStart() {
         startWatch_.stop();
         return;
     }
-    if (!Odtwarza())
+    if (!heardStarting(Odtwarza()))
         return;
     audible_ = true;
     startWatch_.stop();
     emit stateChanged();
+}
+
+bool Player::heardStarting(int playing) {
+    if (playing == 2 && !toldUnheard_) {
+        toldUnheard_ = true;
+        emit playsUnheard();
+    }
+    return playing != 0;
 }
 
 void Player::setPlaying(int entry) {
@@ -129,8 +144,7 @@ void Player::setPlaying(int entry) {
 
 void Player::openFile(const std::string& path) {
     resetFailures();
-    Zamknij();
-    announced_.reset();
+    closeMedium();
     const int entry = playlist_.append(path);
     load(path);
     indeks = entry;
@@ -158,7 +172,7 @@ void Player::play() {
         // A list filled by a drop or a playlist file: its current entry starts.
         resetFailures();
         indeks = std::clamp(indeks, 0, playlist_.size() - 1);
-        Zamknij();
+        closeMedium();
         start(indeks);
     }
 }
@@ -199,11 +213,18 @@ void Player::playEntry(int entry) {
     if (entry < 0 || entry >= playlist_.size())
         return; // a double-click on no entry plays nothing
     const std::string path = playlist_.at(entry);
+    if (playlist_.file(entry).state == LengthState::Missing) {
+        // The user chose this file: nothing else plays in its place, and the user hears why.
+        // One that came back since it was seen missing is read again and plays.
+        if (MissingFiles::gone(path)) {
+            emit chosenFileMissing(path);
+            return;
+        }
+        playlist_.readAgain({path});
+    }
     queue_.remove({entry}); // chosen now, it does not play again from the queue
     resetFailures();
-    keepWhereLeft();
-    Zamknij();
-    announced_.reset();
+    closeMedium();
     load(path);
     // Told before Play, so that the main window shows playing before it hears of a file that
     // cannot be played, not after it gave up on the list.
@@ -236,8 +257,7 @@ void Player::setVolume(int volume) {
 void Player::resumeAt(int entry, std::int64_t positionMs) {
     if (entry < 0 || entry >= playlist_.size())
         return;
-    Zamknij();
-    announced_.reset();
+    closeMedium();
     resume_ = Resume{playlist_.at(entry), std::max<std::int64_t>(positionMs, 0)};
     indeks = entry;
     setPlaying(entry);
@@ -256,6 +276,12 @@ int Player::position() const {
 
 std::int64_t Player::positionMs() const {
     return resume_ ? resume_->positionMs : PozycjaMs();
+}
+
+void Player::closeMedium() {
+    keepWhereLeft(); // the engine forgets where the medium stood once it is closed
+    Zamknij();
+    announced_.reset();
 }
 
 void Player::load(const std::string& path) {
@@ -285,6 +311,8 @@ void Player::showResumedLength() {
 }
 
 void Player::removeEntries(const std::vector<int>& entries, Playlist::Taken* taken) {
+    if (std::find(entries.begin(), entries.end(), playing_) != entries.end())
+        keepWhereLeft(); // while the entry still names its file
     const Playlist::Moves moves = rearrange([&] { return playlist_.remove(entries, taken); });
     const bool playingLeft = playing_ >= 0 && playing_ < static_cast<int>(moves.size()) &&
                              moves[static_cast<unsigned>(playing_)] < 0;
@@ -332,6 +360,7 @@ void Player::unqueueEntries(const std::vector<int>& entries) {
 }
 
 void Player::clearEntries(Playlist::Taken* taken) {
+    keepWhereLeft();
     rearrange([&] { return playlist_.clear(taken); });
     indeks = 0;
     if (stan != StanNicNieOtwarto || resume_)
@@ -375,8 +404,7 @@ void Player::onNotice(unsigned code, long medium) {
     if (code == MCI_NOTIFY_SUCCESSFUL) {
         resetFailures();
         if (repeatsPlayingEntry()) {
-            Zamknij(); // the engine keeps it playing: it followed itself without a gap
-            announced_.reset();
+            closeMedium(); // the engine keeps it playing: it followed itself without a gap
             start(playing_);
         } else
             navigate(Navigation::Direction::Next);
@@ -398,8 +426,7 @@ void Player::onPlaybackShown() {
 void Player::navigate(Navigation::Direction direction) {
     if (playlist_.empty())
         return;
-    Zamknij();
-    announced_.reset();
+    closeMedium();
     const bool useDrawn =
         direction == Navigation::Direction::Next && drawnNext_ && *drawnNext_ < playlist_.size();
     const int drawn = useDrawn ? *drawnNext_ : -1;
@@ -420,7 +447,6 @@ void Player::navigate(Navigation::Direction direction) {
 
 void Player::start(int entry) {
     const std::string path = playlist_.at(entry);
-    keepWhereLeft();
     load(path);
     const std::int64_t resumed = playFromWhereLeft(path, entry);
     setStan(StanOdtwarzanie);

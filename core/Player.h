@@ -34,6 +34,10 @@ public:
     // Previous still move by the mode. Asked for from the desktop's media controls.
     bool repeatOne() const { return repeatOne_; }
     void setRepeatOne(bool on);
+    // What the window's repeat box shows: on while the list or one entry repeats.
+    bool repeatsAnything() const { return repeat_ || repeatOne_; }
+    // The repeat box chosen: the list repeats or not, and a repeat of one entry ends either way.
+    void chooseRepeat(bool on);
 
     // The entry whose medium is loaded or playing, -1 when none (or it left the list).
     int playingEntry() const { return playing_; }
@@ -50,7 +54,9 @@ public:
     void stop();
     void next();
     void previous();
-    void playEntry(int entry); // the user chose this entry: it plays and becomes current
+    // The user chose this entry: it plays and becomes current. One whose file was seen missing
+    // and is still gone does not play (chosenFileMissing).
+    void playEntry(int entry);
     void seek(std::int64_t seconds);
     void setVolume(int volume); // 0 to 1000
     int volume() const { return volume_; }
@@ -113,6 +119,10 @@ signals:
     void modeChanged();
     void volumeChanged(int volume);
     void seeked(std::int64_t seconds);
+    // The entry the user chose to play names a file that is not there; nothing changed.
+    void chosenFileMissing(const std::string& path);
+    // The engine plays, but no sound server or device took its sound; told once a run.
+    void playsUnheard();
     // The entry just started (playingEntryChanged came first) goes on where the user left it.
     void resumedAt(std::int64_t positionMs);
 
@@ -120,9 +130,15 @@ private:
     void setStan(std::uint8_t value);
     // Asks the engine, while it starts, whether it plays yet.
     void watchStart();
+    // What the engine's Odtwarza said: whether it plays; that it plays unheard is told once.
+    bool heardStarting(int playing);
     void setPlaying(int entry);
     void navigate(Navigation::Direction direction);
+    // Starts the entry on a closed engine (closeMedium).
     void start(int entry);
+    // Every way of leaving a medium: where a long file was left is kept first, then the engine
+    // closes it.
+    void closeMedium();
     // The engine takes this file; a resume waiting for it is dropped.
     void load(const std::string& path);
     // A resume waiting for the engine is handed over: the file, at its position.
@@ -155,6 +171,7 @@ private:
     bool random_ = false;
     bool repeatOne_ = false;
     bool audible_ = false;
+    bool toldUnheard_ = false;
     QTimer startWatch_;
     int playing_ = -1;
     int failuresInARow_ = 0;

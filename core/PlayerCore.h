@@ -5,6 +5,7 @@
 #include "FileRequests.h"
 #include "LengthReader.h"
 #include "ListSorter.h"
+#include "MissingFiles.h"
 #include "Player.h"
 #include "Playlist.h"
 #include "PlaylistLoader.h"
@@ -54,6 +55,8 @@ public:
     EditHistory edits{player};
     // Sorts by a column off the GUI thread, as a step of the history.
     ListSorter sorter{playlist, edits};
+    // "Usuń brakujące pliki", after a look at the disk off the GUI thread.
+    MissingFiles missing{playlist, edits};
     Preferences preferences;
     // Where the user left long files: the player's memory of them, kept with the state.
     ResumePlaces places;

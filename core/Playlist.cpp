@@ -81,9 +81,13 @@ int Playlist::append(std::size_t count, const TextAt& pathAt, const TextAt& titl
     bool titled = false;
     for (std::size_t i = 0; i < count; ++i) {
         const Entry entry = listed(pathAt(i));
+        // A title names a file new to the list: the entries already naming it keep the name
+        // they show, whether the user gave it or another playlist did.
+        const bool newToTheList = entry->second.uses == 0;
         use(entry);
         entries_.push_back(entry);
-        if (const std::string& title = titleAt(i); !title.empty() && title != entry->second.title) {
+        if (const std::string& title = titleAt(i);
+            newToTheList && !title.empty() && title != entry->second.title) {
             entry->second.title = title;
             entry->second.searchKey = SearchText::keyOf(entry->first, entry->second);
             titled = true;
@@ -308,6 +312,55 @@ void Playlist::setLengths(const std::vector<Length>& lengths) {
         emit filesChanged();
     if (total_ != totalBefore)
         emit totalChanged();
+}
+
+void Playlist::forEachFile(
+    const std::function<void(const std::string& path, const File& file)>& visit) const {
+    for (const auto& [path, file] : files_) {
+        if (file.uses > 0)
+            visit(path, file);
+    }
+}
+
+void Playlist::markMissing(const std::vector<std::string>& paths) {
+    const std::int64_t totalBefore = total_;
+    bool changed = false;
+    for (const std::string& path : paths) {
+        const auto found = files_.find(path);
+        if (found == files_.end() || found->second.uses == 0 ||
+            found->second.state == LengthState::Missing)
+            continue;
+        File& file = found->second;
+        if (file.state == LengthState::Reading)
+            reading_ -= file.uses;
+        total_ -= file.seconds * file.uses; // 0 unless known
+        file.state = LengthState::Missing;
+        file.seconds = 0;
+        changed = true;
+    }
+    if (changed)
+        emit filesChanged();
+    if (total_ != totalBefore)
+        emit totalChanged();
+}
+
+void Playlist::readAgain(const std::vector<std::string>& paths) {
+    const bool wereRequests = !requests_.empty();
+    bool changed = false;
+    for (const std::string& path : paths) {
+        const auto found = files_.find(path);
+        if (found == files_.end() || found->second.uses == 0 ||
+            found->second.state != LengthState::Missing)
+            continue;
+        found->second.state = LengthState::Reading;
+        reading_ += found->second.uses;
+        requests_.push_back(path);
+        changed = true;
+    }
+    if (changed)
+        emit filesChanged();
+    if (!wereRequests && !requests_.empty())
+        emit lengthsRequested();
 }
 
 void Playlist::decodeTagsAgain(const std::function<FileTags(const FileTags&)>& decode) {

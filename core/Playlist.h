@@ -67,7 +67,8 @@ public:
     // Returns the position of the first one.
     int append(const std::vector<std::string>& paths);
     int append(const std::string& path) { return append(std::vector<std::string>{path}); }
-    // Appends with titles, as playlists of other players give them.
+    // Appends with titles, as playlists of other players give them. A title names only a file
+    // no entry names yet: an entry already listed is never renamed by another's title.
     struct Incoming {
         std::string path;
         std::string title;
@@ -137,6 +138,13 @@ public:
         bool guessed = false; // the engine's reading was cut short: not to be kept
     };
     void setLengths(const std::vector<Length>& lengths);
+    // Each file the list names, once, in no particular order.
+    void
+    forEachFile(const std::function<void(const std::string& path, const File& file)>& visit) const;
+    // Files found gone from the disk since they were read: shown as missing from now on.
+    void markMissing(const std::vector<std::string>& paths);
+    // Files seen as missing that are there again: their lengths and tags are read anew.
+    void readAgain(const std::vector<std::string>& paths);
     // Reads the tags held in 8-bit text again, as the decoder now reads them.
     void decodeTagsAgain(const std::function<FileTags(const FileTags&)>& decode);
     // The user's name for an entry's file in place of its file name.

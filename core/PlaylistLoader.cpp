@@ -1,6 +1,10 @@
 #include "PlaylistLoader.h"
 
+#include "DroppedFiles.h"
+
 #include "core/formats/PlaylistFile.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <new>
@@ -22,6 +26,9 @@ void PlaylistLoader::load(const std::string& path) {
 }
 
 PlaylistContents PlaylistLoader::readNow(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return DroppedFiles::folderContents(path);
     return PlaylistFile::load(path);
 }
 

@@ -24,7 +24,8 @@ public:
 
     void load(const std::string& path);
     // The entries of the playlist file, read at once on the calling thread, for the files
-    // given together with others whose order must hold around them. Throws FileError.
+    // given together with others whose order must hold around them; for a folder, its media
+    // files and its subfolders' (DroppedFiles::folderContents). Throws FileError.
     static PlaylistContents readNow(const std::string& path);
     bool busy() const { return reads_.pending() > 0; }
     // Reads started and not yet come back, and reads come back (read or failed) so far.

@@ -4,6 +4,11 @@ namespace {
 
 constexpr std::string_view magic = "ODTW";
 constexpr std::uint8_t enqueueFlag = 1;
+constexpr std::uint8_t noResumeFlag = 2;
+constexpr std::uint8_t encodingFlag = 4;
+constexpr std::uint8_t knownFlags = enqueueFlag | noResumeFlag | encodingFlag;
+// Longer than any name TextEncoding knows.
+constexpr std::uint32_t longestEncodingName = 32;
 
 void putNumber(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -48,12 +53,38 @@ bool acceptablePath(std::string_view path) {
            path.find('\0') == std::string_view::npos;
 }
 
+// An encoding's name exactly as nameOf writes it, so that a message reads back as it was sent.
+std::optional<TextEncoding::Encoding> encodingOf(Reader& reader) {
+    const std::optional<std::uint32_t> size = reader.number();
+    if (!size || *size > longestEncodingName)
+        return std::nullopt;
+    const std::optional<std::string_view> name = reader.take(*size);
+    if (!name)
+        return std::nullopt;
+    const std::optional<TextEncoding::Encoding> encoding = TextEncoding::encodingNamed(*name);
+    if (!encoding || TextEncoding::nameOf(*encoding) != *name)
+        return std::nullopt;
+    return encoding;
+}
+
 } // namespace
 
 std::string HandoverMessage::encode(const OpenRequest& request) {
     std::string body(magic);
     body.push_back(static_cast<char>(version));
-    body.push_back(static_cast<char>(request.enqueue ? enqueueFlag : 0));
+    std::uint8_t flags = 0;
+    if (request.enqueue)
+        flags |= enqueueFlag;
+    if (request.noResume)
+        flags |= noResumeFlag;
+    if (request.tagEncoding)
+        flags |= encodingFlag;
+    body.push_back(static_cast<char>(flags));
+    if (request.tagEncoding) {
+        const std::string_view name = TextEncoding::nameOf(*request.tagEncoding);
+        putNumber(body, static_cast<std::uint32_t>(name.size()));
+        body += name;
+    }
     putNumber(body, static_cast<std::uint32_t>(request.paths.size()));
     for (const std::string& path : request.paths) {
         putNumber(body, static_cast<std::uint32_t>(path.size()));
@@ -90,12 +121,19 @@ std::optional<OpenRequest> HandoverMessage::decodeBody(std::string_view body) {
     const std::optional<std::string_view> head = reader.take(magic.size());
     const std::optional<std::uint8_t> got = reader.byte();
     const std::optional<std::uint8_t> flags = reader.byte();
-    const std::optional<std::uint32_t> count = reader.number();
-    if (!head || *head != magic || !got || *got != version || !flags ||
-        (*flags & ~enqueueFlag) != 0 || !count || *count > mostPaths)
+    if (!head || *head != magic || !got || *got != version || !flags || (*flags & ~knownFlags) != 0)
         return std::nullopt;
     OpenRequest request;
     request.enqueue = (*flags & enqueueFlag) != 0;
+    request.noResume = (*flags & noResumeFlag) != 0;
+    if ((*flags & encodingFlag) != 0) {
+        request.tagEncoding = encodingOf(reader);
+        if (!request.tagEncoding)
+            return std::nullopt;
+    }
+    const std::optional<std::uint32_t> count = reader.number();
+    if (!count || *count > mostPaths)
+        return std::nullopt;
     for (std::uint32_t i = 0; i < *count; ++i) {
         const std::optional<std::uint32_t> size = reader.number();
         if (!size || *size > longestPath)

@@ -14,12 +14,17 @@
 //   u32 length of the rest                  (big-endian, like every number here)
 //   4   "ODTW"
 //   u8  version, 1
-//   u8  flags: bit 0 = only enqueue; the other bits 0
+//   u8  flags: bit 0 = only enqueue; bit 1 = long files start at their beginning; bit 2 = an
+//       encoding of tags follows; the other bits 0
+//   with bit 2: u32 length, then the encoding's name as the command line writes it ("auto",
+//       "windows-1250" ...)
 //   u32 count of paths
 //   count times: u32 length, then that many bytes of an absolute path (no zero byte)
 //
-// Nothing in it is a command: it names files, and the reader still checks each one as it checks
-// a drop.
+// Nothing in it is a command: it names files and the choices of the command line, and the reader
+// still checks each file as it checks a drop. A message with neither choice is the one the first
+// version of the player wrote, so that a player and its later start of another version still
+// understand each other about files.
 class HandoverMessage {
 public:
     static constexpr std::uint8_t version = 1;

@@ -4,6 +4,7 @@
 #include "text/ErrnoText.h"
 #include "text/FileUri.h"
 #include "text/MediaKinds.h"
+#include "text/PathText.h"
 
 #include <unistd.h>
 
@@ -35,25 +36,10 @@ LocalFileName::Resolved LocalFileName::fromUri(std::string_view uri) {
     return {*path, {}};
 }
 
-// The folder's path before a relative name; "." parts and doubled slashes left out, ".." kept,
-// since only the file system knows where it leads past a symbolic link.
+// The folder's path before a relative name, spelt as every way in spells it.
 std::string LocalFileName::absolute(std::string_view name, const std::string& folder) {
-    const std::string joined =
-        name.starts_with('/') ? std::string(name) : folder + "/" + std::string(name);
-    std::string path;
-    size_t start = 0;
-    while (start <= joined.size()) {
-        size_t end = joined.find('/', start);
-        if (end == std::string::npos)
-            end = joined.size();
-        const std::string_view part = std::string_view(joined).substr(start, end - start);
-        if (!part.empty() && part != ".") {
-            path += '/';
-            path += part;
-        }
-        start = end + 1;
-    }
-    return path.empty() ? "/" : path;
+    return PathText::canonical(name.starts_with('/') ? std::string(name)
+                                                     : folder + "/" + std::string(name));
 }
 
 std::string LocalFileName::complaintAbout(const std::string& path) {
@@ -62,7 +48,13 @@ std::string LocalFileName::complaintAbout(const std::string& path) {
     case MediaFile::Kind::Missing:
         return ErrnoText::whyNotFound(look.error);
     case MediaFile::Kind::Folder:
-        return "to folder, a nie plik";
+        // Walked for its media files as a drop walks it; one named as a file is refused, as a
+        // drop refuses it (FileRequests).
+        if (MediaKinds::opens(path))
+            return "to folder, a nie plik";
+        if (::access(path.c_str(), R_OK | X_OK) != 0)
+            return "brak uprawnień do odczytu folderu";
+        return {};
     case MediaFile::Kind::NotRegular:
         return "to nie jest zwykły plik";
     case MediaFile::Kind::System:

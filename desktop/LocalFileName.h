@@ -9,13 +9,14 @@
 class LocalFileName {
 public:
     struct Resolved {
-        std::string path;      // absolute, the name's bytes as they were; empty with a complaint
+        std::string path;      // absolute (PathText::canonical); empty with a complaint
         std::string complaint; // empty when the name is fine
         bool ok() const { return complaint.empty(); }
     };
 
     // A file address is decoded; a relative name is taken from the folder. The file must be a
-    // readable regular file of a media type or a playlist.
+    // readable regular file of a media type or a playlist, or a readable folder, whose media
+    // files are taken as a drop of it takes them.
     static Resolved resolve(std::string_view name, const std::string& folder);
 
 private:

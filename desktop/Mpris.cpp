@@ -1,10 +1,10 @@
 #include "Mpris.h"
 
-#include "AppIdentity.h"
 #include "CoverArt.h"
 #include "MprisPlayer.h"
 #include "MprisRoot.h"
 #include "core/PlayerCore.h"
+#include "platform/AppIdentity.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>

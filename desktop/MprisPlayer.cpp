@@ -57,16 +57,22 @@ QString MprisPlayer::loopStatus() const {
 }
 
 void MprisPlayer::setLoopStatus(const QString& status) {
-    // "Track" comes on top of the list's repeat box, which keeps its state: the window has no
-    // box for it, and "Playlist" or "None" end it.
+    // "Track" comes on top of the list's repeat, which keeps its state (the window's repeat box
+    // shows both); "Playlist" or "None" end it.
     const bool track = status == QLatin1String("Track");
     if (!track && status != QLatin1String("Playlist") && status != QLatin1String("None"))
         return;
     guarded([&] {
-        core_.player.setRepeatOne(track);
-        if (!track)
-            core_.player.setRepeat(status == QLatin1String("Playlist"));
+        if (track)
+            core_.player.setRepeatOne(true);
+        else
+            core_.player.chooseRepeat(status == QLatin1String("Playlist"));
     });
+}
+
+void MprisPlayer::setRate(double rate) {
+    if (rate == 0.0)
+        Pause();
 }
 
 bool MprisPlayer::shuffle() const {

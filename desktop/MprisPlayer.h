@@ -43,7 +43,8 @@ public:
     QString loopStatus() const;
     void setLoopStatus(const QString& status);
     double rate() const { return 1.0; }
-    void setRate(double) {} // one speed only; MinimumRate and MaximumRate say so
+    // One speed only, as MinimumRate and MaximumRate say; 0.0 pauses, as MPRIS asks.
+    void setRate(double rate);
     bool shuffle() const;
     void setShuffle(bool on);
     QVariantMap metadata() const;

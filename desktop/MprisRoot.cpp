@@ -1,6 +1,6 @@
 #include "MprisRoot.h"
 
-#include "AppIdentity.h"
+#include "platform/AppIdentity.h"
 #include "text/MediaKinds.h"
 
 MprisRoot::MprisRoot(QObject* object, WindowActions actions)

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 6> names{"title", "artist", "album",
-                                                "track", "year",   "genre"};
+constexpr std::array<std::string_view, 7> names{"title", "artist", "album", "track",
+                                                "disc",  "year",   "genre"};
 
 constexpr std::string_view coverName = "cover";
 constexpr std::string_view latin1Name = "latin1";
@@ -34,9 +34,10 @@ bool pastAscii(std::string_view text) {
 
 } // namespace
 
-const std::array<FileTags::Text, 6>& FileTags::texts() {
-    static constexpr std::array<Text, 6> all{&FileTags::title, &FileTags::artist, &FileTags::album,
-                                             &FileTags::track, &FileTags::year,   &FileTags::genre};
+const std::array<FileTags::Text, 7>& FileTags::texts() {
+    static constexpr std::array<Text, 7> all{&FileTags::title, &FileTags::artist, &FileTags::album,
+                                             &FileTags::track, &FileTags::disc,   &FileTags::year,
+                                             &FileTags::genre};
     return all;
 }
 

@@ -23,6 +23,8 @@ struct FileTags {
     std::string year;
     std::string genre;
     bool coverInside = false;
+    // "2", "2/3": the disc of a set the track is on; not shown, sorted by (EntryOrder).
+    std::string disc = {};
     // The texts that are libavformat's Latin-1 reading of 8-bit bytes, one bit each in the order
     // of texts().
     unsigned latin1Readings = 0;
@@ -31,8 +33,8 @@ struct FileTags {
     bool operator==(const FileTags&) const = default;
 
     using Text = std::string FileTags::*;
-    // The six texts, title first.
-    static const std::array<Text, 6>& texts();
+    // The texts, title first.
+    static const std::array<Text, 7>& texts();
     bool isLatin1Reading(Text text) const;
     void setLatin1Reading(Text text, bool latin1);
     // Whether a text has a character past ASCII: only such text can be a Latin-1 reading.

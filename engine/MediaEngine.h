@@ -78,7 +78,8 @@ int DlugoscLubBlad(const char* sciezka);
 int PozycjaMs(void);
 
 // 1 once the current medium really plays: the engine has opened it and its sound (or picture)
-// runs; 0 while it is still being opened, and while paused, stopped or with none loaded.
+// runs; 0 while it is still being opened, and while paused, stopped or with none loaded. 2 when
+// it plays but its sound goes nowhere: no sound server or device could be opened.
 int Odtwarza(void);
 
 // The tags of a local media file by path, current or not, in the text form of engine/FileTags.h

@@ -184,6 +184,22 @@ QString Messages::duplicatesRemoved(int count) {
     return PolishPlurals::counted(removedDuplicates, count);
 }
 
+QString Messages::repeatingOneEntry() {
+    return QString::fromUtf8("Powtarzany jest bieżący utwór (wybrane na pulpicie). Kliknięcie "
+                             "wyłącza powtarzanie.");
+}
+
+QString Messages::chosenFileMissing(const std::string& path) {
+    return QString::fromUtf8("Nie można odtworzyć %1: nie ma już tego pliku. Został przeniesiony "
+                             "albo usunięty.")
+        .arg(quoted(path));
+}
+
+QString Messages::noSoundOutput() {
+    return QString::fromUtf8("Bez dźwięku: nie działa serwer dźwięku (PulseAudio, PipeWire) i nie "
+                             "ma urządzenia dźwiękowego.");
+}
+
 std::string Messages::terminalLine(const QString& text) {
     return "odtwarzacz: " + text.toStdString() + "\n";
 }

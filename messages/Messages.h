@@ -63,6 +63,15 @@ public:
     static QString missingRemoved(int count);
     static QString duplicatesRemoved(int count);
 
+    // What the repeat box says while one entry repeats (chosen from the desktop's controls).
+    static QString repeatingOneEntry();
+
+    // The entry the user chose to play names a file that is not there.
+    static QString chosenFileMissing(const std::string& path);
+
+    // No sound server or device took the sound: the file plays, unheard.
+    static QString noSoundOutput();
+
     // The engine could not be loaded, and what that leaves the player unable to do.
     static QString engineNotLoaded(const EngineLoadFailure& failure);
 

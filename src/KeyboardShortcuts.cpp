@@ -3,18 +3,29 @@
 #include <QStringList>
 
 #include <array>
+#include <initializer_list>
+#include <optional>
 
 namespace {
 
+// The keys as combinations, or as one of the platform's standard keys: a standard key's
+// sequence is known only once the application is made, and the texts are needed before it too
+// (odtwarzacz --pomoc).
+struct Keys {
+    Keys(std::initializer_list<QKeyCombination> keys) : combinations(keys) {}
+    Keys(QKeySequence::StandardKey key) : standard(key) {}
+    QList<QKeyCombination> combinations;
+    std::optional<QKeySequence::StandardKey> standard;
+};
+
 struct Described {
-    QList<QKeySequence> keys;
+    Keys keys;
     const char* written; // as the box shows the keys
     const char* does;    // its %1 the seconds
     int seconds = 0;
 };
 
 const std::array<Described, KeyboardShortcuts::KeyCount>& table() {
-    using Keys = QList<QKeySequence>;
     static const std::array<Described, KeyboardShortcuts::KeyCount> described{{
         {Keys{Qt::Key_Space}, "Spacja", "odtwarza lub wstrzymuje"},
         {Keys{Qt::Key_Left}, "←", "przewija o %1 s do tyłu", KeyboardShortcuts::seekSeconds},
@@ -31,10 +42,10 @@ const std::array<Described, KeyboardShortcuts::KeyCount>& table() {
         {Keys{Qt::CTRL | Qt::Key_O}, "Ctrl+O", "otwiera plik"},
         {Keys{Qt::CTRL | Qt::Key_Q}, "Ctrl+Q", "zamyka odtwarzacz"},
         {Keys{Qt::Key_Return, Qt::Key_Enter}, "Enter", "odtwarza zaznaczoną pozycję listy"},
-        {Keys{QKeySequence::Delete}, "Delete", "usuwa zaznaczone pozycje z listy"},
-        {Keys{QKeySequence::SelectAll}, "Ctrl+A", "zaznacza wszystkie pozycje listy"},
+        {Keys(QKeySequence::Delete), "Delete", "usuwa zaznaczone pozycje z listy"},
+        {Keys(QKeySequence::SelectAll), "Ctrl+A", "zaznacza wszystkie pozycje listy"},
         {Keys{Qt::Key_F2}, "F2", "zmienia nazwę pozycji"},
-        {Keys{QKeySequence::Find}, "Ctrl+F",
+        {Keys(QKeySequence::Find), "Ctrl+F",
          "szuka na liście; Enter odtwarza pierwszą znalezioną, Esc pokazuje całą listę"},
         {Keys{Qt::Key_Q}, "Q", "odtwarza zaznaczone pozycje jako następne"},
         {Keys{Qt::CTRL | Qt::Key_Z}, "Ctrl+Z", "cofa zmianę listy"},
@@ -46,7 +57,13 @@ const std::array<Described, KeyboardShortcuts::KeyCount>& table() {
 } // namespace
 
 QList<QKeySequence> KeyboardShortcuts::keys(Key key) {
-    return table().at(static_cast<std::size_t>(key)).keys;
+    const Keys& keys = table().at(static_cast<std::size_t>(key)).keys;
+    if (keys.standard)
+        return {QKeySequence(*keys.standard)};
+    QList<QKeySequence> sequences;
+    for (const QKeyCombination combination : keys.combinations)
+        sequences << QKeySequence(combination);
+    return sequences;
 }
 
 QString KeyboardShortcuts::summary() {

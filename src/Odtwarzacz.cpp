@@ -16,6 +16,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QSignalBlocker>
+
+#include <cstdio>
 
 std::uint8_t suwak_reczny = 1;
 
@@ -71,7 +74,7 @@ void TForm1::connectHandlers() {
     TrackBar1->OnChange = [this] { TrackBar1Change(); };
     TrackBar2->OnChange = [this] { TrackBar2Change(); };
     connect(CheckBox1, &QCheckBox::toggled, this,
-            guardedSlot([this](bool on) { player_.setRepeat(on); }));
+            guardedSlot([this](bool on) { player_.chooseRepeat(on); }));
     connect(CheckBox2, &QCheckBox::toggled, this,
             guardedSlot([this](bool on) { player_.setRandom(on); }));
     connect(Otwrz1, &QAction::triggered, this, guardedSlot([this] { OtworzPlik(); }));
@@ -100,6 +103,7 @@ void TForm1::followPlayer() {
     }));
     connect(&player_, &Player::playingEntryChanged, this, guardedSlot([this](int entry) {
         resumeNote_.clear();
+        unheardNote_.clear();
         rememberPlayingName(entry);
     }));
     connect(&player_, &Player::resumedAt, this, guardedSlot([this](std::int64_t positionMs) {
@@ -112,6 +116,15 @@ void TForm1::followPlayer() {
             [this] { PostMessageA(handle_, WM_USER + 1, 12, 34); });
     connect(&player_, &Player::gaveUpOnList, this,
             guardedSlot([] { Dialogs::messageBox(Messages::listGaveUp()); }));
+    connect(&player_, &Player::playsUnheard, this, guardedSlot([this] {
+        // Said once, where the user looks and on the terminal; no box in the way.
+        unheardNote_ = Messages::noSoundOutput();
+        std::fputs(Messages::terminalLine(unheardNote_).c_str(), stderr);
+        PokazCoGra();
+    }));
+    connect(&player_, &Player::chosenFileMissing, this, guardedSlot([](const std::string& path) {
+        Dialogs::messageBox(Messages::chosenFileMissing(path));
+    }));
     connect(&player_, &Player::volumeChanged, this, [this](int volume) {
         // The bar shows a volume set elsewhere (a restart, the desktop) in its steps of 100,
         // without sending its own step back to the engine.
@@ -120,7 +133,12 @@ void TForm1::followPlayer() {
         showingVolume_ = false;
     });
     connect(&player_, &Player::modeChanged, this, [this] {
-        CheckBox1->setChecked(player_.repeat());
+        {
+            // Shown, not chosen: a repeat of one entry from the desktop checks the box too.
+            const QSignalBlocker shownOnly(CheckBox1);
+            CheckBox1->setChecked(player_.repeatsAnything());
+        }
+        CheckBox1->setToolTip(player_.repeatOne() ? Messages::repeatingOneEntry() : QString());
         CheckBox2->setChecked(player_.random());
     });
 }
@@ -161,6 +179,8 @@ void TForm1::PokazCoGra() {
     QString line = QStringLiteral("%1   %2 / %3").arg(playingName_, elapsed, whole);
     if (!resumeNote_.isEmpty())
         line += QStringLiteral("   ") + resumeNote_;
+    if (!unheardNote_.isEmpty())
+        line += QStringLiteral("   ") + unheardNote_;
     Label1->setText(line);
 }
 

@@ -70,6 +70,7 @@ private:
     HWND handle_ = nullptr;
     QWidget* playlistWindow_ = nullptr;
     QString resumeNote_;  // said after what plays while it is the entry that was resumed
+    QString unheardNote_; // after what plays: the player was heard by no sound server
     QString playingName_; // kept when the entry that plays leaves the list
     bool showingVolume_ = false;
 };

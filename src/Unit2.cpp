@@ -103,6 +103,8 @@ void TForm2::followCore() {
     connect(&core_.playlist, &Playlist::entriesReset, this, guardedSlot([this] { PokazIlosc(); }));
     connect(&core_.sorter, &ListSorter::sortedByChanged, this,
             guardedSlot([this] { showSortOrder(); }));
+    connect(&core_.missing, &MissingFiles::removed, this,
+            guardedSlot([](int count) { Dialogs::messageBox(Messages::missingRemoved(count)); }));
     connect(&filter_, &PlaylistFilter::rowsReset, this, guardedSlot([this] { PokazIlosc(); }));
     connect(&core_.playlist, &Playlist::totalChanged, this,
             guardedSlot([this] { PokazCzasTrwania(); }));
@@ -245,7 +247,7 @@ void TForm2::unqueueClick() {
 }
 
 void TForm2::removeMissingClick() {
-    Dialogs::messageBox(Messages::missingRemoved(core_.edits.removeMissing()));
+    core_.missing.remove(); // told when the disk has been looked at
 }
 
 void TForm2::removeDuplicatesClick() {

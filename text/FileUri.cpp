@@ -1,6 +1,7 @@
 #include "FileUri.h"
 
 #include "AsciiCase.h"
+#include "PathText.h"
 #include "PercentEscapes.h"
 #include "TextLines.h"
 
@@ -78,7 +79,10 @@ std::optional<std::string> FileUri::toLocalPath(std::string_view uri) {
     }
     if (!rest.starts_with('/'))
         return std::nullopt;
-    return unescapedPath(rest);
+    std::optional<std::string> path = unescapedPath(rest);
+    if (path)
+        *path = PathText::canonical(*path);
+    return path;
 }
 
 std::string FileUri::fromLocalPath(std::string_view path) {

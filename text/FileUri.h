@@ -20,7 +20,8 @@ bool isUri(std::string_view text);
 bool isFileUri(std::string_view text);
 // The local path of a file address: "file:///p", "file://localhost/p" or "file:/p", the scheme
 // and the host in any letter case. Nothing for other schemes, another host, a query or fragment,
-// a zero byte or a bad or zero escape, an escaped slash, or a path that is not absolute.
+// a zero byte or a bad or zero escape, an escaped slash, or a path that is not absolute. The
+// path is spelt as PathText::canonical spells it.
 std::optional<std::string> toLocalPath(std::string_view uri);
 // The file address of an absolute path, every byte but the unreserved ones and '/' escaped.
 std::string fromLocalPath(std::string_view path);

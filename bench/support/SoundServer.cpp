@@ -57,3 +57,7 @@ SoundServer::~SoundServer() {
 bool SoundServer::playing() {
     return !output("pactl list short sink-inputs 2>/dev/null").empty();
 }
+
+std::string SoundServer::streams() {
+    return output("pactl list sink-inputs 2>/dev/null");
+}

@@ -16,6 +16,9 @@ public:
 
     // Some program plays to the server now.
     static bool playing();
+    // What `pactl list sink-inputs` says of the streams playing to it, their properties with
+    // them (empty when it cannot be asked).
+    static std::string streams();
 
 private:
     int pid_ = 0;

@@ -2,6 +2,7 @@
 
 #include "text/AsciiCase.h"
 #include "text/FileUri.h"
+#include "text/PathText.h"
 #include "text/TextEncoding.h"
 
 #include <algorithm>
@@ -30,15 +31,15 @@ std::vector<std::string> candidates(const std::string& bytes, const EntryPath::R
     std::vector<std::string> paths;
     for (const std::string& name : encodings(bytes)) {
         if (!relative) {
-            paths.push_back(name);
+            paths.push_back(PathText::canonical(name));
             continue;
         }
         const std::string& start = rules.folder;
-        paths.push_back(start + name);
+        paths.push_back(PathText::canonical(start + name));
         if (name.find('\\') != std::string::npos) {
             std::string slashes = name;
             std::replace(slashes.begin(), slashes.end(), '\\', '/');
-            paths.push_back(start + slashes);
+            paths.push_back(PathText::canonical(start + slashes));
         }
     }
     return paths;

@@ -18,6 +18,8 @@
 //   skipped and counted;
 // - where the rules of the format say so, a relative path is taken from the playlist's folder,
 //   and backslashes written on Windows may stand for slashes;
+// - an absolute path is spelt as every way in spells it (PathText::canonical): "../a.mp3" from
+//   /m/lista/ is /m/a.mp3, the same entry as the file named so anywhere else;
 // - a name that is not UTF-8 is tried as its bytes stand first, then in each of its readings
 //   as old Polish or Western text, the likeliest first (TextEncoding::readings): the first that
 //   names an existing file wins, and the bytes as they stand when none does;

@@ -14,6 +14,7 @@ struct State {
     std::map<std::string, std::string> pictures;
     int positionMs = 0;
     bool playing = true;
+    bool unheard = false;
     HWND window = nullptr;
     std::function<void(const RecordingEngine::Call&)> observer;
     long medium = 0;
@@ -109,6 +110,10 @@ void RecordingEngine::setPlaying(bool playing) {
     locked([&](State& s) { s.playing = playing; });
 }
 
+void RecordingEngine::setUnheard(bool unheard) {
+    locked([&](State& s) { s.unheard = unheard; });
+}
+
 void RecordingEngine::setPositionMs(int milliseconds) {
     locked([&](State& s) { s.positionMs = milliseconds; });
 }
@@ -164,6 +169,8 @@ void Stop(void) {
 
 void Zamknij(void) {
     record("Zamknij");
+    // As the real engine: a closed medium stands nowhere.
+    locked([](State& s) { s.positionMs = 0; });
 }
 
 int Dlugosc(const char* sciezka) {
@@ -219,7 +226,7 @@ int Pozycja(void) {
 
 // Asked over and over while a medium starts: answered, not recorded.
 int Odtwarza(void) {
-    return locked([](State& s) { return s.playing ? 1 : 0; });
+    return locked([](State& s) { return s.playing ? (s.unheard ? 2 : 1) : 0; });
 }
 
 int PozycjaMs(void) {

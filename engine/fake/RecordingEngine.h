@@ -41,6 +41,8 @@ public:
     static void setPositionMs(int milliseconds);
     // What Odtwarza answers (unrecorded): whether the medium really plays; yes unless told.
     static void setPlaying(bool playing);
+    // Odtwarza answers 2 while playing: the sound goes nowhere.
+    static void setUnheard(bool unheard);
 
     static HWND noticeWindow();
     // Posts MM_MCINOTIFY with the code to the window given to uchwyt, for the current medium

@@ -20,11 +20,12 @@ struct Wanted {
     std::initializer_list<const char*> names;
 };
 
-const std::array<Wanted, 6> wanted{{
+const std::array<Wanted, 7> wanted{{
     {&FileTags::title, {"title"}},
     {&FileTags::artist, {"artist", "album_artist", "author", "performer"}},
     {&FileTags::album, {"album"}},
     {&FileTags::track, {"track", "tracknumber"}},
+    {&FileTags::disc, {"disc", "discnumber"}},
     {&FileTags::year, {"date", "year", "originaldate"}},
     {&FileTags::genre, {"genre"}},
 }};

@@ -4,6 +4,7 @@
 #include "engine/length/AllocationCeiling.h"
 #include "engine/length/MediaFormats.h"
 #include "engine/length/MediaLength.h"
+#include "platform/AppIdentity.h"
 #include "platform/WinTypes.h"
 
 #include <mpv/client.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -177,9 +179,36 @@ MpvPlayer::~MpvPlayer() {
     mpv_terminate_destroy(mpv_);
 }
 
+namespace {
+
+// The sound server shows the stream, its icon and keeps its volume and device under the player's
+// own names, not as "mpv" beside every other program built on it. mpv gives its client name to
+// PulseAudio as the stream's icon and the client's name, and to PipeWire as the application's
+// id, name and icon: the desktop id, the icon's name. The name people read and the id under
+// which PulseAudio keeps the volume are the client's properties, which libpulse takes from
+// PULSE_PROP_OVERRIDE when mpv connects; one the user set is left as it is. One variable, set
+// once, so that the environment, which other threads may be reading, changes as little as it
+// can. The stream is named after what plays.
+void nameTheStream(mpv_handle* mpv) {
+    mpv_set_option_string(mpv, "audio-client-name", AppIdentity::desktopId);
+    mpv_set_option_string(mpv, "title", "${media-title}");
+    static const bool named = [] {
+        const std::string id = AppIdentity::desktopId;
+        const std::string properties = std::string("application.name='") + AppIdentity::name +
+                                       "' application.id='" + id + "' application.icon_name='" +
+                                       id + "'";
+        return setenv("PULSE_PROP_OVERRIDE", properties.c_str(), 0) == 0;
+    }();
+    (void)named;
+}
+
+} // namespace
+
 void MpvPlayer::configure(const Options& options) {
     for (const auto& [name, value] : lockedDownOptions)
         mpv_set_option_string(mpv_, name, value); // options this build lacks are no loss
+    nameTheStream(mpv_);
+    wantsSound_ = options.audioOutputs != "null";
     video_.configure(mpv_);
     setKeyValueOption(mpv_, "demuxer-lavf-o",
                       {{"protocol_whitelist", "file"}, {"format_whitelist", mediaFormatWhitelist}});
@@ -364,6 +393,16 @@ double MpvPlayer::position() {
         heldPosition_.reset();
     }
     return std::max(seconds, 0.0);
+}
+
+bool MpvPlayer::unheard() const {
+    std::lock_guard lock(lock_);
+    if (!alive_ || !wantsSound_)
+        return false;
+    char* output = mpv_get_property_string(mpv_, "current-ao");
+    const bool none = output && std::string_view(output) == "null";
+    mpv_free(output);
+    return none;
 }
 
 bool MpvPlayer::playing() const {

@@ -73,6 +73,9 @@ public:
     // The current medium has been opened and plays: mpv's core runs (not paused, not opening
     // the file, not waiting for the sound output).
     bool playing() const;
+    // The sound goes nowhere: none of the outputs asked for (a sound server, a device) could be
+    // opened, and mpv fell back to its null output, which plays in silence.
+    bool unheard() const;
     // 0 to 100.
     void setVolume(double percent);
 
@@ -142,6 +145,7 @@ private:
 
     mutable std::mutex lock_;
     bool alive_ = false;
+    bool wantsSound_ = true; // a real output was asked for, not "null" alone
     bool quitting_ = false;
     Medium medium_ = Medium::None;
     long number_ = 0;

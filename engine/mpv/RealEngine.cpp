@@ -141,7 +141,9 @@ int PozycjaMs(void) {
 }
 
 int Odtwarza(void) {
-    return running && running->playing() ? 1 : 0;
+    if (!running || !running->playing())
+        return 0;
+    return running->unheard() ? 2 : 1;
 }
 
 void UstawPozycje(int milisekundy) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -116,6 +117,25 @@ TEST_F(FileRequestsTest, WhatCanBeToldAtOnceIsToldAtOnceAndAFailedReadLater) {
     EXPECT_EQ(reported, Strings{vanishing});
     EXPECT_EQ(core.playlist.paths(), Strings{"/m/b.mp3"});
     EXPECT_EQ(core.player.playingEntry(), 0);
+}
+
+TEST_F(FileRequestsTest, AFolderIsWalkedAsADropWalksItInItsPlaceInTheRequest) {
+    gate.open();
+    ASSERT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral("album/cd2")));
+    for (const char* name :
+         {"album/02.mp3", "album/01.mp3", "album/cd2/01.ogg", "album/okładka.jpg"})
+        std::ofstream(file(name)) << "x";
+    EXPECT_TRUE(core.requests.open({"/m/przed.mp3", file("album"), "/m/po.mp3"}, true).empty());
+    ASSERT_TRUE(waitFor([this] { return core.playlist.size() == 5; }));
+    EXPECT_EQ(core.playlist.paths(),
+              (Strings{"/m/przed.mp3", file("album/01.mp3"), file("album/02.mp3"),
+                       file("album/cd2/01.ogg"), "/m/po.mp3"}));
+    EXPECT_TRUE(reported.empty());
+
+    // Its first file plays when the folder comes first.
+    core.requests.open({file("album/cd2")}, false);
+    ASSERT_TRUE(waitFor([this] { return core.player.playingEntry() == 5; }));
+    EXPECT_EQ(core.playlist.last(), file("album/cd2/01.ogg"));
 }
 
 } // namespace

@@ -92,3 +92,54 @@ TEST_F(Sorting, TheLastSortAskedForIsTheOneMade) {
 }
 
 } // namespace
+
+namespace {
+
+std::shared_ptr<const FileTags> albumTrack(std::string album, std::string disc, std::string track,
+                                           std::string title) {
+    FileTags tags;
+    tags.album = std::move(album);
+    tags.disc = std::move(disc);
+    tags.track = std::move(track);
+    tags.title = std::move(title);
+    return std::make_shared<const FileTags>(std::move(tags));
+}
+
+TEST(AlbumOrder, AnAlbumsTracksGoByDiscTrackAndTitleWhicheverWayTheAlbumsGo) {
+    Playlist playlist;
+    // In the order a careless drop gives them.
+    const std::vector<std::pair<std::string, std::shared_ptr<const FileTags>>> files = {
+        {"/b-zeta.mp3", albumTrack("Bis", "", "", "Zeta")},
+        {"/b-2-1.mp3", albumTrack("Bis", "2/2", "1", "Pierwszy drugiej")},
+        {"/bez-albumu.mp3", albumTrack("", "", "1", "Sam")},
+        {"/b-1-10.mp3", albumTrack("Bis", "1/2", "10/12", "Dziesiąty")},
+        {"/a-1.mp3", albumTrack("Album", "", "1", "Jedyny")},
+        {"/b-alfa.mp3", albumTrack("Bis", "", "", "Alfa")},
+        {"/b-1-2.mp3", albumTrack("Bis", "1", "2", "Drugi")},
+        {"/b-1-2bis.mp3", albumTrack("Bis", "1", "2", "Drugi bis")},
+    };
+    std::vector<Playlist::Length> lengths;
+    for (const auto& [path, tags] : files) {
+        playlist.append(path);
+        lengths.push_back({path, LengthState::Known, 60, tags});
+    }
+    playlist.setLengths(lengths);
+    const auto sortedPaths = [&](bool descending) {
+        Strings paths;
+        for (const int old : EntryOrder::sorted(playlist, Key::Album, descending))
+            paths.push_back(playlist.at(old));
+        return paths;
+    };
+    const Strings bis = {"/b-alfa.mp3",   "/b-zeta.mp3", "/b-1-2.mp3",
+                         "/b-1-2bis.mp3", "/b-1-10.mp3", "/b-2-1.mp3"};
+    Strings ascending = {"/a-1.mp3"};
+    ascending.insert(ascending.end(), bis.begin(), bis.end());
+    ascending.push_back("/bez-albumu.mp3");
+    EXPECT_EQ(sortedPaths(false), ascending);
+    Strings descending = bis;
+    descending.push_back("/a-1.mp3");
+    descending.push_back("/bez-albumu.mp3");
+    EXPECT_EQ(sortedPaths(true), descending);
+}
+
+} // namespace

@@ -197,6 +197,27 @@ TEST_F(PlayerOverEngine, ClosingTheVideoWindowShowsThePlayerStopped) {
     EXPECT_EQ(calls(), Strings{"Play()"});
 }
 
+TEST_F(PlayerOverEngine, PlayingWithNoSoundServerIsToldOnceARun) {
+    int told = 0;
+    QObject::connect(&player, &Player::playsUnheard, [&] { ++told; });
+    player.playEntry(0);
+    player.onPlaybackShown();
+    EXPECT_EQ(told, 0);
+    player.stop();
+
+    RecordingEngine::setUnheard(true);
+    player.playEntry(1);
+    player.onPlaybackShown();
+    EXPECT_TRUE(player.isAudible()); // it plays, as far as the controls go
+    EXPECT_EQ(told, 1);
+    for (const int entry : {2, 0}) {
+        player.stop();
+        player.playEntry(entry);
+        player.onPlaybackShown();
+    }
+    EXPECT_EQ(told, 1);
+}
+
 } // namespace
 
 namespace {

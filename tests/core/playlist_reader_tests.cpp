@@ -2,6 +2,7 @@
 // as raw-string inputs against the entries expected, the limits on what is read, and the M3U8
 // export read back.
 #include "TestFolder.h"
+#include "core/Playlist.h"
 #include "core/files/DiskFile.h"
 #include "core/files/FileError.h"
 #include "core/formats/M3uFormat.h"
@@ -19,6 +20,7 @@
 
 using namespace std::string_literals;
 using Entries = std::vector<PlaylistEntry>;
+using Strings = std::vector<std::string>;
 
 void PrintTo(const PlaylistEntry& entry, std::ostream* out) {
     *out << "{" << testing::PrintToString(entry.path) << ", " << testing::PrintToString(entry.title)
@@ -170,9 +172,12 @@ TEST(M3uPlaylists, ReadingRules) {
              {at("/muzyka/a.mp3", "Artysta - Tytuł", 215), at("/muzyka/b.mp3")}},
             {"\xEF\xBB\xBF#EXTM3U\n/muzyka/a.mp3", {at("/muzyka/a.mp3")}},
             {"#EXTM3U\r/a.mp3\r/b.mp3\r", plain({"/a.mp3", "/b.mp3"})}, // CR alone ends lines
-            // Relative paths are taken from the playlist's folder.
-            {header + "a.mp3\npod/b.mp3\n../c.mp3\n./d.mp3\n",
-             plain({"/listy/a.mp3", "/listy/pod/b.mp3", "/listy/../c.mp3", "/listy/./d.mp3"})},
+            // Relative paths are taken from the playlist's folder, and every path is spelt as
+            // every way in spells it: "." and ".." read off the text.
+            {header + "a.mp3\npod/b.mp3\n../c.mp3\n./d.mp3\npod/../../../e.mp3\n",
+             plain({"/listy/a.mp3", "/listy/pod/b.mp3", "/c.mp3", "/listy/d.mp3", "/e.mp3"})},
+            {header + "/m//x/./../a.mp3\nfile:///m/x/%2E%2E/b.mp3\n",
+             plain({"/m/a.mp3", "/m/b.mp3"})},
             // Comments and other directives are skipped; #EXTINF is for the next entry only.
             {header + "# komentarz\n#EXTGRP:Rock\n#EXTVLCOPT:start-time=10\n#EXTINF:10,A\n"
                       "#PLAYLIST:x\n/a.mp3\n/b.mp3\n",
@@ -219,6 +224,26 @@ TEST(M3uPlaylists, ReadingRules) {
     // A playlist named without its folder keeps relative entries relative.
     expectCases({{"#EXTM3U\na.mp3\n", plain({"a.mp3"})}}, "lista.m3u", PlaylistKind::M3u);
     expectCases({{"#EXTM3U\na.mp3\n", plain({"/a.mp3"})}}, "/lista.m3u", PlaylistKind::M3u);
+}
+
+TEST(M3uPlaylists, ARelativeEntryIsTheSameFileAsTheListedOneAndLeavesItsNameAlone) {
+    Playlist lista;
+    lista.append(Strings{"/m/a.mp3"});
+    const PlaylistContents contents =
+        read("#EXTM3U\n#EXTINF:10,Inna nazwa\n../m/a.mp3\n#EXTINF:5,Nowy\n../m/b.mp3\n"
+             "#EXTINF:5,Drugi tytuł\n/m/b.mp3\n",
+             "/listy/lista.m3u");
+    std::vector<Playlist::Incoming> incoming;
+    for (const PlaylistEntry& entry : contents.entries)
+        incoming.push_back({entry.path, entry.title.value_or("")});
+    lista.append(incoming);
+    ASSERT_EQ(lista.paths(), (Strings{"/m/a.mp3", "/m/a.mp3", "/m/b.mp3", "/m/b.mp3"}));
+    // One file each, as "Usuń duplikaty" sees them.
+    EXPECT_EQ(&lista.file(0), &lista.file(1));
+    EXPECT_EQ(&lista.file(2), &lista.file(3));
+    // A title names a file new to the list; no entry renames another.
+    EXPECT_EQ(lista.file(0).title, "");
+    EXPECT_EQ(lista.file(2).title, "Nowy");
 }
 
 TEST(M3uPlaylists, AFileUrlOfTheLongestPathIsNoLongLine) {
@@ -323,7 +348,7 @@ TEST(M3u8Export, WritesLengthsFileNamesAndPathsRelativeToTheFolderAndReadsBack) 
         at("/listy/pod/Zespół – b.wav"),
         at("/muzyka/c.mp3", std::nullopt, 3),
         at("/listy/#hasz.mp3"),  // would read as a comment
-        at("/listy/ab://x.mp3"), // would read as a URL
+        at("/listy/file:x.mp3"), // would read as a file's address
         at("/listy/C:\\d.mp3"),  // would read as a Windows path
         at("/listy/ \t"),        // would read as a blank line
         at("/listy/nie-utf8-\xFF.mp3", std::nullopt, 1),
@@ -334,7 +359,7 @@ TEST(M3u8Export, WritesLengthsFileNamesAndPathsRelativeToTheFolderAndReadsBack) 
                                  "#EXTINF:-1,Zespół – b.wav\npod/Zespół – b.wav\n"
                                  "#EXTINF:3,c.mp3\n/muzyka/c.mp3\n"
                                  "#EXTINF:-1,#hasz.mp3\n/listy/#hasz.mp3\n"
-                                 "#EXTINF:-1,x.mp3\n/listy/ab://x.mp3\n"
+                                 "#EXTINF:-1,file:x.mp3\n/listy/file:x.mp3\n"
                                  "#EXTINF:-1,C:\\d.mp3\n/listy/C:\\d.mp3\n"
                                  "#EXTINF:-1, \t\n/listy/ \t\n"
                                  "#EXTINF:1,nie-utf8-\xFF.mp3\nnie-utf8-\xFF.mp3\n"

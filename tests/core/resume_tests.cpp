@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -26,16 +27,19 @@ protected:
         RecordingEngine::reset();
         stan = StanNicNieOtwarto;
         indeks = 0;
-        playlist.append(Strings{"/ksiazka.mp3", "/piosenka.mp3", "/film.avi"});
-        playlist.setLengths({{"/ksiazka.mp3", LengthState::Known, 2 * hour},
-                             {"/piosenka.mp3", LengthState::Known, 200},
-                             {"/film.avi", LengthState::Known, hour}});
+        fill();
         player.setResumeMemory(
             {[this](const std::string& path) { return left[path]; },
              [this](const std::string& path, std::int64_t ms) { left[path] = ms; }});
         QObject::connect(&player, &Player::resumedAt,
                          [this](std::int64_t ms) { resumed.push_back(ms); });
         RecordingEngine::clearCalls();
+    }
+    void fill() {
+        playlist.append(Strings{"/ksiazka.mp3", "/piosenka.mp3", "/film.avi"});
+        playlist.setLengths({{"/ksiazka.mp3", LengthState::Known, 2 * hour},
+                             {"/piosenka.mp3", LengthState::Known, 200},
+                             {"/film.avi", LengthState::Known, hour}});
     }
     static Strings calls() { return RecordingEngine::callTexts(); }
     static bool playedFrom(std::int64_t ms) {
@@ -126,6 +130,46 @@ TEST_F(Resuming, WhereTheUserLeavesALongFileIsKept) {
     RecordingEngine::setPositionMs(2'000'000);
     player.keepWhereLeft(); // the program ends
     EXPECT_EQ(left["/film.avi"], 2'000'000);
+}
+
+TEST_F(Resuming, EveryWayOfLeavingALongFileKeepsItsPlace) {
+    // The engine forgets the position when it closes a medium (the recording one as well):
+    // each way must read it before.
+    struct Way {
+        const char* name;
+        std::function<void(Player&)> leave;
+    };
+    const Way ways[] = {
+        {"Next", [](Player& p) { p.next(); }},
+        {"Previous", [](Player& p) { p.previous(); }},
+        {"another entry chosen", [](Player& p) { p.playEntry(1); }},
+        {"a file opened", [](Player& p) { p.openFile("/inny.mp3"); }},
+        {"its entry removed", [](Player& p) { p.removeEntries({0}); }},
+        {"the list cleared", [](Player& p) { p.clearEntries(); }},
+    };
+    for (const Way& way : ways) {
+        player.clearEntries();
+        fill();
+        left.clear();
+        player.playEntry(0);
+        player.onPlaybackShown();
+        RecordingEngine::setPositionMs(181'000);
+        way.leave(player);
+        EXPECT_EQ(left["/ksiazka.mp3"], 181'000) << way.name;
+    }
+}
+
+TEST_F(Resuming, NextThenPreviousGoesOnWhereTheLongFileWasLeft) {
+    player.playEntry(0);
+    player.onPlaybackShown();
+    RecordingEngine::setPositionMs(181'000);
+    player.next();
+    player.onPlaybackShown();
+    RecordingEngine::setPositionMs(1'600);
+    RecordingEngine::clearCalls();
+    player.previous();
+    EXPECT_TRUE(playedFrom(181'000)) << testing::PrintToString(calls());
+    EXPECT_EQ(resumed, (std::vector<std::int64_t>{181'000}));
 }
 
 TEST_F(Resuming, AResumableFileIsNotQueuedToFollowFromItsStart) {

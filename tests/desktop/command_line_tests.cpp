@@ -96,6 +96,9 @@ TEST_F(NamesInAFolder, OptionsSetTheFlagsAndAfterTwoDashesEverythingIsAName) {
         EXPECT_TRUE(parse({option, "a.mp3"}).request.enqueue) << option;
     for (const char* option : {"--pusta-lista", "--empty"})
         EXPECT_TRUE(parse({option}).emptyList) << option;
+    EXPECT_FALSE(plain.request.noResume);
+    for (const char* option : {"--bez-wznawiania", "--no-resume"})
+        EXPECT_TRUE(parse({option}).request.noResume) << option;
 
     const CommandLine::Result ended = parse({"--", "--x.mp3", "--help"});
     EXPECT_TRUE(ended.start);
@@ -104,11 +107,12 @@ TEST_F(NamesInAFolder, OptionsSetTheFlagsAndAfterTwoDashesEverythingIsAName) {
 }
 
 TEST_F(NamesInAFolder, TheTagEncodingIsChosenByNameAndAnUnknownOneIsAMistake) {
-    EXPECT_EQ(parse({"a.mp3"}).tagEncoding, std::nullopt);
-    EXPECT_EQ(parse({"--kodowanie=windows-1250"}).tagEncoding, TextEncoding::Encoding::Windows1250);
-    EXPECT_EQ(parse({"--encoding=ISO-8859-2", "a.mp3"}).tagEncoding,
+    EXPECT_EQ(parse({"a.mp3"}).request.tagEncoding, std::nullopt);
+    EXPECT_EQ(parse({"--kodowanie=windows-1250"}).request.tagEncoding,
+              TextEncoding::Encoding::Windows1250);
+    EXPECT_EQ(parse({"--encoding=ISO-8859-2", "a.mp3"}).request.tagEncoding,
               TextEncoding::Encoding::Iso8859_2);
-    EXPECT_EQ(parse({"--kodowanie=auto"}).tagEncoding, TextEncoding::Encoding::Automatic);
+    EXPECT_EQ(parse({"--kodowanie=auto"}).request.tagEncoding, TextEncoding::Encoding::Automatic);
     const CommandLine::Result unknown = parse({"--kodowanie=koi8-r", "a.mp3"});
     EXPECT_FALSE(unknown.start);
     EXPECT_EQ(unknown.exitCode, CommandLine::wrongUsage);

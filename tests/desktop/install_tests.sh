@@ -26,13 +26,16 @@ libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 engine=$usr/$libdir/odtwarzacz/libodtwarzacz-silnik.so
 
 man=$usr/share/man/pl/man1/odtwarzacz.1
-expected=$(printf '%s\n' "$usr/bin/odtwarzacz" "$engine" "$desktop" "$metainfo" "$icon" "$man" | sort)
+# The same page where a locale other than Polish looks for it.
+man_any=$usr/share/man/man1/odtwarzacz.1
+expected=$(printf '%s\n' "$usr/bin/odtwarzacz" "$engine" "$desktop" "$metainfo" "$icon" "$man" \
+    "$man_any" | sort)
 installed=$(find "$root" -type f | sort)
 [ "$installed" = "$expected" ] || fail "installed files differ: $installed"
 [ -x "$usr/bin/odtwarzacz" ] || fail "the program is not executable"
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused the desktop entry"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused the metainfo"
+appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli refused the metainfo"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli refused the installed tree"
 xmllint --noout "$icon" || fail "the icon is not well-formed XML"
 grep -q '<svg' "$icon" || fail "the icon is no SVG"
@@ -41,7 +44,20 @@ grep -q '<svg' "$icon" || fail "the icon is no SVG"
 for option in $("$usr/bin/odtwarzacz" --pomoc | grep -o -- '--\?[a-z-]\+' | sort -u); do
     grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$man" || fail "the manual page lacks $option"
 done
-grep -q '^\.SH SKŁADNIA' "$man" && grep -q '^\.SH OPCJE' "$man" || fail "the manual page has no sections"
+for section in SKŁADNIA OPCJE KLAWISZE PLIKI PRZYKŁADY; do
+    grep -q "^\.SH $section\$" "$man" || fail "the manual page has no section $section"
+done
+grep -q '^\.B Ctrl+N$' "$man" || fail "the manual page lists no keys"
+cmp -s "$man" "$man_any" || fail "the manual pages differ"
+# Where software centres link to and the pictures they show: the README's own.
+grep -q '<url type="homepage">https://' "$metainfo" || fail "the metainfo has no homepage"
+source=$(cd "$(dirname "$0")/../.." && pwd)
+pictures=$(sed -n 's|.*<image[^>]*>[^<]*/main/\(docs/[^<]*\)</image>.*|\1|p' "$metainfo")
+[ "$(printf '%s\n' "$pictures" | wc -l)" -eq 2 ] || fail "the metainfo shows no two screenshots"
+for picture in $pictures; do
+    [ -f "$source/$picture" ] || fail "the screenshot $picture is not in the tree"
+    grep -qF "]($picture)" "$source/README.md" || fail "the README does not show $picture"
+done
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
     fail "the metainfo names no licence"
 

@@ -285,6 +285,19 @@ TEST_F(MprisOnTheBus, PlayAndPauseOnlyPlayOrOnlyPauseWhereTheButtonWouldToggle) 
     EXPECT_EQ(calls(), Strings{"Pause()"});
 }
 
+TEST_F(MprisOnTheBus, ARateOfZeroPausesAndAnyOtherIsLeftAtTheOneSpeed) {
+    drop({fixture("long.mp3")});
+    call(player, "Play");
+    RecordingEngine::clearCalls();
+    for (const double rate : {2.0, 0.5, -1.0})
+        EXPECT_EQ(set("Rate", rate).type(), QDBusMessage::ReplyMessage) << rate;
+    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(set("Rate", 0.0).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(calls(), Strings{"Pause()"});
+    EXPECT_EQ(get(player, "PlaybackStatus").toString(), "Paused");
+    EXPECT_EQ(get(player, "Rate").toDouble(), 1.0);
+}
+
 TEST_F(MprisOnTheBus, SeekAndSetPositionJumpInMicrosecondsAndSeekedFollowsEveryJump) {
     playFirstOfThree();
     const QDBusObjectPath first = MprisPlayer::trackId(0);
@@ -345,7 +358,6 @@ TEST_F(MprisOnTheBus, OpenUriPlaysALocalFileAndRefusesEveryOtherAddressWithAnErr
         "http://example.com/a.mp3",
         "smb://server/a.mp3",
         "file://" FIXTURE_DIR "/missing.mp3",
-        "file://" FIXTURE_DIR,
         "file://elsewhere" FIXTURE_DIR "/tone.wav",
         "/plain/path.mp3",
     };
@@ -421,9 +433,21 @@ TEST_F(MprisOnTheBus, LoopStatusAndShuffleAreTheTwoCheckBoxesBothWays) {
     EXPECT_FALSE(Startup::playerCore().player.repeat());
     EXPECT_FALSE(Startup::playerCore().player.random());
 
+    // A repeat of one entry shows on the repeat box, checked and saying so; a click on the
+    // box ends it.
+    EXPECT_EQ(set("LoopStatus", "Track").type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(Form1->CheckBox1->isChecked());
+    EXPECT_TRUE(Form1->CheckBox1->toolTip().contains(QString::fromUtf8("bieżący utwór")));
+    EXPECT_FALSE(Startup::playerCore().player.repeat());
+    EXPECT_EQ(get(player, "LoopStatus").toString(), "Track");
+    QTest::mouseClick(Form1->CheckBox1, Qt::LeftButton);
+    EXPECT_FALSE(Form1->CheckBox1->isChecked());
+    EXPECT_EQ(get(player, "LoopStatus").toString(), "None");
+    EXPECT_TRUE(Form1->CheckBox1->toolTip().isEmpty());
+
     set("LoopStatus", "Playlist");
     EXPECT_TRUE(Form1->CheckBox1->isChecked());
-    // A repeat of one entry, which the window has no box for: the list's box stays as it was.
+    // On top of the list's repeat, which comes back when it ends.
     EXPECT_EQ(set("LoopStatus", "Track").type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(Form1->CheckBox1->isChecked());
     EXPECT_TRUE(Startup::playerCore().player.repeatOne());

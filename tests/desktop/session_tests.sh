@@ -71,8 +71,9 @@ second_start() {
     [ $rc -eq 0 ] || fail "a second start with $* ended with $rc"
 }
 
-# The first start plays its file and offers itself on the bus.
-start_player "$media/pierwszy.wav"
+# The first start plays its file and offers itself on the bus; its choice of not resuming long
+# files is taken and kept.
+start_player --bez-wznawiania "$media/pierwszy.wav"
 wait_until on_bus || fail "the player did not take $name"
 wait_until is_status Playing || fail "the file from the command line does not play"
 playing pierwszy.wav || fail "Metadata does not name the file playing"
@@ -107,10 +108,17 @@ wait_until playing trzeci.wav || fail "the file handed over does not play"
 get org.mpris.MediaPlayer2.Player Metadata | grep -q "entry/2'" ||
     fail "the handed-over file is not the third entry"
 
+# A later start with only a choice hands it over too.
+second_start --kodowanie=windows-1250
+
 player Stop >/dev/null
 wait_until is_status Stopped || fail "Stop"
 call org.mpris.MediaPlayer2.Quit >/dev/null
 wait "${players[0]}" || fail "Quit ended the program with an error"
+state=$XDG_CONFIG_HOME/odtwarzacz/state
+grep -qx 'resume-long-files 0' "$state" || fail "--bez-wznawiania was not taken: $(cat "$state")"
+grep -qx 'tag-encoding windows-1250' "$state" ||
+    fail "--kodowanie of a later start did not reach the player: $(cat "$state")"
 
 # A player the system kills leaves its socket; the next start takes its place.
 start_player

@@ -72,6 +72,10 @@ TEST(HandoverMessage, WhatIsEncodedDecodesToTheSameFilesByteForByte) {
         {{"/a.mp3"}, true},
         {{"/muzyka/żółw.mp3", std::string("/\xff\x01 \r\n.wav"), "/lista.pls"}, false},
         {Strings(1000, "/" + std::string(HandoverMessage::longestPath - 1, 'x')), false},
+        // The command line's choices travel with the files, or alone.
+        {{"/a.mp3"}, false, TextEncoding::Encoding::Windows1250, true},
+        {{}, false, TextEncoding::Encoding::Automatic, false},
+        {{}, true, std::nullopt, true},
     };
     for (const OpenRequest& request : requests) {
         const std::string message = HandoverMessage::encode(request);
@@ -92,10 +96,14 @@ TEST(HandoverMessage, EveryStartOfAGoodMessageWaitsForTheRest) {
 TEST(HandoverMessage, AnythingElseIsMalformed) {
     const std::string good = body(1, 0, {"/a.mp3"});
     const std::string cases[] = {
-        framed("ODTX" + good.substr(4)),                   // another magic
-        std::string("\0\0\0\x20XYZW", 8),                  // another magic, before the rest came
-        framed(body(2, 0, {"/a.mp3"})),                    // a version this player does not know
-        framed(body(1, 2, {"/a.mp3"})),                    // a flag it does not know
+        framed("ODTX" + good.substr(4)),  // another magic
+        std::string("\0\0\0\x20XYZW", 8), // another magic, before the rest came
+        framed(body(2, 0, {"/a.mp3"})),   // a version this player does not know
+        framed(body(1, 8, {"/a.mp3"})),   // a flag it does not know
+        // An encoding it does not know, or not spelt as the command line spells it.
+        framed("ODTW\x01\x04" + number(5) + "koi8r" + number(0)),
+        framed("ODTW\x01\x04" + number(4) + "AUTO" + number(0)),
+        framed("ODTW\x01\x04" + number(99) + "auto" + number(0)),
         framed(body(1, 0, {"a.mp3"})),                     // a relative path
         framed(body(1, 0, {""})),                          // an empty one
         framed(body(1, 0, {std::string("/a\0b.mp3", 8)})), // a zero byte in a path
@@ -579,6 +587,18 @@ TEST_F(SecondStart, EnqueuedFilesAreOnlyAddedAndWhatPlaysGoesOnPlaying) {
         EXPECT_TRUE(call.rfind("Laduj", 0) != 0 && call != "Zamknij()") << call;
     EXPECT_EQ(Startup::playerCore().player.playingEntry(), 0);
     EXPECT_EQ(caption(), "Pauza");
+}
+
+TEST_F(SecondStart, ItsChoicesAreTakenByTheRunningPlayerWithOrWithoutFiles) {
+    Preferences& preferences = Startup::playerCore().preferences;
+    ASSERT_TRUE(preferences.resumesLongFiles());
+    EXPECT_EQ(secondStart({"--kodowanie=windows-1250"}), 0);
+    EXPECT_TRUE(EventLoop::runUntil(
+        [&] { return preferences.tagEncoding() == TextEncoding::Encoding::Windows1250; }, 30s));
+    EXPECT_EQ(secondStart({"--bez-wznawiania", "--kodowanie=auto", "tone.mp3"}), 0);
+    ASSERT_TRUE(listReaches(1));
+    EXPECT_FALSE(preferences.resumesLongFiles());
+    EXPECT_EQ(preferences.tagEncoding(), TextEncoding::Encoding::Automatic);
 }
 
 TEST_F(SecondStart, WithoutFilesItOnlyRaisesTheWindow) {

@@ -220,12 +220,12 @@ TEST_F(RealEngine, ItSaysItPlaysOnlyWhileTheMediumReallyPlays) {
     Laduj(fixture("long.mp3").c_str());
     EXPECT_EQ(Odtwarza(), 0); // loaded, paused
     Play();
-    ASSERT_TRUE(EventLoop::runUntil([] { return Odtwarza() == 1; }, 20s));
+    ASSERT_TRUE(EventLoop::runUntil([] { return Odtwarza() != 0; }, 20s));
     EXPECT_TRUE(EventLoop::runUntil([] { return PozycjaMs() > 0; }, 20s));
     Pause();
     EXPECT_EQ(Odtwarza(), 0);
     Play();
-    EXPECT_TRUE(EventLoop::runUntil([] { return Odtwarza() == 1; }, 20s));
+    EXPECT_TRUE(EventLoop::runUntil([] { return Odtwarza() != 0; }, 20s));
     Stop();
     EXPECT_EQ(Odtwarza(), 0);
     EXPECT_EQ(PozycjaMs(), 0);

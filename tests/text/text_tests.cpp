@@ -5,6 +5,7 @@
 #include "text/ErrnoText.h"
 #include "text/FileUri.h"
 #include "text/MediaKinds.h"
+#include "text/PathText.h"
 #include "text/PercentEscapes.h"
 #include "text/ShownText.h"
 
@@ -54,6 +55,9 @@ TEST(FileUri, OnlyAPlainAbsolutePathOnThisComputerIsALocalPath) {
         {"file:///a%20b%3F%23%25.mp3", "/a b?#%.mp3"},
         {"file:///%C5%81%c5%82.mp3", "/Łł.mp3"},
         {"file:///%FF.mp3", "/\xFF.mp3"},
+        {"file:///m/x/../a.mp3", "/m/a.mp3"},
+        {"file:///m/%2E%2E/./a.mp3", "/a.mp3"},
+        {"file:////m//a.mp3", "/m/a.mp3"},
         {"file:///a%2Fb.mp3", std::nullopt},
         {"file:///a%2fb.mp3", std::nullopt},
         {"file:///a%00.mp3", std::nullopt},
@@ -97,6 +101,31 @@ TEST(FileUri, AUriListGivesTheLocalPathsOfItsAddressLinesInOrder) {
         return false;
     });
     EXPECT_EQ(first, Strings{"/a.mp3"});
+}
+
+TEST(PathText, AnAbsolutePathHasOneSpellingReadOffItsText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/m/a.mp3", "/m/a.mp3"},
+        {"/m/./a.mp3", "/m/a.mp3"},
+        {"/m//x///a.mp3", "/m/x/a.mp3"},
+        {"/m/x/../a.mp3", "/m/a.mp3"},
+        {"/m/x/y/../../a.mp3", "/m/a.mp3"},
+        {"/../../a.mp3", "/a.mp3"},
+        {"/m/..", "/"},
+        {"/", "/"},
+        {"//", "/"},
+        {"/m/x/", "/m/x"},
+        {"/m/x/.", "/m/x"},
+        {"/m/...", "/m/..."},
+        {"/m/..a/b..", "/m/..a/b.."},
+        {"/m/\xFF/../a.mp3", "/m/a.mp3"},
+        // Names without a folder are not the player's to spell.
+        {"a.mp3", "a.mp3"},
+        {"../a.mp3", "../a.mp3"},
+        {"", ""},
+    };
+    for (const auto& [path, canonical] : cases)
+        EXPECT_EQ(PathText::canonical(path), canonical) << path;
 }
 
 TEST(MediaKinds, TheDialogsPatternsTheNamesAndTheMimeTypesFollowTheTable) {

@@ -68,6 +68,7 @@ TEST_F(Keyboard, ThePlayersKeysWorkInBothWindowsWhereverTheFocusIs) {
          {static_cast<QWidget*>(Form1->Button6), static_cast<QWidget*>(Form1->CheckBox1),
           static_cast<QWidget*>(Form2->ListView1)}) {
         activate(focused->window());
+        RecordingEngine::setPosition(40); // Ctrl+N and Ctrl+P closed the medium it stood in
         for (const Case& c : cases) {
             SCOPED_TRACE(focused->metaObject()->className() + std::string(" key ") +
                          std::to_string(c.key) + (c.modifiers ? " with a modifier" : ""));
@@ -125,6 +126,7 @@ TEST_F(Keyboard, TextFieldsTheListAndTheBarsKeepTheKeysTheyNeed) {
 
     // The bars step with their arrows: the seek bar by a second, the volume bar by its step.
     activate(Form1);
+    RecordingEngine::setPosition(40); // in c.mp3, which Ctrl+N opened at 0
     Form1->Timer1Timer();
     EXPECT_EQ(press(Form1->TrackBar1, Qt::Key_Right), Strings{"OdtwarzajOdPozycji(41000)"});
     EXPECT_EQ(press(Form1->TrackBar2, Qt::Key_Left), Strings{"Glosnosc(900)"});

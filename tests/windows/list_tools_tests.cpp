@@ -12,8 +12,12 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
+#include <fstream>
 
 using Strings = std::vector<std::string>;
 using namespace std::chrono_literals;
@@ -248,20 +252,40 @@ TEST_F(ListTools, CtrlZUndoesAndCtrlShiftZRedoesRemovalsAndAClear) {
 }
 
 TEST_F(ListTools, TheMenuTidiesAwayMissingFilesAndDuplicatesAndSaysHowMany) {
-    RecordingEngine::setLength("/m/nie-ma.mp3", -2);
-    RecordingEngine::setLength("/m/a.mp3", 5);
-    drop({"/m/a.mp3", "/m/nie-ma.mp3", "/m/a.mp3", "/m/nie-ma.mp3", "/m/a.mp3"});
+    // Whether a file is missing is asked of the disk when the user asks.
+    QTemporaryDir folder;
+    const auto inFolder = [&](const char* name) { return folder.filePath(name).toStdString(); };
+    const std::string a = inFolder("a.mp3"), b = inFolder("b.mp3"), gone = inFolder("nie-ma.mp3");
+    std::ofstream(a) << "x";
+    std::ofstream(b) << "x";
+    RecordingEngine::setLength(gone, -2);
+    RecordingEngine::setLength(a, 5);
+    RecordingEngine::setLength(b, 5);
+    drop({a, gone, a, gone, a, b});
     showActive();
     chooseFromMenu(0, QString::fromUtf8("Usuń duplikaty"));
-    EXPECT_EQ(rows(0), (Strings{"a.mp3", "nie-ma.mp3"}));
+    EXPECT_EQ(rows(0), (Strings{"a.mp3", "nie-ma.mp3", "b.mp3"}));
+    // Enter on a find that shows only the missing entry plays nothing else and says why.
+    ASSERT_TRUE(EventLoop::runUntil(
+        [] { return core().playlist.file(1).state == LengthState::Missing; }, 30s));
+    typeInFilter(QStringLiteral("nie-ma"));
+    press(Form2->filterField, Qt::Key_Return);
+    EXPECT_EQ(core().player.playingEntry(), -1);
+    press(Form2->filterField, Qt::Key_Escape);
+    // Moved away while the player runs: it goes too.
+    ASSERT_EQ(std::remove(b.c_str()), 0);
     chooseFromMenu(0, QString::fromUtf8("Usuń brakujące pliki"));
+    ASSERT_TRUE(EventLoop::runUntil([this] { return dialogs.boxes.size() == 3; }, 30s));
     EXPECT_EQ(rows(0), Strings{"a.mp3"});
     chooseFromMenu(0, QString::fromUtf8("Usuń brakujące pliki"));
-    ASSERT_EQ(dialogs.boxes.size(), 3u);
+    ASSERT_TRUE(EventLoop::runUntil([this] { return dialogs.boxes.size() == 4; }, 30s));
     EXPECT_EQ(dialogs.boxes[0].text, QString::fromUtf8("Usunięto z listy 3 powtórzone pozycje."));
-    EXPECT_EQ(dialogs.boxes[1].text,
-              QString::fromUtf8("Usunięto z listy 1 pozycję, której pliku nie ma."));
+    EXPECT_EQ(dialogs.boxes[1].text, QString::fromUtf8("Nie można odtworzyć „%1”: nie ma już tego "
+                                                       "pliku. Został przeniesiony albo usunięty.")
+                                         .arg(QString::fromStdString(gone)));
     EXPECT_EQ(dialogs.boxes[2].text,
+              QString::fromUtf8("Usunięto z listy 2 pozycje, których plików nie ma."));
+    EXPECT_EQ(dialogs.boxes[3].text,
               QString::fromUtf8("Na liście nie ma pozycji, których plików brakuje."));
 }
 

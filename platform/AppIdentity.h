@@ -1,6 +1,6 @@
-// The names under which the desktop knows the player: its desktop entry, its bus name. The
-// installed desktop entry and metainfo say the same, and the MIME types of MediaKinds (a test
-// compares them).
+// The names under which the desktop knows the player: its desktop entry, its bus name, its
+// stream on the sound server. The installed desktop entry and metainfo say the same, and the
+// MIME types of MediaKinds (a test compares them).
 #pragma once
 
 namespace AppIdentity {
