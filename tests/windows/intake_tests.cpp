@@ -202,8 +202,10 @@ TEST_F(IntakeWindows, SavingWhileLengthsAreReadSavesEveryEntry) {
 }
 
 TEST_F(IntakeWindows, QuittingInTheMiddleEndsWithoutReadingTheRest) {
+    // Each read takes long enough that the quit, however slow a busy machine makes it, tells the
+    // workers to stop before any of them starts another: at most the reads under way then finish.
     constexpr int mostWorkers = 8;
-    gate.slowDown(20ms);
+    gate.slowDown(1s);
     gate.open();
     drop(numbered("utwor", 2000, 10));
     ASSERT_TRUE(waitFor([] { return rowsWithALength() > 0; }));
