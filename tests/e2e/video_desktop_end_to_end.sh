@@ -13,6 +13,8 @@
 #   4. On X11, another client destroys the video window while it plays (xdotool windowclose):
 #      playback stops, the program answers.
 #   5. An MP3 plays to its end after it, with no video window; the program ends when asked.
+#   6. On X11 without OpenGL, the display goes away while a video plays: the program ends
+#      without a crash, with the state saved as it stood.
 set -euo pipefail
 program=${1:?program}
 fixtures=${2:?fixture folder}
@@ -232,4 +234,28 @@ status=0
 wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+# The display goes away while a video plays (the X server closes the program's connection, as at
+# a logout): the program ends at once without a crash, and the state it saves on the way out
+# says where the video stood then.
+if [ "$desktop" = nogl ]; then
+    "$program" "$fixtures/long.avi" >>"$log" 2>&1 &
+    pid=$!
+    within "$patience" status_is Playing || fail "long.avi did not play after a restart"
+    position_ms() {
+        mpris Position | sed -n 's/.*int64 \([0-9]*\).*/\1/p' | awk '{ print int($1 / 1000) }'
+    }
+    past_four_seconds() { [ "$(position_ms)" -ge 4000 ]; }
+    within 300 past_four_seconds || fail "long.avi did not play on to 4 s"
+    stood=$(position_ms)
+    xdotool windowkill "$(window_id "$main")"
+    within "$patience" bash -c "! kill -0 $pid 2>/dev/null" ||
+        fail "the program did not end when its display went away"
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+    [ "$status" -eq 1 ] || fail "the program ended with status $status when its display went away"
+    saved=$(sed -n 's/^position //p' "$XDG_CONFIG_HOME/odtwarzacz/state")
+    [ "${saved:-0}" -ge "$stood" ] ||
+        fail "the state saved at the end has the video at ${saved:-no} ms; it stood at $stood ms"
+fi
 echo "video end to end (desktop, $desktop): passed"

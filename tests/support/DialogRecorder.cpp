@@ -10,6 +10,14 @@ DialogRecorder::DialogRecorder() {
         answers.pop_front();
         return answer;
     };
+    seam_.severalFilesDialog = [this](const Dialogs::FileDialogRequest& request) {
+        fileDialogs.push_back(request);
+        if (severalAnswers.empty())
+            return std::vector<std::string>();
+        std::vector<std::string> answer = severalAnswers.front();
+        severalAnswers.pop_front();
+        return answer;
+    };
     seam_.question = [this](const Dialogs::Box& box) {
         boxes.push_back(box);
         if (questionAnswers.empty())
