@@ -1,6 +1,7 @@
 #include "Odtwarzacz.h"
 
 #include "ButtonKeys.h"
+#include "FixedSize.h"
 #include "KeptKeys.h"
 #include "KeyboardShortcuts.h"
 #include "PlayerKeys.h"
@@ -192,6 +193,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::showEvent(QShowEvent* event) {
     TForm1Layout::showEvent(event);
     ScreenFit::keepOnScreen(this);
+    FixedSize::keep(*this);
 }
 
 void TForm1::UstawPrzycisk() {

@@ -5,15 +5,15 @@
 #include "core/PlaylistFilter.h"
 #include "engine/MediaEngine.h"
 
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPixmap>
-#include <QPolygonF>
 #include <QDataStream>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIODevice>
 #include <QMimeData>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <array>

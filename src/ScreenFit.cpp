@@ -102,8 +102,8 @@ std::optional<QRect> besideShrunk(const QRect& other, const QSize& size, const Q
 
 } // namespace
 
-ScreenFit::Placement ScreenFit::beside(const QRect& other, const QSize& size,
-                                       const QSize& smallest, const QRect& area) {
+ScreenFit::Placement ScreenFit::beside(const QRect& other, const QSize& size, const QSize& smallest,
+                                       const QRect& area) {
     const QPoint place = besidePlace(other, size, area);
     if (!QRect(place, size).intersects(other))
         return {QRect(place, size), other.topLeft()};

@@ -21,8 +21,8 @@ public:
     static void placeBeside(QWidget* window, QWidget* other);
 
     struct Placement {
-        QRect frame;      // the window's frame, at its place and size
-        QPoint otherAt;   // where the other window's frame goes (where it is, mostly)
+        QRect frame;    // the window's frame, at its place and size
+        QPoint otherAt; // where the other window's frame goes (where it is, mostly)
     };
     // Where a frame of `size`, which may shrink to `smallest`, goes in `area` beside the frame
     // `other`, as placeBeside says: right of it, below it, left of it or above it.

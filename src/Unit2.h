@@ -94,8 +94,8 @@ private:
     PlaylistRows* rows_;
     PlaylistColumns* columns_;
     std::vector<HWND> dropTargets_; // other windows whose drops come here
-    QElapsedTimer lastTouched_; // invalid until the user first works in the list
-    int lastClickedRow_ = -1;   // the row the user's last click in the list was on
+    QElapsedTimer lastTouched_;     // invalid until the user first works in the list
+    int lastClickedRow_ = -1;       // the row the user's last click in the list was on
     static constexpr QAbstractItemView::EditTriggers renameByKey =
         QAbstractItemView::EditKeyPressed;
     static constexpr QAbstractItemView::EditTriggers renameByKeyOrSecondClick =

@@ -43,6 +43,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fitTo(QSize videoSize);
@@ -52,4 +53,5 @@ private:
     OutsideDestroyWatch destroyWatch_;
     QImage frame_;
     QSize fittedTo_;
+    QSize windowed_; // the size before full screen, to come back to
 };

@@ -7,8 +7,9 @@
 # first), the "Lista" button clicked (but on sway, which has no pointer: F stands in for the
 # double-click there), MPRIS asked what plays, the video window closed by the desktop.
 #   1. An MP3 plays to its end, and nothing of a graphics driver is loaded for it (but on Weston).
+#      On Weston, the maximize button of the main window's title bar leaves it as it is.
 #   2. An AVI plays in a window of its own, and the screen shows the test picture's colours;
-#      a double-click makes it full screen, Esc leaves full screen.
+#      a double-click makes it full screen, Esc leaves full screen, at the size it had before.
 #   3. The desktop closes the video window: playback stops, the program answers.
 #   4. On X11, another client destroys the video window while it plays (xdotool windowclose):
 #      playback stops, the program answers.
@@ -194,6 +195,17 @@ within "$patience" mpris PlaybackStatus >/dev/null || fail "no MPRIS"
 answers "at start"
 expect_no_graphics_driver
 
+# The middle button of the title bar Qt draws on Weston, maximize: the window keeps its one size
+# and the program lives on.
+if [ "$desktop" = wayland ]; then
+    size_of_main() { geometry "$main" | cut -d ' ' -f 3-4; }
+    fixed=$(size_of_main)
+    click "$main" $((${fixed% *} - 40)) 14
+    answers "after the maximize button"
+    within "$patience" eval '[ "$(size_of_main)" = "$fixed" ]' ||
+        fail "the main window stayed at $(size_of_main) after the maximize button, not $fixed"
+fi
+
 play_to_end tone.mp3
 expect_no_graphics_driver
 
@@ -201,6 +213,8 @@ play long.avi
 within "$patience" video_shown long.avi || fail "no window showed long.avi"
 expect_output
 expect_test_picture "long.avi - Odtwarzacz"
+windowed_size() { geometry "long.avi - Odtwarzacz" | cut -d ' ' -f 3-4; }
+before_full_screen=$(windowed_size)
 if [ "$desktop" = sway ]; then
     key "long.avi - Odtwarzacz" f
 else
@@ -209,6 +223,11 @@ fi
 within "$patience" full_screen "long.avi - Odtwarzacz" || fail "a double-click (F on sway) did not make it full screen"
 key "long.avi - Odtwarzacz" Escape
 within "$patience" windowed "long.avi - Odtwarzacz" || fail "Esc did not leave full screen"
+# As large as before it (sway tiles it: its size is sway's to choose).
+if [ "$desktop" != sway ]; then
+    within "$patience" eval '[ "$(windowed_size)" = "$before_full_screen" ]' ||
+        fail "out of full screen the video window is $(windowed_size), not $before_full_screen"
+fi
 answers "long.avi showing"
 
 close_window "long.avi - Odtwarzacz"
@@ -255,7 +274,8 @@ if [ "$desktop" = nogl ]; then
     pid=""
     [ "$status" -eq 1 ] || fail "the program ended with status $status when its display went away"
     saved=$(sed -n 's/^position //p' "$XDG_CONFIG_HOME/odtwarzacz/state")
-    [ "${saved:-0}" -ge "$stood" ] ||
+    # Kept to the whole second.
+    [ "${saved:-0}" -ge $((stood / 1000 * 1000)) ] ||
         fail "the state saved at the end has the video at ${saved:-no} ms; it stood at $stood ms"
 fi
 echo "video end to end (desktop, $desktop): passed"

@@ -14,12 +14,12 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
-#include <QToolButton>
-#include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <set>

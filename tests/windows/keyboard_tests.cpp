@@ -173,7 +173,8 @@ TEST_F(Keyboard, InfoListsEveryKeyInOneBox) {
     EXPECT_EQ(dialogs.boxes[0].caption, QString::fromUtf8("Skróty klawiszowe"));
     const QString text = dialogs.boxes[0].text;
     // The list's keys work in the playlist window, and the box says so.
-    const qsizetype listHeading = text.indexOf(QString::fromUtf8("\n\nW oknie listy odtwarzania:\n"));
+    const qsizetype listHeading =
+        text.indexOf(QString::fromUtf8("\n\nW oknie listy odtwarzania:\n"));
     EXPECT_GT(listHeading, text.indexOf(QStringLiteral("Ctrl+Q")));
     EXPECT_LT(listHeading, text.indexOf(QStringLiteral("Delete")));
     for (const char* line :
@@ -188,8 +189,8 @@ TEST_F(Keyboard, InfoListsEveryKeyInOneBox) {
     Form2->hide();
     EXPECT_TRUE(press(Form1->Button2, Qt::Key_F, Qt::ControlModifier).empty());
     EXPECT_TRUE(Form2->isVisible());
-    EXPECT_TRUE(
-        EventLoop::runUntil([] { return Form2->filterField->hasFocus(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(EventLoop::runUntil([] { return Form2->filterField->hasFocus(); },
+                                    std::chrono::seconds(10)));
     // The actions take their keys from the same table.
     EXPECT_EQ(Form2->undoAction->shortcuts(), KeyboardShortcuts::keys(KeyboardShortcuts::Undo));
     EXPECT_EQ(Form1->Otwrz1->shortcuts(), KeyboardShortcuts::keys(KeyboardShortcuts::Open));

@@ -281,19 +281,43 @@ TEST(PlaylistWindowPlace, BesideTheMainWindowShrunkOrWithItMovedUpAndOverlapping
         QPoint mainAfter;
     };
     const Case cases[] = {
-        {"1920x1080: right of it", {0, 0, 1920, 1080}, {214, 152}, {832, 152, 444, 399}, {214, 152}},
+        {"1920x1080: right of it",
+         {0, 0, 1920, 1080},
+         {214, 152},
+         {832, 152, 444, 399},
+         {214, 152}},
         {"1024x768: below it", {0, 0, 1024, 768}, {214, 152}, {214, 369, 444, 399}, {214, 152}},
-        {"800x600: below it, lower", {0, 0, 800, 600}, {190, 152}, {190, 370, 444, 230}, {190, 152}},
+        {"800x600: below it, lower",
+         {0, 0, 800, 600},
+         {190, 152},
+         {190, 370, 444, 230},
+         {190, 152}},
         // 1400x900 at 1.5 and at 2 times, as the program sees it.
-        {"933x600: below it, lower", {0, 0, 933, 600}, {214, 152}, {214, 370, 444, 230}, {214, 152}},
+        {"933x600: below it, lower",
+         {0, 0, 933, 600},
+         {214, 152},
+         {214, 370, 444, 230},
+         {214, 152}},
         {"700x450: the main window up, the list below it",
          {0, 0, 700, 450},
          {88, 152},
          {88, 218, 444, 232},
          {88, 0}},
-        {"640x400: in the corner covering least", {0, 0, 640, 400}, {30, 152}, {0, 1, 444, 399}, {30, 152}},
-        {"a second screen: right of it", {1920, 0, 1280, 1024}, {2100, 100}, {2718, 100, 444, 399}, {2100, 100}},
-        {"a wide low screen: left of it", {0, 0, 1920, 500}, {1300, 100}, {848, 100, 444, 399}, {1300, 100}},
+        {"640x400: in the corner covering least",
+         {0, 0, 640, 400},
+         {30, 152},
+         {0, 1, 444, 399},
+         {30, 152}},
+        {"a second screen: right of it",
+         {1920, 0, 1280, 1024},
+         {2100, 100},
+         {2718, 100, 444, 399},
+         {2100, 100}},
+        {"a wide low screen: left of it",
+         {0, 0, 1920, 500},
+         {1300, 100},
+         {848, 100, 444, 399},
+         {1300, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -448,7 +472,8 @@ TEST_F(PlaylistWindow, MovingThePlayingMarkRepaintsEveryColumnOfBothRows) {
     EXPECT_TRUE(repaintedWhole(0));
     EXPECT_TRUE(repaintedWhole(1));
     const QAbstractItemModel* model = Form2->ListView1->model();
-    EXPECT_FALSE(model->index(0, PlaylistRows::PathColumn).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(
+        model->index(0, PlaylistRows::PathColumn).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_TRUE(model->index(1, PlaylistRows::PathColumn).data(Qt::FontRole).value<QFont>().bold());
 }
 
