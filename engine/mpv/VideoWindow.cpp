@@ -4,8 +4,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
-#include <QWindowStateChangeEvent>
 
 #include <cmath>
 
@@ -101,23 +99,6 @@ void VideoWindow::fitTo(QSize videoSize) {
 }
 
 void VideoWindow::setFullScreen(bool on) {
-    if (on == isFullScreen())
-        return;
-    if (on)
-        windowed_ = size();
-    setWindowState(windowState() ^ Qt::WindowFullScreen);
-}
-
-// Back from full screen, the window is as large as before it. Qt on Wayland, where it draws the
-// title bar itself, would take the title bar and the borders off that size each time.
-void VideoWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || isFullScreen() || windowed_.isEmpty())
-        return;
-    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if ((change->oldState() & Qt::WindowFullScreen) && size() != windowed_)
-        QTimer::singleShot(0, this, [this, wanted = windowed_] {
-            if (!isFullScreen())
-                resize(wanted);
-        });
+    if (on != isFullScreen())
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
 }

@@ -43,7 +43,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void fitTo(QSize videoSize);
@@ -53,5 +52,4 @@ private:
     OutsideDestroyWatch destroyWatch_;
     QImage frame_;
     QSize fittedTo_;
-    QSize windowed_; // the size before full screen, to come back to
 };

@@ -40,9 +40,10 @@ main=$(wait_for_window "Odtwarzacz - MCI") || fail "the main window did not appe
 entry=$(dirname "$0")/../../desktop/io.github.zelwarin.Odtwarzacz.desktop
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$wm_class" ] || fail "the desktop entry names no StartupWMClass"
-xprop -id "$main" WM_CLASS | grep -q "\"$wm_class\"\$" ||
-    fail "the window's class is not the desktop entry's: $(xprop -id "$main" WM_CLASS)"
-xprop -id "$main" _NET_WM_ICON | grep -q "Icon (" || fail "the main window has no icon of its own"
+class=$(xprop -id "$main" WM_CLASS)
+[[ "$class" == *"\"$wm_class\"" ]] || fail "the window's class is not the desktop entry's: $class"
+icon=$(xprop -id "$main" _NET_WM_ICON)
+[[ "$icon" == *"Icon ("* ]] || fail "the main window has no icon of its own"
 
 open_with_dialog "$main" "$fixtures/long-tagged.mp3" || fail "the file dialog did not take the file"
 

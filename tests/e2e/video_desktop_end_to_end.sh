@@ -7,13 +7,13 @@
 # first), the "Lista" button clicked (but on sway, which has no pointer: F stands in for the
 # double-click there), MPRIS asked what plays, the video window closed by the desktop.
 #   1. An MP3 plays to its end, and nothing of a graphics driver is loaded for it (but on Weston).
-#      On Weston, the maximize button of the main window's title bar leaves it as it is.
 #   2. An AVI plays in a window of its own, and the screen shows the test picture's colours;
 #      a double-click makes it full screen, Esc leaves full screen, at the size it had before.
 #   3. The desktop closes the video window: playback stops, the program answers.
 #   4. On X11, another client destroys the video window while it plays (xdotool windowclose):
 #      playback stops, the program answers.
-#   5. An MP3 plays to its end after it, with no video window; the program ends when asked.
+#   5. An MP3 plays to its end after it, with no video window. On Weston, the maximize button
+#      of the main window's title bar leaves it as it is. The program ends when asked.
 #   6. On X11 without OpenGL, the display goes away while a video plays: the program ends
 #      without a crash, with the state saved as it stood.
 set -euo pipefail
@@ -195,17 +195,6 @@ within "$patience" mpris PlaybackStatus >/dev/null || fail "no MPRIS"
 answers "at start"
 expect_no_graphics_driver
 
-# The middle button of the title bar Qt draws on Weston, maximize: the window keeps its one size
-# and the program lives on.
-if [ "$desktop" = wayland ]; then
-    size_of_main() { geometry "$main" | cut -d ' ' -f 3-4; }
-    fixed=$(size_of_main)
-    click "$main" $((${fixed% *} - 40)) 14
-    answers "after the maximize button"
-    within "$patience" eval '[ "$(size_of_main)" = "$fixed" ]' ||
-        fail "the main window stayed at $(size_of_main) after the maximize button, not $fixed"
-fi
-
 play_to_end tone.mp3
 expect_no_graphics_driver
 
@@ -245,6 +234,22 @@ fi
 
 play_to_end tone.mp3
 answers "MP3 after the video"
+
+# The middle button of the title bar Qt draws on Weston, maximize: the window keeps its one size
+# and the program lives on. (Last: Weston's placing of the windows shown after it would differ.)
+if [ "$desktop" = wayland ]; then
+    size_of_main() { geometry "$main" | cut -d ' ' -f 3-4; }
+    fixed=$(size_of_main)
+    click "$main" $((${fixed% *} - 40)) 14
+    within "$patience" eval '[ "$(size_of_main)" = "$fixed" ]' ||
+        fail "the main window stayed at $(size_of_main) after the maximize button, not $fixed"
+    # The window draws itself anew, and the program answers: Random ticked and unticked.
+    for shuffle in true false; do
+        click "$main" 39 $((${fixed#* } - 61))
+        within "$patience" eval '[[ "$(mpris Shuffle)" == *"<$shuffle>"* ]]' ||
+            fail "Random did not answer after the maximize button (Shuffle not $shuffle)"
+    done
+fi
 
 gdbus call --session --dest org.mpris.MediaPlayer2.odtwarzacz --object-path /org/mpris/MediaPlayer2 \
     --method org.mpris.MediaPlayer2.Quit >/dev/null
