@@ -115,7 +115,8 @@ ScreenFit::Placement ScreenFit::beside(const QRect& other, const QSize& size, co
         if (const auto shrunk = besideShrunk(moved, size, smallest, area))
             return {*shrunk, otherAt};
     }
-    return {QRect(place, size), other.topLeft()};
+    // At its smallest, it covers the least.
+    return {QRect(besidePlace(other, smallest, area), smallest), other.topLeft()};
 }
 
 QPoint ScreenFit::besidePlace(const QRect& other, const QSize& size, const QRect& area) {

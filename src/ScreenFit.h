@@ -16,8 +16,8 @@ public:
     // Moves a window not yet shown beside another one, so that it covers none of the other's
     // controls: at its size where the screen has room; made smaller, down to its minimum, where
     // it has not; with the other window moved to the screen's top edge where even that does not
-    // fit; overlapping the other as little as it can only where nothing else helps. Its frame is
-    // taken to be as thick as the other's.
+    // fit; at its minimum, overlapping the other as little as it can, only where nothing else
+    // helps. Its frame is taken to be as thick as the other's.
     static void placeBeside(QWidget* window, QWidget* other);
 
     struct Placement {

@@ -267,7 +267,7 @@ TEST_F(PlaylistWindow, OnlyASlowSecondClickOnTheSameRowRenamesIt) {
     EXPECT_TRUE(calls().empty());
 }
 
-TEST(PlaylistWindowPlace, BesideTheMainWindowShrunkOrWithItMovedUpAndOverlappingOnlyAsALastResort) {
+TEST(PlaylistWindowPlace, BesideTheMainWindowShrunkOrWithItMovedUpAndCoveringItOnlyAsALastResort) {
     // The frames as a desktop draws them: the main window's fixed size, the list's designed one
     // and its smallest.
     const QSize mainSize(610, 210);
@@ -303,10 +303,10 @@ TEST(PlaylistWindowPlace, BesideTheMainWindowShrunkOrWithItMovedUpAndOverlapping
          {88, 152},
          {88, 218, 444, 232},
          {88, 0}},
-        {"640x400: in the corner covering least",
+        {"640x400: at its smallest in the corner covering least, over the menu and the seek bar",
          {0, 0, 640, 400},
          {30, 152},
-         {0, 1, 444, 399},
+         {0, 0, 412, 230},
          {30, 152}},
         {"a second screen: right of it",
          {1920, 0, 1280, 1024},
