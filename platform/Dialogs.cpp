@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "ApplicationTitle.h"
+#include "FixedSize.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -12,13 +13,20 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 Dialogs::Seam* activeSeam = nullptr;
+
+// A message box is of one size: the compositor's maximize must not end the program.
+void execOfFixedSize(QMessageBox& message) {
+    QTimer::singleShot(0, &message, [&message] { FixedSize::keep(message); });
+    message.exec();
 }
+} // namespace
 
 void Dialogs::setSeam(Seam* seam) {
     activeSeam = seam;
@@ -101,7 +109,7 @@ bool Dialogs::question(const QString& text) {
     QPushButton* yes = message.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
     message.setDefaultButton(message.addButton(QStringLiteral("Nie"), QMessageBox::NoRole));
     message.setWindowModality(Qt::ApplicationModal);
-    message.exec();
+    execOfFixedSize(message);
     return message.clickedButton() == yes;
 }
 
@@ -161,5 +169,5 @@ void Dialogs::showBox(const Box& box) {
     QMessageBox message(box.kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                         box.caption, box.text, QMessageBox::Ok);
     message.setWindowModality(Qt::ApplicationModal);
-    message.exec();
+    execOfFixedSize(message);
 }

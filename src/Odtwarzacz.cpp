@@ -1,7 +1,6 @@
 #include "Odtwarzacz.h"
 
 #include "ButtonKeys.h"
-#include "FixedSize.h"
 #include "KeptKeys.h"
 #include "KeyboardShortcuts.h"
 #include "PlayerKeys.h"
@@ -12,6 +11,7 @@
 #include "engine/MediaEngine.h"
 #include "messages/Messages.h"
 #include "platform/Dialogs.h"
+#include "platform/FixedSize.h"
 #include "platform/Guarded.h"
 #include "platform/WindowHandles.h"
 #include "text/MediaKinds.h"

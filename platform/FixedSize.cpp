@@ -18,7 +18,7 @@ void FixedSize::keep(QWidget& window) {
 }
 
 FixedSize::FixedSize(QWidget& window, QWindow& native)
-    : QObject(&window), window_(window), native_(native), size_(window.minimumSize()) {
+    : QObject(&window), window_(window), native_(native) {
     // The title bar's request changes the state at once, before the compositor answers: the
     // window must be free to take the answer's size by then.
     connect(&native_, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
@@ -29,6 +29,10 @@ FixedSize::FixedSize(QWidget& window, QWindow& native)
 }
 
 void FixedSize::letGrow() {
+    if (!growing_) {
+        smallest_ = window_.minimumSize();
+        largest_ = window_.maximumSize();
+    }
     growing_ = true;
     window_.setMinimumSize(0, 0);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -44,7 +48,8 @@ bool FixedSize::eventFilter(QObject* watched, QEvent* event) {
             });
         } else if (growing_ && !(native_.windowStates() & Qt::WindowFullScreen)) {
             growing_ = false;
-            window_.setFixedSize(size_);
+            window_.setMinimumSize(smallest_);
+            window_.setMaximumSize(largest_);
         }
     }
     return QObject::eventFilter(watched, event);
