@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QIcon>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,8 @@ void keepTheState() {
 // exit() called from inside the loop (the X11 display gone, at a logout): the state is saved as
 // at SIGTERM and the program ends on the spot, before exit() tears down what still runs.
 void endedFromInsideTheLoop() {
-    if (!looping)
+    // Only the GUI thread may touch the core and the windows.
+    if (!looping || QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
     looping = false;
     try {
