@@ -9,7 +9,8 @@
 #   1. An MP3 plays to its end, and nothing of a graphics driver is loaded for it (but on Weston).
 #   2. An AVI plays in a window of its own, and the screen shows the test picture's colours;
 #      a double-click makes it full screen, Esc leaves full screen, at the size it had before.
-#   3. The desktop closes the video window: playback stops, the program answers.
+#   3. The desktop closes the video window while full screen: playback stops, the program
+#      answers; (at the end) the next video comes in a window of the size it had before.
 #   4. On X11, another client destroys the video window while it plays (xdotool windowclose):
 #      playback stops, the program answers.
 #   5. An MP3 plays to its end after it, with no video window. On Weston, the maximize button
@@ -219,6 +220,16 @@ if [ "$desktop" != sway ]; then
 fi
 answers "long.avi showing"
 
+full_screen_again() {
+    if [ "$desktop" = sway ]; then
+        key "long.avi - Odtwarzacz" f
+    else
+        click "long.avi - Odtwarzacz" 40 60 2
+    fi
+    within "$patience" full_screen "long.avi - Odtwarzacz" || fail "no full screen again"
+}
+# Closed while full screen.
+full_screen_again
 close_window "long.avi - Odtwarzacz"
 within "$patience" no_video || fail "the video window did not close"
 within "$patience" status_is Stopped || fail "closing the video window did not stop it"
@@ -234,6 +245,19 @@ fi
 
 play_to_end tone.mp3
 answers "MP3 after the video"
+
+# The video closed in full screen above comes back in a window of the size it had, not of the
+# screen's. (Late: on Weston, a window mapped earlier would change where Weston puts the playlist
+# window that the Lista checks show.)
+if [ "$desktop" != sway ]; then
+    play long.avi
+    within "$patience" video_shown long.avi || fail "no window showed long.avi after it was closed"
+    within "$patience" eval '[ "$(windowed_size)" = "$before_full_screen" ]' ||
+        fail "after full screen and a close the video window is $(windowed_size), not $before_full_screen"
+    close_window "long.avi - Odtwarzacz"
+    within "$patience" no_video || fail "the video window did not close the second time"
+    within "$patience" status_is Stopped || fail "closing the video window did not stop it again"
+fi
 
 # The middle button of the title bar Qt draws on Weston, maximize: the window keeps its one size
 # and the program lives on. (Last: Weston's placing of the windows shown after it would differ.)
