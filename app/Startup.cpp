@@ -25,18 +25,49 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QIcon>
+#include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
-#include <optional>
 
 namespace {
+// Plain pointers, which exit() leaves alone: Qt's X11 platform calls exit() from inside the loop
+// when the display goes away, and nothing that needs the loop or the bus may run then.
 PlayerCore* core = nullptr;
 std::shared_ptr<KnownFiles> known; // what was read of files, shared with the core's readers
 CoverArt* covers = nullptr;        // of what plays, for the main window and MPRIS
-std::unique_ptr<Mpris> mpris;
-std::optional<StateKeeper> keeper;
+Mpris* mpris = nullptr;
+StateKeeper* keeper = nullptr;
 QMetaObject::Connection handedOver;
+bool looping = false; // while the loop runs
+
+void endKeeper() {
+    delete keeper;
+    keeper = nullptr;
+}
+
+// What the end of the loop does before the engine ends: the state as the user left it.
+void keepTheState() {
+    core->player.keepWhereLeft();
+    if (keeper)
+        keeper->saveNow();
+}
+
+// exit() called from inside the loop (the X11 display gone, at a logout): the state is saved as
+// at SIGTERM and the program ends on the spot, before exit() tears down what still runs.
+void endedFromInsideTheLoop() {
+    // Only the GUI thread may touch the core and the windows.
+    if (!looping || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    looping = false;
+    try {
+        keepTheState();
+    } catch (...) { // nothing to show it on
+    }
+    std::_Exit(EXIT_FAILURE);
+}
 } // namespace
 
 void Startup::createWindows() {
@@ -68,6 +99,7 @@ void Startup::createPlayerWindow() {
 void Startup::createPlaylistWindow() {
     Form2 = new TForm2(*core);
     Form1->setPlaylistWindow(Form2);
+    Form2->takeDropsOn(*Form1);
     // Beside the main window, not over its buttons; a place saved by the last run wins.
     ScreenFit::placeBeside(Form2, Form1);
 }
@@ -97,7 +129,7 @@ int Startup::run(const Options& options) {
     try {
         // Closing the main window ends the program, also while the playlist window is open.
         QApplication::setQuitOnLastWindowClosed(false);
-        QGuiApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::desktopId));
+        showAsTheDesktopEntry();
         WindowDecorations::leaveToCompositorWhereOffered(); // before the first window
         PolishTranslations::install();
         DeferredIconStyle::install();
@@ -107,7 +139,7 @@ int Startup::run(const Options& options) {
             QObject startScope;
             AfterFirstPaint::run([&] { guarded([&] { finishStart(options); }); }, &startScope);
             createPlayerWindow();
-            keeper.emplace(*core, *Form1);
+            keeper = new StateKeeper(*core, *Form1);
             keeper->takeOlderPlacesFrom([] { return known->placesLeft(); });
             // An empty list asked for on the command line leaves the saved list as it is.
             keeper->restore(options.emptyList ? StateKeeper::Restoring::AllButTheList
@@ -122,26 +154,43 @@ int Startup::run(const Options& options) {
             listenForLaterStarts(options);
             openFiles(options.files);
             Form1->show();
+            // Registered last, so that it runs before whatever exit() would destroy.
+            static const bool exitWatched = std::atexit(endedFromInsideTheLoop) == 0;
+            looping = exitWatched;
             QApplication::exec();
-            core->player.keepWhereLeft(); // before the engine ends
+            looping = false;
+            // Before the engine ends; a save that fails asks whether to try again.
+            core->player.keepWhereLeft();
             if (keeper)
                 keeper->saveAtTheEnd();
-            keeper.reset();
+            endKeeper();
         }
         // The engine ends before the windows it reports to.
         Zakoncz();
         destroyWindows();
     } catch (const Exception&) {
+        looping = false;
         ErrorBox::show(std::current_exception());
-        keeper.reset();
+        endKeeper();
         destroyWindows(); // whatever start-up had made by then
     } catch (...) {
         // Any other kind of error is shown as the framework's own with no text.
+        looping = false;
         ErrorBox::show(std::make_exception_ptr(Exception("")));
-        keeper.reset();
+        endKeeper();
         destroyWindows();
     }
     return 0;
+}
+
+// Taskbars and docks find the desktop entry by the window's class on X11 (WM_CLASS, which Qt
+// takes from the application's name) and by its app id on Wayland; the icon comes with the
+// program, for the taskbars that take the window's own.
+void Startup::showAsTheDesktopEntry() {
+    const QString desktopId = QString::fromLatin1(AppIdentity::desktopId);
+    QCoreApplication::setApplicationName(desktopId);
+    QGuiApplication::setDesktopFileName(desktopId);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(desktopId)));
 }
 
 // One box, and the same line on standard error for whoever started the program from a terminal.
@@ -180,16 +229,18 @@ void Startup::listenForLaterStarts(const Options& options) {
 
 void Startup::offerMpris(const Options& options) {
     if (options.sessionBus && Mpris::sessionBusExpected()) {
-        mpris =
-            std::make_unique<Mpris>(*core, windowActions(), QDBusConnection::sessionBus(), covers);
-        if (!mpris->active())
-            mpris.reset();
+        mpris = new Mpris(*core, windowActions(), QDBusConnection::sessionBus(), covers);
+        if (!mpris->active()) {
+            delete mpris;
+            mpris = nullptr;
+        }
     }
 }
 
 void Startup::closeDesktopChannels() {
     QObject::disconnect(handedOver);
-    mpris.reset();
+    delete mpris;
+    mpris = nullptr;
 }
 
 void Startup::openFiles(const OpenRequest& request) {

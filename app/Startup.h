@@ -53,6 +53,7 @@ public:
 private:
     // What the user is told on the terminal of a playlist file asked for from outside.
     static void tell(const PlaylistReport& report);
+    static void showAsTheDesktopEntry();
     static void createPlayerWindow();
     static void createPlaylistWindow();
     static void finishStart(const Options& options);

@@ -46,7 +46,8 @@ const std::array<Described, KeyboardShortcuts::KeyCount>& table() {
         {Keys(QKeySequence::SelectAll), "Ctrl+A", "zaznacza wszystkie pozycje listy"},
         {Keys{Qt::Key_F2}, "F2", "zmienia nazwę pozycji"},
         {Keys(QKeySequence::Find), "Ctrl+F",
-         "szuka na liście; Enter odtwarza pierwszą znalezioną, Esc pokazuje całą listę"},
+         "szuka na liście (w oknie odtwarzacza pokazuje listę); Enter odtwarza pierwszą "
+         "znalezioną, Esc pokazuje całą listę"},
         {Keys{Qt::Key_Q}, "Q", "odtwarza zaznaczone pozycje jako następne"},
         {Keys{Qt::CTRL | Qt::Key_Z}, "Ctrl+Z", "cofa zmianę listy"},
         {Keys{Qt::CTRL | Qt::SHIFT | Qt::Key_Z}, "Ctrl+Shift+Z", "ponawia cofniętą zmianę"},
@@ -69,6 +70,8 @@ QList<QKeySequence> KeyboardShortcuts::keys(Key key) {
 QString KeyboardShortcuts::summary() {
     QStringList lines;
     for (const Described& key : table()) {
+        if (&key == &table()[PlayRow])
+            lines << QString() << QString::fromUtf8("W oknie listy odtwarzania:");
         QString does = QString::fromUtf8(key.does);
         if (key.seconds > 0)
             does = does.arg(key.seconds);

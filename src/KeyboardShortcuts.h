@@ -34,7 +34,8 @@ public:
     };
 
     static QList<QKeySequence> keys(Key key);
-    // One line a key: the keys as written on the keyboard, then what they do.
+    // One line a key: the keys as written on the keyboard, then what they do; the playlist
+    // window's under a heading of their own, as they work there.
     static QString summary();
 
     // How far the keys seek, in seconds, and how much they change the volume (0 to 1000).

@@ -1,14 +1,17 @@
 #include "Odtwarzacz.h"
 
+#include "ButtonKeys.h"
 #include "KeptKeys.h"
 #include "KeyboardShortcuts.h"
 #include "PlayerKeys.h"
 #include "ScreenFit.h"
+#include "Unit2.h"
 #include "core/EntryText.h"
 #include "core/PlayerCore.h"
 #include "engine/MediaEngine.h"
 #include "messages/Messages.h"
 #include "platform/Dialogs.h"
+#include "platform/FixedSize.h"
 #include "platform/Guarded.h"
 #include "platform/WindowHandles.h"
 #include "text/MediaKinds.h"
@@ -51,8 +54,8 @@ public:
 } // namespace
 
 TForm1::TForm1(PlayerCore& core)
-    : lista(core.playlist), czas_calkowity(core.playlist.total()), player_(core.player),
-      preferences_(core.preferences) {
+    : lista(core.playlist), czas_calkowity(core.playlist.total()), core_(core),
+      player_(core.player), preferences_(core.preferences) {
     connectHandlers();
     followPreferences();
     followPlayer();
@@ -78,11 +81,15 @@ void TForm1::connectHandlers() {
     connect(CheckBox2, &QCheckBox::toggled, this,
             guardedSlot([this](bool on) { player_.setRandom(on); }));
     connect(Otwrz1, &QAction::triggered, this, guardedSlot([this] { OtworzPlik(); }));
+    connect(addFilesItem, &QAction::triggered, this, guardedSlot([this] { addFiles(); }));
+    connect(addFolderItem, &QAction::triggered, this, guardedSlot([this] { addFolder(); }));
+    connect(findItem, &QAction::triggered, this, guardedSlot([this] { findInList(); }));
     connect(Zamknij1, &QAction::triggered, this, guardedSlot([this] { Zamknij1Click(); }));
     connect(OProgramie1, &QAction::triggered, this, guardedSlot([this] { OProgramie1Click(); }));
     connect(Autor1, &QAction::triggered, this, guardedSlot([this] { Autor1Click(); }));
     connect(shortcutsItem, &QAction::triggered, this, guardedSlot([this] { showShortcuts(); }));
     new PlayerKeys(*this, player_);
+    new ButtonKeys(*this);
     // The bars step with their own arrows while they have the focus.
     for (TTrackBar* bar : {TrackBar1, TrackBar2})
         new KeptKeys(*bar, {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down});
@@ -206,6 +213,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::showEvent(QShowEvent* event) {
     TForm1Layout::showEvent(event);
     ScreenFit::keepOnScreen(this);
+    FixedSize::keep(*this);
 }
 
 void TForm1::UstawPrzycisk() {
@@ -227,6 +235,26 @@ void TForm1::OtworzPlik() {
     const std::optional<std::string> chosen = Dialogs::openFile(this, mediaFilter());
     if (chosen)
         player_.openFile(*chosen);
+}
+
+void TForm1::addFiles() {
+    std::vector<std::string> chosen = Dialogs::openFiles(this, mediaFilter());
+    if (!chosen.empty())
+        core_.addDrop(std::move(chosen), 0);
+}
+
+void TForm1::addFolder() {
+    if (std::optional<std::string> chosen = Dialogs::openFolder(this))
+        core_.addDrop({std::move(*chosen)}, 0);
+}
+
+void TForm1::findInList() {
+    if (!playlistWindow_)
+        return; // not made yet: the program is still starting
+    playlistWindow_->show();
+    playlistWindow_->raise();
+    playlistWindow_->activateWindow();
+    playlistWindow_->findInList();
 }
 
 void TForm1::Button2Click() {
@@ -268,15 +296,17 @@ void TForm1::TrackBar2Change() {
 }
 
 void TForm1::OProgramie1Click() {
-    Dialogs::messageBox(QStringLiteral("Odtwarzacz MCI \nprogram na zaliczenie"));
+    Dialogs::information(this, QStringLiteral("O programie"),
+                         QStringLiteral("Odtwarzacz MCI \nprogram na zaliczenie"));
 }
 
 void TForm1::Autor1Click() {
-    Dialogs::messageBox(QStringLiteral("Zelwarin"));
+    Dialogs::information(this, QStringLiteral("Autor"), QStringLiteral("Zelwarin"));
 }
 
 void TForm1::showShortcuts() {
-    Dialogs::messageBox(QString::fromUtf8("Skróty klawiszowe\n\n") + KeyboardShortcuts::summary());
+    Dialogs::information(this, QString::fromUtf8("Skróty klawiszowe"),
+                         KeyboardShortcuts::summary());
 }
 
 void TForm1::ApplicationEvents1Message(MSG& msg, bool& /*handled*/) {

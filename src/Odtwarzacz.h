@@ -10,6 +10,7 @@
 class PlayerCore;
 class Preferences;
 class Player;
+class TForm2;
 
 // 1 while seek-bar changes are the user's; 0 only while the program moves the bar.
 extern std::uint8_t suwak_reczny;
@@ -25,10 +26,15 @@ public:
     const std::int64_t& czas_calkowity;
 
     HWND Handle() const { return handle_; }
-    // The window that "Lista" shows and hides.
-    void setPlaylistWindow(QWidget* window) { playlistWindow_ = window; }
+    // The window that "Lista" shows and hides, and Ctrl+F shows to find in.
+    void setPlaylistWindow(TForm2* window) { playlistWindow_ = window; }
 
     void OtworzPlik();
+    // "Dodaj pliki…" and "Dodaj folder…": what is chosen joins the list as a drop of it would.
+    void addFiles();
+    void addFolder();
+    // Ctrl+F: the playlist window shows, with the keys in its find field.
+    void findInList();
     void UstawPrzycisk();
     // Shows a newly started medium on the seek bar: range 0 to its length, position 0, ticks
     // every hundredth. The program moves the bar, so nothing is seeked.
@@ -65,10 +71,11 @@ private:
     // show them.
     void followPreferences();
 
+    PlayerCore& core_;
     Player& player_;
     Preferences& preferences_;
     HWND handle_ = nullptr;
-    QWidget* playlistWindow_ = nullptr;
+    TForm2* playlistWindow_ = nullptr;
     QString resumeNote_;  // said after what plays while it is the entry that was resumed
     QString unheardNote_; // after what plays: the player was heard by no sound server
     QString playingName_; // kept when the entry that plays leaves the list

@@ -103,6 +103,8 @@ void TForm1Layout::buildMenu() {
     Otwrz1 = Plik->addAction(QString::fromUtf8("&Otwórz"));
     Otwrz1->setShortcuts(KeyboardShortcuts::keys(KeyboardShortcuts::Open));
     Otwrz1->setShortcutContext(Qt::ApplicationShortcut);
+    addFilesItem = Plik->addAction(QString::fromUtf8("&Dodaj pliki…"));
+    addFolderItem = Plik->addAction(QString::fromUtf8("Dodaj &folder…"));
     tagEncodingMenu = Plik->addMenu(QString::fromUtf8("&Kodowanie tagów"));
     auto* encodings = new QActionGroup(tagEncodingMenu);
     for (const TextEncoding::Encoding encoding : TextEncoding::everyEncoding) {
@@ -117,6 +119,11 @@ void TForm1Layout::buildMenu() {
     Zamknij1 = Plik->addAction(QStringLiteral("&Zamknij"));
     Zamknij1->setShortcuts(KeyboardShortcuts::keys(KeyboardShortcuts::Quit));
     Zamknij1->setShortcutContext(Qt::ApplicationShortcut);
+    // The list's find field, from here too: the playlist window shows for it.
+    findItem = new QAction(this);
+    findItem->setShortcuts(KeyboardShortcuts::keys(KeyboardShortcuts::Find));
+    findItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(findItem);
     Info1 = menuBar()->addMenu(QStringLiteral("&Info"));
     OProgramie1 = Info1->addAction(QStringLiteral("&O Programie"));
     Autor1 = Info1->addAction(QStringLiteral("&Autor"));

@@ -31,6 +31,9 @@ public:
     QTimer* Timer1;
     QMenu* Plik;
     QAction* Otwrz1;
+    QAction* addFilesItem;    // "Dodaj pliki…": several files to the list
+    QAction* addFolderItem;   // "Dodaj folder…": a folder with its subfolders to the list
+    QAction* findItem;        // Ctrl+F: the list's find field
     QMenu* tagEncodingMenu;   // "Kodowanie tagów": automatic, or one the user forces
     QAction* resumeLongFiles; // "Wznawiaj długie pliki", ticked: long files go on where left
     QAction* N1;

@@ -4,6 +4,7 @@
 #include "core/Preferences.h"
 #include "platform/Guarded.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -31,6 +32,12 @@ PlaylistColumns::PlaylistColumns(QTableView& view, Preferences& preferences)
                     preferences_.setShown(bitOf(column), shown);
                 }));
     }
+    // From the keyboard too: the list's own context menu (the Menu key) holds it as a submenu.
+    menu_->setTitle(QStringLiteral("Kolumny"));
+    auto* separator = new QAction(&view_);
+    separator->setSeparator(true);
+    view_.addAction(separator);
+    view_.addAction(menu_->menuAction());
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(
         header, &QHeaderView::customContextMenuRequested, this,

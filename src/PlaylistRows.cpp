@@ -5,13 +5,15 @@
 #include "core/PlaylistFilter.h"
 #include "engine/MediaEngine.h"
 
-#include <QApplication>
 #include <QDataStream>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIODevice>
 #include <QMimeData>
+#include <QPainter>
 #include <QPalette>
-#include <QStyle>
+#include <QPixmap>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <array>
@@ -125,6 +127,28 @@ QString PlaylistRows::nameShown(int entry) const {
     return place > 0 ? QStringLiteral("[%1] %2").arg(place).arg(name) : name;
 }
 
+QIcon PlaylistRows::playingMark() const {
+    const QColor colour = QGuiApplication::palette().color(QPalette::Active, QPalette::Text);
+    if (colour == markColour_ && !mark_.isNull())
+        return mark_;
+    mark_ = QIcon();
+    for (const int side : {16, 32, 48}) {
+        QPixmap sign(side, side);
+        sign.fill(Qt::transparent);
+        QPainter painter(&sign);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        const qreal edge = side / 4.0;
+        painter.drawPolygon(QPolygonF{QPointF(edge, edge * 0.75), QPointF(side - edge, side / 2.0),
+                                      QPointF(edge, side - edge * 0.75)});
+        painter.end();
+        mark_.addPixmap(sign);
+    }
+    markColour_ = colour;
+    return mark_;
+}
+
 QVariant PlaylistRows::data(const QModelIndex& index, int role) const {
     const int entry = entryAt(index.isValid() ? index.row() : -1);
     if (entry < 0)
@@ -136,7 +160,7 @@ QVariant PlaylistRows::data(const QModelIndex& index, int role) const {
         return index.column() == NameColumn ? display(entry, NameColumn) : QVariant{};
     case Qt::DecorationRole:
         if (entry == playing_ && index.column() == NameColumn)
-            return QApplication::style()->standardIcon(QStyle::SP_MediaPlay);
+            return playingMark();
         return {};
     case Qt::FontRole:
         if (entry == playing_) {
@@ -282,10 +306,11 @@ void PlaylistRows::filesChanged() {
 void PlaylistRows::playingChanged(int entry) {
     const int before = playing_;
     playing_ = entry;
+    // The bold face is in every column, the tag columns too.
     for (const int changed : {before, entry}) {
         const int row = filter_.rowOf(changed);
         if (row >= 0 && row < rows_)
-            emit dataChanged(index(row, 0), index(row, 1));
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/EntryOrder.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QIcon>
 
 class PlayerCore;
 class Player;
@@ -69,6 +71,9 @@ private:
     QString toolTip(int entry) const;
     // Where rows dragged in the view go: before the entry of the row, or after the last shown.
     int entryBefore(int row) const;
+    // The sign before the name of what plays, in the text's colour of the palette as it is now,
+    // so that it reads on a dark colour scheme as well as on a light one.
+    QIcon playingMark() const;
 
     PlayerCore& core_;
     Playlist& playlist_;
@@ -76,4 +81,6 @@ private:
     const PlaylistFilter& filter_;
     int rows_ = 0;     // what the view was told, which may trail the filter within a notice
     int playing_ = -1; // the entry
+    mutable QIcon mark_;
+    mutable QColor markColour_; // the colour mark_ was drawn in
 };

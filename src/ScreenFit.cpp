@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -53,14 +54,69 @@ void ScreenFit::keepOnScreen(QWidget* window) {
         window->move(left, top);
 }
 
-void ScreenFit::placeBeside(QWidget* window, const QWidget* other) {
+void ScreenFit::placeBeside(QWidget* window, QWidget* other) {
     QScreen* screen = screenOf(other);
     if (!screen)
         return;
     const QRect otherFrame = other->frameGeometry();
     const QSize frameExtra = otherFrame.size() - other->size();
-    const QSize size = window->size() + frameExtra;
-    window->move(besidePlace(otherFrame, size, screen->availableGeometry()));
+    const Placement placement =
+        beside(otherFrame, window->size() + frameExtra, window->minimumSize() + frameExtra,
+               screen->availableGeometry());
+    if (placement.otherAt != otherFrame.topLeft())
+        other->move(placement.otherAt);
+    window->resize(placement.frame.size() - frameExtra);
+    window->move(placement.frame.topLeft());
+}
+
+namespace {
+
+// The room on each side of `other` in the area, past the gap, in the order they are tried.
+std::array<QRect, 4> roomsBeside(const QRect& other, const QRect& area) {
+    const int gap = ScreenFit::gap;
+    return {QRect(QPoint(other.right() + 1 + gap, area.top()), area.bottomRight()),
+            QRect(QPoint(area.left(), other.bottom() + 1 + gap), area.bottomRight()),
+            QRect(area.topLeft(), QPoint(other.left() - gap - 1, area.bottom())),
+            QRect(area.topLeft(), QPoint(area.right(), other.top() - gap - 1))};
+}
+
+// Beside `other` on one of its sides, in a room that holds at least `smallest`; at `size`
+// where the room has it.
+std::optional<QRect> besideShrunk(const QRect& other, const QSize& size, const QSize& smallest,
+                                  const QRect& area) {
+    const std::array<QRect, 4> rooms = roomsBeside(other, area);
+    for (std::size_t side = 0; side < rooms.size(); ++side) {
+        const QRect& room = rooms[side];
+        if (room.width() < smallest.width() || room.height() < smallest.height())
+            continue;
+        const QSize fitted = size.boundedTo(room.size());
+        // Against the other window, along its edge from its top or left corner.
+        const std::array<QPoint, 4> wanted = {
+            QPoint(room.left(), other.top()), QPoint(other.left(), room.top()),
+            QPoint(room.right() + 1 - fitted.width(), other.top()),
+            QPoint(other.left(), room.bottom() + 1 - fitted.height())};
+        return QRect(within(wanted[side], fitted, room), fitted);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ScreenFit::Placement ScreenFit::beside(const QRect& other, const QSize& size, const QSize& smallest,
+                                       const QRect& area) {
+    const QPoint place = besidePlace(other, size, area);
+    if (!QRect(place, size).intersects(other))
+        return {QRect(place, size), other.topLeft()};
+    if (const auto shrunk = besideShrunk(other, size, smallest, area))
+        return {*shrunk, other.topLeft()};
+    // The other window up against the top edge, and against the left one too if it must.
+    for (const QPoint otherAt : {QPoint(other.left(), area.top()), area.topLeft()}) {
+        const QRect moved(otherAt, other.size());
+        if (const auto shrunk = besideShrunk(moved, size, smallest, area))
+            return {*shrunk, otherAt};
+    }
+    // At its smallest, it covers the least.
+    return {QRect(besidePlace(other, smallest, area), smallest), other.topLeft()};
 }
 
 QPoint ScreenFit::besidePlace(const QRect& other, const QSize& size, const QRect& area) {

@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "ButtonKeys.h"
 #include "KeptKeys.h"
 #include "PlayerKeys.h"
 #include "PlaylistColumns.h"
@@ -56,6 +57,7 @@ TForm2::TForm2(PlayerCore& core)
     connect(Wyczylist1, &QAction::triggered, this, guardedSlot([this] { Wyczylist1Click(); }));
     connectListActions();
     new PlayerKeys(*this, core.player);
+    new ButtonKeys(*this);
     new KeptKeys(*ListView1, {Qt::Key_Up, Qt::Key_Down});
     filterField->installEventFilter(this);
     ListView1->installEventFilter(this);
@@ -71,6 +73,15 @@ TForm2::TForm2(PlayerCore& core)
 
 TForm2::~TForm2() {
     DragAcceptFiles(WindowHandles::handleOf(ListView1), 0);
+    for (const HWND target : dropTargets_)
+        DragAcceptFiles(target, 0);
+}
+
+void TForm2::takeDropsOn(QWidget& window) {
+    // Every WM_DROPFILES comes to this window's hook, whichever window it was posted to.
+    const HWND target = WindowHandles::handleOf(&window);
+    DragAcceptFiles(target, 1);
+    dropTargets_.push_back(target);
 }
 
 void TForm2::connectListActions() {

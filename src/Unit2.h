@@ -32,6 +32,8 @@ public:
     void PokazIlosc();
     // Shows the total length of the entries.
     void PokazCzasTrwania();
+    // Files dropped on that window from now on join the list as those dropped on the list do.
+    void takeDropsOn(QWidget& window);
     // Marks the entry's row selected, without moving the focus mark or scrolling.
     void ZaznaczWiersz(int entry);
 
@@ -91,8 +93,9 @@ private:
     PlaylistFilter filter_;
     PlaylistRows* rows_;
     PlaylistColumns* columns_;
-    QElapsedTimer lastTouched_; // invalid until the user first works in the list
-    int lastClickedRow_ = -1;   // the row the user's last click in the list was on
+    std::vector<HWND> dropTargets_; // other windows whose drops come here
+    QElapsedTimer lastTouched_;     // invalid until the user first works in the list
+    int lastClickedRow_ = -1;       // the row the user's last click in the list was on
     static constexpr QAbstractItemView::EditTriggers renameByKey =
         QAbstractItemView::EditKeyPressed;
     static constexpr QAbstractItemView::EditTriggers renameByKeyOrSecondClick =

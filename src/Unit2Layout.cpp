@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QToolButton>
 
 TForm2Layout::TForm2Layout() {
     setWindowTitle(QStringLiteral("Lista odtwarzania"));
@@ -40,6 +41,7 @@ TForm2Layout::TForm2Layout() {
     ProgressBar1 = place(new QProgressBar(this), {112, 343, 210, 17}, Left | Right | Bottom);
     ProgressBar1->setFormat(QString::fromUtf8("Odczytywanie długości: %v z %m"));
     ProgressBar1->setAlignment(Qt::AlignCenter);
+    ProgressBar1->setAccessibleName(QString::fromUtf8("Odczytywanie długości"));
     ProgressBar1->hide();
     ApplicationEvents1 = new TApplicationEvents(this);
     buildListMenu();
@@ -56,6 +58,8 @@ void TForm2Layout::showEvent(QShowEvent* event) {
     // The clear button's icon is looked up in the icon themes: some 30 million instructions on
     // the way to a started player, for a window that may never show. It comes with the window.
     filterField->setClearButtonEnabled(true);
+    for (QToolButton* button : filterField->findChildren<QToolButton*>())
+        button->setAccessibleName(QString::fromUtf8("Wyczyść pole szukania"));
     QWidget::showEvent(event);
 }
 

@@ -27,8 +27,12 @@ void VideoWindow::showPicture(const QString& fileName, QSize videoSize) {
 }
 
 void VideoWindow::hidePicture() {
+    const bool wasFullScreen = isFullScreen();
     setFullScreen(false);
     hide();
+    // Hidden before the desktop answered, it would show the next video at the screen's size.
+    if (wasFullScreen && !windowed_.isEmpty())
+        resize(windowed_);
     frame_ = QImage(); // the next video starts black, not on this one's last picture
 }
 
@@ -99,6 +103,9 @@ void VideoWindow::fitTo(QSize videoSize) {
 }
 
 void VideoWindow::setFullScreen(bool on) {
-    if (on != isFullScreen())
-        setWindowState(windowState() ^ Qt::WindowFullScreen);
+    if (on == isFullScreen())
+        return;
+    if (on)
+        windowed_ = size();
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
 }

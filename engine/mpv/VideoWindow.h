@@ -52,4 +52,5 @@ private:
     OutsideDestroyWatch destroyWatch_;
     QImage frame_;
     QSize fittedTo_;
+    QSize windowed_; // the size it had before full screen, to come back to
 };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual display (run it through tests/support/virtual_display.sh)
-# and uses it as a person would: both windows with their captions, a file opened through Ctrl+O
-# and played, the playlist window shown and hidden with "Lista", a screenshot of each window, and
-# Ctrl+Q to end it.
+# and uses it as a person would: both windows with their captions, the class and icon taskbars go
+# by, a file opened through Ctrl+O and played, the playlist window shown and hidden with "Lista",
+# a screenshot of each window, and Ctrl+Q to end it.
 set -euo pipefail
 program=${1:?program}
 screenshots=${2:?folder for screenshots}
@@ -35,6 +35,15 @@ pid=$!
 
 main=$(wait_for_window "Odtwarzacz - MCI") || fail "the main window did not appear"
 [ -z "$(visible_window "Lista odtwarzania")" ] || fail "the playlist window showed at start"
+
+# Taskbars find the desktop entry by the window's class, and show the window's own icon.
+entry=$(dirname "$0")/../../desktop/io.github.zelwarin.Odtwarzacz.desktop
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wm_class" ] || fail "the desktop entry names no StartupWMClass"
+class=$(xprop -id "$main" WM_CLASS)
+[[ "$class" == *"\"$wm_class\"" ]] || fail "the window's class is not the desktop entry's: $class"
+icon=$(xprop -id "$main" _NET_WM_ICON)
+[[ "$icon" == *"Icon ("* ]] || fail "the main window has no icon of its own"
 
 open_with_dialog "$main" "$fixtures/long-tagged.mp3" || fail "the file dialog did not take the file"
 

@@ -8,11 +8,15 @@
 # double-click there), MPRIS asked what plays, the video window closed by the desktop.
 #   1. An MP3 plays to its end, and nothing of a graphics driver is loaded for it (but on Weston).
 #   2. An AVI plays in a window of its own, and the screen shows the test picture's colours;
-#      a double-click makes it full screen, Esc leaves full screen.
-#   3. The desktop closes the video window: playback stops, the program answers.
+#      a double-click makes it full screen, Esc leaves full screen, at the size it had before.
+#   3. The desktop closes the video window while full screen: playback stops, the program
+#      answers; (at the end) the next video comes in a window of the size it had before.
 #   4. On X11, another client destroys the video window while it plays (xdotool windowclose):
 #      playback stops, the program answers.
-#   5. An MP3 plays to its end after it, with no video window; the program ends when asked.
+#   5. An MP3 plays to its end after it, with no video window. On Weston, the maximize button
+#      of the main window's title bar leaves it as it is. The program ends when asked.
+#   6. On X11 without OpenGL, the display goes away while a video plays: the program ends
+#      without a crash, with the state saved as it stood.
 set -euo pipefail
 program=${1:?program}
 fixtures=${2:?fixture folder}
@@ -199,6 +203,8 @@ play long.avi
 within "$patience" video_shown long.avi || fail "no window showed long.avi"
 expect_output
 expect_test_picture "long.avi - Odtwarzacz"
+windowed_size() { geometry "long.avi - Odtwarzacz" | cut -d ' ' -f 3-4; }
+before_full_screen=$(windowed_size)
 if [ "$desktop" = sway ]; then
     key "long.avi - Odtwarzacz" f
 else
@@ -207,8 +213,23 @@ fi
 within "$patience" full_screen "long.avi - Odtwarzacz" || fail "a double-click (F on sway) did not make it full screen"
 key "long.avi - Odtwarzacz" Escape
 within "$patience" windowed "long.avi - Odtwarzacz" || fail "Esc did not leave full screen"
+# As large as before it (sway tiles it: its size is sway's to choose).
+if [ "$desktop" != sway ]; then
+    within "$patience" eval '[ "$(windowed_size)" = "$before_full_screen" ]' ||
+        fail "out of full screen the video window is $(windowed_size), not $before_full_screen"
+fi
 answers "long.avi showing"
 
+full_screen_again() {
+    if [ "$desktop" = sway ]; then
+        key "long.avi - Odtwarzacz" f
+    else
+        click "long.avi - Odtwarzacz" 40 60 2
+    fi
+    within "$patience" full_screen "long.avi - Odtwarzacz" || fail "no full screen again"
+}
+# Closed while full screen.
+full_screen_again
 close_window "long.avi - Odtwarzacz"
 within "$patience" no_video || fail "the video window did not close"
 within "$patience" status_is Stopped || fail "closing the video window did not stop it"
@@ -225,6 +246,35 @@ fi
 play_to_end tone.mp3
 answers "MP3 after the video"
 
+# The video closed in full screen above comes back in a window of the size it had, not of the
+# screen's. (Late: on Weston, a window mapped earlier would change where Weston puts the playlist
+# window that the Lista checks show.)
+if [ "$desktop" != sway ]; then
+    play long.avi
+    within "$patience" video_shown long.avi || fail "no window showed long.avi after it was closed"
+    within "$patience" eval '[ "$(windowed_size)" = "$before_full_screen" ]' ||
+        fail "after full screen and a close the video window is $(windowed_size), not $before_full_screen"
+    close_window "long.avi - Odtwarzacz"
+    within "$patience" no_video || fail "the video window did not close the second time"
+    within "$patience" status_is Stopped || fail "closing the video window did not stop it again"
+fi
+
+# The middle button of the title bar Qt draws on Weston, maximize: the window keeps its one size
+# and the program lives on. (Last: Weston's placing of the windows shown after it would differ.)
+if [ "$desktop" = wayland ]; then
+    size_of_main() { geometry "$main" | cut -d ' ' -f 3-4; }
+    fixed=$(size_of_main)
+    click "$main" $((${fixed% *} - 40)) 14
+    within "$patience" eval '[ "$(size_of_main)" = "$fixed" ]' ||
+        fail "the main window stayed at $(size_of_main) after the maximize button, not $fixed"
+    # The window draws itself anew, and the program answers: Random ticked and unticked.
+    for shuffle in true false; do
+        click "$main" 39 $((${fixed#* } - 61))
+        within "$patience" eval '[[ "$(mpris Shuffle)" == *"<$shuffle>"* ]]' ||
+            fail "Random did not answer after the maximize button (Shuffle not $shuffle)"
+    done
+fi
+
 gdbus call --session --dest org.mpris.MediaPlayer2.odtwarzacz --object-path /org/mpris/MediaPlayer2 \
     --method org.mpris.MediaPlayer2.Quit >/dev/null
 within "$patience" bash -c "! kill -0 $pid 2>/dev/null" || fail "the program did not end"
@@ -232,4 +282,29 @@ status=0
 wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+# The display goes away while a video plays (the X server closes the program's connection, as at
+# a logout): the program ends at once without a crash, and the state it saves on the way out
+# says where the video stood then.
+if [ "$desktop" = nogl ]; then
+    "$program" "$fixtures/long.avi" >>"$log" 2>&1 &
+    pid=$!
+    within "$patience" status_is Playing || fail "long.avi did not play after a restart"
+    position_ms() {
+        mpris Position | sed -n 's/.*int64 \([0-9]*\).*/\1/p' | awk '{ print int($1 / 1000) }'
+    }
+    past_four_seconds() { [ "$(position_ms)" -ge 4000 ]; }
+    within 300 past_four_seconds || fail "long.avi did not play on to 4 s"
+    stood=$(position_ms)
+    xdotool windowkill "$(window_id "$main")"
+    within "$patience" bash -c "! kill -0 $pid 2>/dev/null" ||
+        fail "the program did not end when its display went away"
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+    [ "$status" -eq 1 ] || fail "the program ended with status $status when its display went away"
+    saved=$(sed -n 's/^position //p' "$XDG_CONFIG_HOME/odtwarzacz/state")
+    # Kept to the whole second.
+    [ "${saved:-0}" -ge $((stood / 1000 * 1000)) ] ||
+        fail "the state saved at the end has the video at ${saved:-no} ms; it stood at $stood ms"
+fi
 echo "video end to end (desktop, $desktop): passed"

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorBox.h"
 #include "platform/Exception.h"
+#include "platform/FixedSize.h"
 #include "platform/Guarded.h"
 #include "platform/PostedMessage.h"
 #include "platform/ShellDrop.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 
 #include <memory>
 #include <stdexcept>
@@ -371,3 +373,31 @@ TEST(DeferredIcons, DrawAsTheWrappedStyleDrawsThemAndOtherIconsPassThrough) {
         EXPECT_EQ(shown, wrapped->standardIcon(which, nullptr, &bar).pixmap(16).toImage()) << which;
     }
 }
+
+namespace {
+
+// Maximized by the compositor (Qt's title bar on Wayland offers it for every window), a window of
+// one size takes whatever size the compositor gives while it is maximized, asks at once to be as
+// it was, and is then of its one size again.
+TEST(FixedSizeWindow, MaximizedItIsFreeToGrowAndComesBackToItsOneSize) {
+    QWidget window;
+    window.setFixedSize(300, 200);
+    window.show();
+    ASSERT_TRUE(EventLoop::runUntil([&] { return window.windowHandle() != nullptr; }, 10s));
+    FixedSize::keep(window);
+    FixedSize::keep(window); // once is enough
+    QWindow* native = window.windowHandle();
+    native->setWindowStates(Qt::WindowMaximized);
+    EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_EQ(window.minimumSize(), QSize(0, 0));
+    ASSERT_TRUE(EventLoop::runUntil(
+        [&] {
+            return !(native->windowStates() & Qt::WindowMaximized) &&
+                   window.maximumSize() == QSize(300, 200);
+        },
+        10s));
+    EXPECT_EQ(window.minimumSize(), QSize(300, 200));
+    EXPECT_TRUE(EventLoop::runUntil([&] { return window.size() == QSize(300, 200); }, 10s));
+}
+
+} // namespace

@@ -19,6 +19,8 @@ public:
     std::vector<Dialogs::Box> boxes;
     std::vector<Dialogs::FileDialogRequest> fileDialogs;
     std::deque<std::optional<std::string>> answers;
+    // Answers to the dialogs choosing several files, in order (Cancel once it runs dry).
+    std::deque<std::vector<std::string>> severalAnswers;
     // Answers to questions, in order ("Nie" once it runs dry); questions go to boxes too.
     std::deque<bool> questionAnswers;
     QString chosenFilter; // the save dialog's picked filter; empty for the first

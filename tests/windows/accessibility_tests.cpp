@@ -1,5 +1,6 @@
 // Both windows for someone who uses a screen reader or only the keyboard: every control has a
 // name to be read out, and Tab reaches every one of them.
+#include "platform/Dialogs.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PlayerWindows.h"
 
@@ -10,8 +11,15 @@
 #include <QAbstractSlider>
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <set>
@@ -135,6 +143,63 @@ TEST_F(KeyboardAndScreenReader, ThePlaylistAndVideoWindowsAreWindowsNamedByTheir
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->role(), c.role) << c.name.toStdString();
         EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What shows only now and then has a name too: the find field's clear button, the progress of
+// the lengths being read.
+TEST_F(KeyboardAndScreenReader, TheClearButtonAndTheProgressBarHaveNames) {
+    Form2->show();
+    Form2->filterField->setText(QStringLiteral("abc"));
+    const QList<QToolButton*> clear = Form2->filterField->findChildren<QToolButton*>();
+    ASSERT_FALSE(clear.isEmpty());
+    for (QToolButton* button : clear)
+        EXPECT_EQ(spokenName(button), QString::fromUtf8("Wyczyść pole szukania"));
+    EXPECT_EQ(spokenName(Form2->ProgressBar1), QString::fromUtf8("Odczytywanie długości"));
+}
+
+// The header's column menu is also the list's context menu's "Kolumny", which the Menu key
+// opens on the list.
+TEST_F(KeyboardAndScreenReader, TheColumnMenuIsReachableFromTheList) {
+    QMenu* columns = Form2->ListView1->horizontalHeader()->findChild<QMenu*>();
+    ASSERT_NE(columns, nullptr);
+    QAction* item = nullptr;
+    for (QAction* action : Form2->ListView1->actions())
+        if (action->menu() == columns)
+            item = action;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Kolumny"));
+    EXPECT_EQ(Form2->ListView1->contextMenuPolicy(), Qt::ActionsContextMenu);
+}
+
+// "Skróty klawiszowe", "O programie" and "Autor" are dialogs named by their own titles, not
+// alerts named after the program; a text taller than the screen scrolls.
+TEST_F(KeyboardAndScreenReader, InformationComesInADialogNamedByItsTitleThatFitsTheScreen) {
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("wiersz %1").arg(i);
+    const std::unique_ptr<QDialog> dialog =
+        Dialogs::makeInformation(Form1, QString::fromUtf8("Skróty klawiszowe"), lines.join('\n'));
+    dialog->show();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(dialog.get());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Dialog);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8("Skróty klawiszowe"));
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(dialog->frameGeometry().height(), room.height());
+
+    for (QAction* item : {Form1->OProgramie1, Form1->Autor1, Form1->shortcutsItem})
+        item->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 3u);
+    const QString titles[] = {QStringLiteral("O programie"), QStringLiteral("Autor"),
+                              QString::fromUtf8("Skróty klawiszowe")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dialogs.boxes[i].kind, Dialogs::BoxKind::Information);
+        EXPECT_EQ(dialogs.boxes[i].caption, titles[i]);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "core/PlayerCore.h"
 #include "src/KeyboardShortcuts.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/PlayerWindows.h"
 
 #include <QApplication>
@@ -62,14 +63,16 @@ TEST_F(Keyboard, ThePlayersKeysWorkInBothWindowsWhereverTheFocusIs) {
          Qt::ControlModifier,
          {"Zamknij()", "Laduj(/m/b.mp3)", "Play()", "Dlugosc(/m/b.mp3)"}},
     };
-    // The main window with the focus on a button, whose own key Space would be; the playlist
-    // window with it on the list.
+    // The main window with the focus on a button, which keeps Space for itself (below); the
+    // playlist window with it on the list.
     for (QWidget* focused :
          {static_cast<QWidget*>(Form1->Button6), static_cast<QWidget*>(Form1->CheckBox1),
           static_cast<QWidget*>(Form2->ListView1)}) {
         activate(focused->window());
         RecordingEngine::setPosition(40); // Ctrl+N and Ctrl+P closed the medium it stood in
         for (const Case& c : cases) {
+            if (c.key == Qt::Key_Space && focused != Form2->ListView1)
+                continue;
             SCOPED_TRACE(focused->metaObject()->className() + std::string(" key ") +
                          std::to_string(c.key) + (c.modifiers ? " with a modifier" : ""));
             EXPECT_EQ(press(focused, c.key, c.modifiers), c.calls);
@@ -132,6 +135,33 @@ TEST_F(Keyboard, TextFieldsTheListAndTheBarsKeepTheKeysTheyNeed) {
     EXPECT_EQ(press(Form1->TrackBar2, Qt::Key_Left), Strings{"Glosnosc(900)"});
 }
 
+TEST_F(Keyboard, SpaceAndEnterPressTheFocusedButtonAndSpacePlaysElsewhere) {
+    playingBAt40();
+    activate(Form1);
+    // Space on the seek bar, which keeps only its arrows, is the player's.
+    EXPECT_EQ(press(Form1->TrackBar1, Qt::Key_Space), Strings{"Pause()"});
+    EXPECT_EQ(press(Form1->TrackBar1, Qt::Key_Space), Strings{"Play()"});
+    // Space and Enter on a focused button press it; on a check box they tick it.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(press(Form1->Button3, key), Strings{"Stop()"});
+        const bool visible = Form2->isVisible();
+        EXPECT_TRUE(press(Form1->Button6, key).empty());
+        EXPECT_NE(Form2->isVisible(), visible);
+        const bool ticked = Form1->CheckBox1->isChecked();
+        EXPECT_TRUE(press(Form1->CheckBox1, key).empty());
+        EXPECT_NE(Form1->CheckBox1->isChecked(), ticked);
+        activate(Form1);
+    }
+    // The same in the playlist window: Enter on "Otwórz Playliste" opens its dialog.
+    activate(Form2);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        dialogs.fileDialogs.clear();
+        EXPECT_TRUE(press(Form2->Button2, key).empty());
+        EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
+    }
+}
+
 TEST_F(Keyboard, NothingOpenNothingSeeks) {
     activate(Form1);
     EXPECT_TRUE(press(Form1->Button2, Qt::Key_Right).empty());
@@ -141,8 +171,14 @@ TEST_F(Keyboard, NothingOpenNothingSeeks) {
 TEST_F(Keyboard, InfoListsEveryKeyInOneBox) {
     Form1->shortcutsItem->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].kind, Dialogs::BoxKind::Information);
+    EXPECT_EQ(dialogs.boxes[0].caption, QString::fromUtf8("Skróty klawiszowe"));
     const QString text = dialogs.boxes[0].text;
-    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Skróty klawiszowe\n\n")));
+    // The list's keys work in the playlist window, and the box says so.
+    const qsizetype listHeading =
+        text.indexOf(QString::fromUtf8("\n\nW oknie listy odtwarzania:\n"));
+    EXPECT_GT(listHeading, text.indexOf(QStringLiteral("Ctrl+Q")));
+    EXPECT_LT(listHeading, text.indexOf(QStringLiteral("Delete")));
     for (const char* line :
          {"Spacja – odtwarza lub wstrzymuje", "→ – przewija o 5 s do przodu",
           "Shift+← – przewija o 30 s do tyłu", "Ctrl+N – następny utwór",
@@ -150,6 +186,13 @@ TEST_F(Keyboard, InfoListsEveryKeyInOneBox) {
           "Ctrl+O – otwiera plik", "Ctrl+Q – zamyka odtwarzacz"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
     EXPECT_EQ(text.count(QLatin1Char('\n')), 2 + KeyboardShortcuts::KeyCount - 1);
+    // In the player window, Ctrl+F shows the list and goes to its find field.
+    activate(Form1);
+    Form2->hide();
+    EXPECT_TRUE(press(Form1->Button2, Qt::Key_F, Qt::ControlModifier).empty());
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(EventLoop::runUntil([] { return Form2->filterField->hasFocus(); },
+                                    std::chrono::seconds(10)));
     // The actions take their keys from the same table.
     EXPECT_EQ(Form2->undoAction->shortcuts(), KeyboardShortcuts::keys(KeyboardShortcuts::Undo));
     EXPECT_EQ(Form1->Otwrz1->shortcuts(), KeyboardShortcuts::keys(KeyboardShortcuts::Open));

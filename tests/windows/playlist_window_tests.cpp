@@ -15,11 +15,15 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <cmath>
 
 using Strings = std::vector<std::string>;
 using namespace std::chrono_literals;
@@ -83,6 +87,43 @@ TEST_F(PlaylistWindow, ADroppedFolderAndPlaylistBringTheirFilesAndTheRestIsTold)
     EXPECT_EQ(dialogs.boxes[1].text.toStdString(),
               "Z upuszczonych plików pominięto 1 plik, który nie jest plikiem dźwiękowym, filmem "
               "ani playlistą; 1 plik lub folder, którego nie da się odczytać.");
+}
+
+// The player window takes drops too, and "Plik › Dodaj pliki…" and "Dodaj folder…" add what
+// is chosen; each as the same files dropped on the list.
+TEST_F(PlaylistWindow, TheMainWindowAndThePlikMenuAddAsADropOnTheListDoes) {
+    QTemporaryDir folder;
+    const QDir base(folder.path());
+    ASSERT_TRUE(base.mkpath("album/cd2"));
+    for (const char* name : {"album/cd2/b.opus", "album/a.FLAC", "album/okladka.jpg"}) {
+        QFile file(base.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto at = [&](const char* name) { return base.filePath(name).toStdString(); };
+
+    FileDrop::files(Form1->centralWidget(), {"/m/a.mp3", "/m/b.txt"});
+    deliverPosted();
+    EXPECT_EQ(rows(0), Strings{"a.mp3"});
+
+    dialogs.severalAnswers.push_back({"/m/c.mp3", "/m/d.wav"});
+    Form1->addFilesItem->trigger();
+    deliverPosted();
+    EXPECT_EQ(rows(0), (Strings{"a.mp3", "c.mp3", "d.wav"}));
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs[0].kind, Dialogs::FileDialogKind::OpenSeveral);
+
+    dialogs.answers.push_back(at("album"));
+    Form1->addFolderItem->trigger();
+    ASSERT_TRUE(EventLoop::runUntil([] { return Form2->Label2->text() == "5"; }, 30s));
+    EXPECT_EQ(rows(0), (Strings{"a.mp3", "c.mp3", "d.wav", "a.FLAC", "b.opus"}));
+    ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
+    EXPECT_EQ(dialogs.fileDialogs[1].kind, Dialogs::FileDialogKind::OpenFolder);
+
+    // Cancelled, nothing is added.
+    Form1->addFilesItem->trigger();
+    Form1->addFolderItem->trigger();
+    deliverPosted();
+    EXPECT_EQ(Form1->lista.size(), 5);
 }
 
 TEST_F(PlaylistWindow, WebAddressesInADropOfFilesAreToldAsLeftOut) {
@@ -226,29 +267,66 @@ TEST_F(PlaylistWindow, OnlyASlowSecondClickOnTheSameRowRenamesIt) {
     EXPECT_TRUE(calls().empty());
 }
 
-TEST(PlaylistWindowPlace, BesideTheMainWindowWhereItFitsOverlappingLeastWhereNot) {
-    // The frames as a desktop draws them: the main window's fixed size, the list's designed one.
+TEST(PlaylistWindowPlace, BesideTheMainWindowShrunkOrWithItMovedUpAndCoveringItOnlyAsALastResort) {
+    // The frames as a desktop draws them: the main window's fixed size, the list's designed one
+    // and its smallest.
     const QSize mainSize(610, 210);
     const QSize listSize(444, 399);
+    const QSize smallest(412, 230);
     struct Case {
         const char* screen;
         QRect area;
         QPoint main; // where the main window stands, kept on the screen
-        QPoint expected;
+        QRect expected;
+        QPoint mainAfter;
     };
     const Case cases[] = {
-        {"1920x1080: right of it", {0, 0, 1920, 1080}, {214, 152}, {832, 152}},
-        {"1024x768: below it", {0, 0, 1024, 768}, {214, 152}, {214, 369}},
-        {"800x600: in the corner covering least", {0, 0, 800, 600}, {190, 152}, {0, 201}},
-        {"640x480: in the corner covering least", {0, 0, 640, 480}, {30, 152}, {0, 81}},
-        {"a second screen: right of it", {1920, 0, 1280, 1024}, {2100, 100}, {2718, 100}},
-        {"a wide low screen: left of it", {0, 0, 1920, 500}, {1300, 100}, {848, 100}},
+        {"1920x1080: right of it",
+         {0, 0, 1920, 1080},
+         {214, 152},
+         {832, 152, 444, 399},
+         {214, 152}},
+        {"1024x768: below it", {0, 0, 1024, 768}, {214, 152}, {214, 369, 444, 399}, {214, 152}},
+        {"800x600: below it, lower",
+         {0, 0, 800, 600},
+         {190, 152},
+         {190, 370, 444, 230},
+         {190, 152}},
+        // 1400x900 at 1.5 and at 2 times, as the program sees it.
+        {"933x600: below it, lower",
+         {0, 0, 933, 600},
+         {214, 152},
+         {214, 370, 444, 230},
+         {214, 152}},
+        {"700x450: the main window up, the list below it",
+         {0, 0, 700, 450},
+         {88, 152},
+         {88, 218, 444, 232},
+         {88, 0}},
+        {"640x400: at its smallest in the corner covering least, over the menu and the seek bar",
+         {0, 0, 640, 400},
+         {30, 152},
+         {0, 0, 412, 230},
+         {30, 152}},
+        {"a second screen: right of it",
+         {1920, 0, 1280, 1024},
+         {2100, 100},
+         {2718, 100, 444, 399},
+         {2100, 100}},
+        {"a wide low screen: left of it",
+         {0, 0, 1920, 500},
+         {1300, 100},
+         {848, 100, 444, 399},
+         {1300, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        const QPoint place = ScreenFit::besidePlace(QRect(c.main, mainSize), listSize, c.area);
-        EXPECT_EQ(place, c.expected);
-        EXPECT_TRUE(c.area.contains(QRect(place, listSize)));
+        const ScreenFit::Placement placement =
+            ScreenFit::beside(QRect(c.main, mainSize), listSize, smallest, c.area);
+        EXPECT_EQ(placement.frame, c.expected);
+        EXPECT_EQ(placement.otherAt, c.mainAfter);
+        EXPECT_TRUE(c.area.contains(placement.frame));
+        EXPECT_TRUE(c.area.contains(QRect(placement.otherAt, mainSize)));
     }
 }
 
@@ -369,3 +447,82 @@ TEST_F(PlaylistWindow, TagColumnsAreChosenFromTheHeaderMenuAndTheTooltipShowsThe
               "Tytuł: Łódź\nWykonawca: Zespół\nAlbum: Pierwsza\nNr: 3/12\nRok: 2004\n"
               "Gatunek: Rock\n/m/a.mp3");
 }
+
+namespace {
+
+// The playing mark moves: both rows are repainted whole, the tag columns too, so that the bold
+// face leaves the old row and comes to the new one in every column.
+TEST_F(PlaylistWindow, MovingThePlayingMarkRepaintsEveryColumnOfBothRows) {
+    drop({"/m/a.mp3", "/m/b.mp3"});
+    Startup::playerCore().preferences.setExtraColumns(Preferences::TitleColumn |
+                                                      Preferences::PathColumn);
+    doubleClickRow(0);
+    QSignalSpy repaints(Form2->ListView1->model(), &QAbstractItemModel::dataChanged);
+    doubleClickRow(1);
+    const auto repaintedWhole = [&repaints](int row) {
+        for (const QList<QVariant>& repaint : repaints) {
+            const auto from = repaint[0].value<QModelIndex>();
+            const auto to = repaint[1].value<QModelIndex>();
+            if (from.row() <= row && row <= to.row() && from.column() == 0 &&
+                to.column() == PlaylistRows::ColumnCount - 1)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(repaintedWhole(0));
+    EXPECT_TRUE(repaintedWhole(1));
+    const QAbstractItemModel* model = Form2->ListView1->model();
+    EXPECT_FALSE(
+        model->index(0, PlaylistRows::PathColumn).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(model->index(1, PlaylistRows::PathColumn).data(Qt::FontRole).value<QFont>().bold());
+}
+
+} // namespace
+
+namespace {
+
+// The relative luminance of a colour and the contrast of two, as WCAG reckons them.
+double luminance(const QColor& colour) {
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The sign before what plays reads on the list's background in a dark colour scheme as in a
+// light one: drawn on the base colour, it stands out as the text does.
+TEST_F(PlaylistWindow, ThePlayingMarkTakesThePalettesColours) {
+    drop({"/m/a.mp3"});
+    doubleClickRow(0);
+    const QPalette before = QApplication::palette();
+    for (const auto& [base, text] : {std::pair{QColor(0x23, 0x26, 0x29), QColor(0xef, 0xf0, 0xf1)},
+                                     std::pair{QColor(Qt::white), QColor(Qt::black)}}) {
+        QPalette scheme = before;
+        scheme.setColor(QPalette::Base, base);
+        scheme.setColor(QPalette::Text, text);
+        QApplication::setPalette(scheme);
+        const auto mark = Form2->ListView1->model()
+                              ->index(0, PlaylistRows::NameColumn)
+                              .data(Qt::DecorationRole)
+                              .value<QIcon>();
+        QImage drawn(16, 16, QImage::Format_RGB32);
+        drawn.fill(base);
+        QPainter painter(&drawn);
+        mark.paint(&painter, drawn.rect());
+        painter.end();
+        double best = 1;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                best = std::max(best, contrast(drawn.pixelColor(x, y), base));
+        EXPECT_GE(best, 4.5) << base.name().toStdString();
+    }
+    QApplication::setPalette(before);
+}
+
+} // namespace

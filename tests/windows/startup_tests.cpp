@@ -138,8 +138,11 @@ TEST_F(ProgramLife, WithNoPlaceSavedThePlaylistWindowFirstShowsBesideTheMainWind
         Form1->Button6->click();
         ASSERT_TRUE(EventLoop::runUntil([] { return Form2->isVisible(); }, 30s));
         place = Form2->frameGeometry().topLeft();
-        expected = ScreenFit::besidePlace(Form1->frameGeometry(), Form2->frameGeometry().size(),
-                                          Form1->screen()->availableGeometry());
+        const QSize frameExtra = Form2->frameGeometry().size() - Form2->size();
+        expected = ScreenFit::beside(Form1->frameGeometry(), Form2->frameGeometry().size(),
+                                     Form2->minimumSize() + frameExtra,
+                                     Form1->screen()->availableGeometry())
+                       .frame.topLeft();
         Form1->close();
     });
     EXPECT_EQ(Startup::run(), 0);

@@ -191,9 +191,10 @@ TEST_F(PlayerWindow, TheInformationMessages) {
     Form1->OProgramie1->trigger();
     Form1->Autor1->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_EQ(dialogs.boxes[0].kind, Dialogs::BoxKind::Message);
-    EXPECT_EQ(dialogs.boxes[0].caption, ApplicationTitle::get());
+    EXPECT_EQ(dialogs.boxes[0].kind, Dialogs::BoxKind::Information);
+    EXPECT_EQ(dialogs.boxes[0].caption, "O programie");
     EXPECT_EQ(dialogs.boxes[0].text, "Odtwarzacz MCI \nprogram na zaliczenie");
+    EXPECT_EQ(dialogs.boxes[1].caption, "Autor");
     EXPECT_EQ(dialogs.boxes[1].text, "Zelwarin");
 }
 
@@ -226,11 +227,14 @@ TEST_F(PlayerWindow, TheMenuWithItsAccessKeysAndShortcuts) {
     EXPECT_EQ(Form1->Zamknij1->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(Form1->OProgramie1->text(), "&O Programie");
     EXPECT_EQ(Form1->Autor1->text(), "&Autor");
-    // The choices of the tags' encoding and of resuming go between Otwórz and the line before
-    // Zamknij.
+    // Adding files and a folder to the list follow Otwórz; the choices of the tags' encoding and
+    // of resuming go between them and the line before Zamknij.
+    EXPECT_EQ(Form1->addFilesItem->text(), QString::fromUtf8("&Dodaj pliki…"));
+    EXPECT_EQ(Form1->addFolderItem->text(), QString::fromUtf8("Dodaj &folder…"));
     EXPECT_EQ(Form1->Plik->actions(),
-              (QList<QAction*>{Form1->Otwrz1, Form1->tagEncodingMenu->menuAction(),
-                               Form1->resumeLongFiles, Form1->N1, Form1->Zamknij1}));
+              (QList<QAction*>{Form1->Otwrz1, Form1->addFilesItem, Form1->addFolderItem,
+                               Form1->tagEncodingMenu->menuAction(), Form1->resumeLongFiles,
+                               Form1->N1, Form1->Zamknij1}));
     EXPECT_EQ(Form1->tagEncodingMenu->title(), QString::fromUtf8("&Kodowanie tagów"));
 }
 
