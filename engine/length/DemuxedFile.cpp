@@ -2,6 +2,7 @@
 
 #include "Deadline.h"
 #include "FormatProbe.h"
+#include "Id3v2Frames.h"
 #include "MediaFormats.h"
 #include "OpenedFile.h"
 
@@ -11,6 +12,8 @@ extern "C" {
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,18 +61,50 @@ DemuxedFile::~DemuxedFile() {
 }
 
 std::unique_ptr<DemuxedFile> DemuxedFile::open(const OpenedFile& file, const std::string& name,
-                                               const Deadline& deadline) {
-    const AVInputFormat* format = FormatProbe::find(file, name, deadline);
-    if (!format)
-        return nullptr;
-    std::unique_ptr<DemuxedFile> demuxed(new DemuxedFile(file, deadline));
-    if (!demuxed->makeInput() || !demuxed->openInput(format, name))
-        return nullptr;
-    // As the player does: a file whose streams cannot be made out will not play.
-    if (!headerTellsAll(format) && !detailsSeenInPassing(format) &&
-        avformat_find_stream_info(demuxed->context_, nullptr) < 0)
-        return nullptr;
+                                               const Deadline& deadline, bool* refused) {
+    bool refusal = headerTooCostly(file);
+    std::unique_ptr<DemuxedFile> demuxed;
+    if (const AVInputFormat* format = refusal ? nullptr : FormatProbe::find(file, name, deadline)) {
+        demuxed.reset(new DemuxedFile(file, deadline));
+        // As the player does: a file whose streams cannot be made out will not play.
+        const bool opened = demuxed->makeInput() && demuxed->openInput(format, name) &&
+                            (headerTellsAll(format) || detailsSeenInPassing(format) ||
+                             demuxed->findStreamDetails());
+        if (!opened) {
+            // The format was sure of the file: a header that takes longer than the deadline
+            // to read would take as long again each time.
+            refusal = deadline.passed();
+            demuxed.reset();
+        }
+    }
+    if (refused)
+        *refused = refusal;
     return demuxed;
+}
+
+bool DemuxedFile::headerTooCostly(const OpenedFile& file) {
+    return Id3v2Frames::tooMany(
+        [&file](std::uint64_t offset, unsigned char* into, std::size_t size) {
+            return file.readAt(offset, into, size);
+        });
+}
+
+bool DemuxedFile::findStreamDetails() {
+    // A cover tells nothing of the sound, and libavformat would decode it whole, however large:
+    // its stream is hidden from the reading of the details, as one of no known kind, which
+    // libavformat leaves undecoded.
+    std::vector<std::pair<AVStream*, AVCodecID>> covers;
+    for (unsigned i = 0; i < context_->nb_streams; ++i) {
+        AVStream* stream = context_->streams[i];
+        if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) {
+            covers.emplace_back(stream, stream->codecpar->codec_id);
+            stream->codecpar->codec_id = AV_CODEC_ID_NONE;
+        }
+    }
+    const bool found = avformat_find_stream_info(context_, nullptr) >= 0;
+    for (const auto& [stream, codec] : covers)
+        stream->codecpar->codec_id = codec;
+    return found;
 }
 
 bool DemuxedFile::makeInput() {

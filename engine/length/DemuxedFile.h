@@ -16,9 +16,14 @@ class OpenedFile;
 class DemuxedFile {
 public:
     // Nothing when no media format is sure of the file, or its header and streams cannot be
-    // made out. The file and the deadline must outlive the result.
+    // made out. The file and the deadline must outlive the result. `refused` (when given) tells
+    // a file refused for what its header would cost: tags libavformat would take too long over
+    // (Id3v2Frames), or a header whose reading ran past the deadline.
     static std::unique_ptr<DemuxedFile> open(const OpenedFile& file, const std::string& name,
-                                             const Deadline& deadline);
+                                             const Deadline& deadline, bool* refused = nullptr);
+
+    // The tags at the file's start would hold libavformat longer than any deadline.
+    static bool headerTooCostly(const OpenedFile& file);
     ~DemuxedFile();
     DemuxedFile(const DemuxedFile&) = delete;
     DemuxedFile& operator=(const DemuxedFile&) = delete;
@@ -28,6 +33,11 @@ public:
     std::int64_t position() const;
     // Where the header ended (in most formats, where the media begin).
     std::int64_t headerEnd() const;
+    // Reads on from the header to learn the streams' details (sample rate, channels, picture
+    // size) that it does not state; false when they cannot be made out. Covers are never
+    // decoded for it. open() has done it already, except for formats whose header says all a
+    // length needs.
+    bool findStreamDetails();
 
 private:
     struct Source {

@@ -127,9 +127,11 @@ MediaLength::Description MediaLength::describe(const std::string& absolutePath,
     if (std::optional<Description> known = cache.find(absolutePath, file->info()))
         return std::move(*known);
     Description description;
-    const std::optional<double> length = measure(*file, absolutePath, deadline, &description.tags);
+    const std::optional<double> length =
+        measure(*file, absolutePath, deadline, &description.tags, &description.refused);
     description.seconds = length ? wholeSeconds(*length) : unreadable;
-    description.guessed = deadline.passed(); // an answer cut short may be better another time
+    // An answer cut short may be better another time; a refusal would cost as much again.
+    description.guessed = deadline.passed() && !description.refused;
     if (!description.guessed)
         cache.store(absolutePath, file->info(), description);
     return description;
@@ -153,6 +155,18 @@ std::string MediaLength::embeddedPicture(const std::string& absolutePath) {
     return {};
 }
 
+bool MediaLength::refused(const std::string& absolutePath) {
+    const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
+    if (!file)
+        return false;
+    if (std::optional<Description> known = cache.find(absolutePath, file->info()))
+        return known->refused;
+    if (!DemuxedFile::headerTooCostly(*file))
+        return false;
+    cache.store(absolutePath, file->info(), Description{unreadable, {}, false, true});
+    return true;
+}
+
 int MediaLength::seconds(const std::string& absolutePath) {
     return std::max(0, secondsOrUnreadable(absolutePath));
 }
@@ -165,8 +179,9 @@ std::optional<double> MediaLength::measure(const std::string& absolutePath) {
 }
 
 std::optional<double> MediaLength::measure(const OpenedFile& file, const std::string& name,
-                                           const Deadline& deadline, FileTags* tags) {
-    const std::unique_ptr<DemuxedFile> demuxed = DemuxedFile::open(file, name, deadline);
+                                           const Deadline& deadline, FileTags* tags,
+                                           bool* refused) {
+    const std::unique_ptr<DemuxedFile> demuxed = DemuxedFile::open(file, name, deadline, refused);
     if (!demuxed)
         return std::nullopt;
     if (tags)

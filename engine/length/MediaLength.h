@@ -36,10 +36,13 @@ public:
     // kept with the length.
     // When the deadline cut the reading short, the length is a guess (from the part read, or
     // `unreadable` when too little was), and it is not kept.
+    // A file whose header would take libavformat longer than the deadline (tags of many
+    // thousands of frames, a header that ran out of time) is refused: `unreadable`, and kept so.
     struct Description {
         int seconds = unreadable;
         FileTags tags;
         bool guessed = false;
+        bool refused = false;
     };
     static Description describe(const std::string& absolutePath);
     static Description describe(const std::string& absolutePath, const Deadline& deadline);
@@ -47,6 +50,11 @@ public:
     // The picture inside the file (a cover), as the file holds it (JPEG, PNG); empty when there
     // is none. Read anew each time.
     static std::string embeddedPicture(const std::string& absolutePath);
+
+    // The file was refused for what its header would cost, or would be: known so from an earlier
+    // reading of this very file (unchanged since), else found from its tags' frame headers
+    // alone, and then kept. For the player, before it lets libavformat open the file.
+    static bool refused(const std::string& absolutePath);
 
     // The same with 0 for `unreadable` and `noFile`.
     static int seconds(const std::string& absolutePath);
@@ -56,5 +64,6 @@ public:
 
 private:
     static std::optional<double> measure(const OpenedFile& file, const std::string& name,
-                                         const Deadline& deadline, FileTags* tags = nullptr);
+                                         const Deadline& deadline, FileTags* tags = nullptr,
+                                         bool* refused = nullptr);
 };
