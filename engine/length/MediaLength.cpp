@@ -19,6 +19,7 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 
@@ -137,22 +138,43 @@ MediaLength::Description MediaLength::describe(const std::string& absolutePath,
     return description;
 }
 
-std::string MediaLength::embeddedPicture(const std::string& absolutePath) {
+void MediaLength::withEmbeddedPicture(
+    const std::string& absolutePath,
+    const std::function<void(const unsigned char* bytes, std::size_t size)>& use) {
     setUpLibraries();
     const Deadline deadline(readDeadline);
     const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
     const std::unique_ptr<DemuxedFile> demuxed =
         file ? DemuxedFile::open(*file, absolutePath, deadline) : nullptr;
     if (!demuxed)
-        return {};
+        return;
     const AVFormatContext* context = demuxed->context();
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVPacket& picture = context->streams[i]->attached_pic;
-        if ((context->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) && picture.size > 0)
-            return std::string(reinterpret_cast<const char*>(picture.data),
-                               static_cast<std::size_t>(picture.size));
+        if ((context->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) && picture.size > 0) {
+            use(picture.data, static_cast<std::size_t>(picture.size));
+            return;
+        }
     }
-    return {};
+}
+
+std::string MediaLength::embeddedPicture(const std::string& absolutePath) {
+    std::string picture;
+    withEmbeddedPicture(absolutePath, [&picture](const unsigned char* bytes, std::size_t size) {
+        picture.assign(reinterpret_cast<const char*>(bytes), size);
+    });
+    return picture;
+}
+
+std::size_t MediaLength::embeddedPicture(const std::string& absolutePath, unsigned char* into,
+                                         std::size_t capacity) {
+    std::size_t whole = 0;
+    withEmbeddedPicture(absolutePath, [&](const unsigned char* bytes, std::size_t size) {
+        whole = size;
+        if (into)
+            std::memcpy(into, bytes, std::min(size, capacity));
+    });
+    return whole;
 }
 
 bool MediaLength::refused(const std::string& absolutePath) {

@@ -2,6 +2,8 @@
 
 #include "engine/FileTags.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,6 +52,10 @@ public:
     // The picture inside the file (a cover), as the file holds it (JPEG, PNG); empty when there
     // is none. Read anew each time.
     static std::string embeddedPicture(const std::string& absolutePath);
+    // The same copied straight into the caller's memory, as much as fits the capacity; returns
+    // its whole size (0: none), so that one reading tells both.
+    static std::size_t embeddedPicture(const std::string& absolutePath, unsigned char* into,
+                                       std::size_t capacity);
 
     // The file was refused for what its header would cost, or would be: known so from an earlier
     // reading of this very file (unchanged since), else found from its tags' frame headers
@@ -63,6 +69,10 @@ public:
     static std::optional<double> measure(const std::string& absolutePath);
 
 private:
+    // Calls `use` with the picture's bytes while the file is open; not at all when it has none.
+    static void withEmbeddedPicture(
+        const std::string& absolutePath,
+        const std::function<void(const unsigned char* bytes, std::size_t size)>& use);
     static std::optional<double> measure(const OpenedFile& file, const std::string& name,
                                          const Deadline& deadline, FileTags* tags = nullptr,
                                          bool* refused = nullptr);

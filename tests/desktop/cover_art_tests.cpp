@@ -1,13 +1,17 @@
 // Covers beside a media file: the names players agree on, in any letter case, the likeliest
 // first.
 #include "desktop/CoverArt.h"
+#include "desktop/CoverArtPicture.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/MediaBombs.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -30,4 +34,26 @@ TEST(CoverBesideTheFile, IsFoundByItsUsualNamesInAnyCase) {
     EXPECT_EQ(CoverArt::besideFile(song), folder.filePath("FOLDER.jpeg").toStdString());
     make("Cover.Jpg");
     EXPECT_EQ(CoverArt::besideFile(song), folder.filePath("Cover.Jpg").toStdString());
+}
+
+long peakResidentKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(CoverPicture, IsDecodedNoLargerThanItIsShownWhateverItsSize) {
+    constexpr int side = CoverArt::largestSide;
+    const struct {
+        int pictureSide;
+        int shownSide;
+    } cases[] = {{16, 16}, {side, side}, {2 * side, side}, {5500, side}, {8000, side}};
+    for (const auto& c : cases) {
+        const QByteArray png = QByteArray::fromStdString(MediaBombs::blankPng(c.pictureSide));
+        const long before = peakResidentKiB();
+        const QImage picture = CoverArtPicture::fromBytes(png, side);
+        EXPECT_LT(peakResidentKiB() - before, 100 * 1024) << c.pictureSide;
+        EXPECT_EQ(picture.width(), c.shownSide) << c.pictureSide;
+        EXPECT_EQ(picture.height(), c.shownSide) << c.pictureSide;
+    }
 }
