@@ -3,11 +3,17 @@
 // medium that stands still while it plays.
 #include "engine/mpv/MpvPlayer.h"
 #include "platform/WinTypes.h"
+#include "tests/support/DamagedMedia.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/MediaBombs.h"
 #include "tests/support/NoticeLog.h"
 #include "tests/support/PcmCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -30,6 +36,52 @@ bool eventually(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(10ms);
     }
     return true;
+}
+
+long peakResidentKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(PlayerBombs, FilesBuiltToExhaustTheReaderNeitherHoldNorBloatThePlayer) {
+    constexpr int side = 8000;
+    const std::string sound = DamagedMedia::fixtureBytes("tone.mp3");
+    const struct {
+        const char* name;
+        std::string bytes;
+        unsigned end;
+    } cases[] = {
+        // Tags that would hold libavformat for many seconds: refused before mpv opens the file.
+        {"znaczniki.mp3", MediaBombs::id3v2Tag(3, 100000) + sound, MCI_NOTIFY_FAILURE},
+        // A cover that decodes to 256 MB, which no sound needs decoded.
+        {"okladka.flac",
+         MediaBombs::flacWithCover(DamagedMedia::fixtureBytes("tone.flac"),
+                                   MediaBombs::blankPng(side), side),
+         MCI_NOTIFY_SUCCESSFUL},
+    };
+    QTemporaryDir dir;
+    for (const auto& bomb : cases) {
+        const std::string path = dir.filePath(bomb.name).toStdString();
+        std::ofstream(path, std::ios::binary) << bomb.bytes;
+        NoticeLog log;
+        const long before = peakResidentKiB();
+        {
+            MpvPlayer player({"null", 6s, {}}, log.callback());
+            player.load(path);
+            player.play();
+            ASSERT_TRUE(log.waitFor(1)) << bomb.name;
+            EXPECT_EQ(log.notices()[0], (NoticeLog::Notice{bomb.end, player.medium()}))
+                << bomb.name;
+            // The player goes on with the next file as usual.
+            player.close();
+            player.load(fixture("blip.wav"));
+            player.play();
+            ASSERT_TRUE(log.waitFor(2)) << bomb.name;
+            EXPECT_EQ(log.notices()[1].first, unsigned{MCI_NOTIFY_SUCCESSFUL}) << bomb.name;
+        } // and ends without waiting for anything still reading the file
+        EXPECT_LT(peakResidentKiB() - before, 100 * 1024) << bomb.name << ": KiB more at the peak";
+    }
 }
 
 TEST(PlayerSeeks, ASeekBeforeTheFileIsOpenPlaysFromThere) {
