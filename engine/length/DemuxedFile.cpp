@@ -1,5 +1,6 @@
 #include "DemuxedFile.h"
 
+#include "CoverDecoding.h"
 #include "Deadline.h"
 #include "FormatProbe.h"
 #include "Id3v2Frames.h"
@@ -12,8 +13,6 @@ extern "C" {
 
 #include <cstdio>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -90,21 +89,7 @@ bool DemuxedFile::headerTooCostly(const OpenedFile& file) {
 }
 
 bool DemuxedFile::findStreamDetails() {
-    // A cover tells nothing of the sound, and libavformat would decode it whole, however large:
-    // its stream is hidden from the reading of the details, as one of no known kind, which
-    // libavformat leaves undecoded.
-    std::vector<std::pair<AVStream*, AVCodecID>> covers;
-    for (unsigned i = 0; i < context_->nb_streams; ++i) {
-        AVStream* stream = context_->streams[i];
-        if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) {
-            covers.emplace_back(stream, stream->codecpar->codec_id);
-            stream->codecpar->codec_id = AV_CODEC_ID_NONE;
-        }
-    }
-    const bool found = avformat_find_stream_info(context_, nullptr) >= 0;
-    for (const auto& [stream, codec] : covers)
-        stream->codecpar->codec_id = codec;
-    return found;
+    return avformat_find_stream_info(context_, nullptr) >= 0;
 }
 
 bool DemuxedFile::makeInput() {
@@ -128,6 +113,7 @@ bool DemuxedFile::openInput(const AVInputFormat* format, const std::string& name
     av_dict_set(&options, "format_whitelist", mediaFormatWhitelist, 0);
     av_dict_set(&options, "protocol_whitelist", "none", 0);
     av_dict_set(&options, "probesize", detailBytes, 0);
+    av_dict_set(&options, "codec_whitelist", CoverDecoding::detailDecoders().c_str(), 0);
     const int opened = avformat_open_input(&context, name.c_str(), format, &options);
     av_dict_free(&options);
     if (opened < 0)

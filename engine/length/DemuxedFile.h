@@ -35,8 +35,8 @@ public:
     std::int64_t headerEnd() const;
     // Reads on from the header to learn the streams' details (sample rate, channels, picture
     // size) that it does not state; false when they cannot be made out. Covers are never
-    // decoded for it. open() has done it already, except for formats whose header says all a
-    // length needs.
+    // decoded for it (CoverDecoding). open() has done it already, except for formats whose
+    // header says all a length needs.
     bool findStreamDetails();
 
 private:
