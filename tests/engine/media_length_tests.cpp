@@ -1,6 +1,7 @@
 // Lengths as the real engine reads them: frame walks that stay bounded whatever follows the
 // frames, stated lengths checked against what the file can hold, "unreadable" only for what
 // will not play, one non-blocking descriptor per file, and any number of threads at once.
+#include "engine/MediaEngine.h"
 #include "engine/length/ByteWindow.h"
 #include "engine/length/Deadline.h"
 #include "engine/length/DemuxedFile.h"
@@ -13,6 +14,7 @@
 #include "tests/support/DamagedMedia.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/MediaBombs.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -481,4 +483,30 @@ TEST_F(LengthOfAFile, ACoverIsNeverDecodedToReadALengthOrTheSoundsFormat) {
     EXPECT_EQ(AudioFormat::ofAudioFile(path), (AudioFormat{44100, 1}));
     EXPECT_EQ(MediaLength::embeddedPicture(path).size(), cover.size());
     EXPECT_LT(peakResidentKiB() - before, 100 * 1024) << "KiB more at the peak";
+}
+
+TEST_F(LengthOfAFile, APictureOfTensOfMegabytesIsHeldOnceAtMost) {
+    const std::string picture = MediaBombs::paddedPng(60 << 20);
+    const std::string path = write(
+        "obraz.mp3", MediaBombs::mp3WithCover(DamagedMedia::fixtureBytes("tone.mp3"), picture));
+    std::vector<unsigned char> room(1 << 20);
+    // Each reading on its own, as the length reader, the gapless queue and the cover's reader
+    // each make one, at different times.
+    const std::function<void()> readings[] = {
+        [&] { EXPECT_EQ(MediaLength::describe(path).seconds, 2); },
+        [&] {
+            EXPECT_EQ(AudioFormat::ofAudioFile(path), (AudioFormat{44100, 1}));
+        },
+        // As the cover's reader asks: with room for a usual cover, and told the whole size.
+        [&] {
+            EXPECT_EQ(Okladka(path.c_str(), room.data(), static_cast<int>(room.size())),
+                      static_cast<int>(picture.size()));
+        },
+    };
+    for (const auto& reading : readings) {
+        const ResidentGrowth growth;
+        reading();
+        EXPECT_LT(growth.mostKiB(), 100 * 1024) << "KiB more at the most";
+    }
+    EXPECT_EQ(std::string(room.begin(), room.begin() + 8), picture.substr(0, 8));
 }

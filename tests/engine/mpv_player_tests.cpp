@@ -8,12 +8,11 @@
 #include "tests/support/MediaBombs.h"
 #include "tests/support/NoticeLog.h"
 #include "tests/support/PcmCapture.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -38,34 +37,38 @@ bool eventually(const std::function<bool()>& condition) {
     return true;
 }
 
-long peakResidentKiB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 TEST(PlayerBombs, FilesBuiltToExhaustTheReaderNeitherHoldNorBloatThePlayer) {
     constexpr int side = 8000;
-    const std::string sound = DamagedMedia::fixtureBytes("tone.mp3");
     const struct {
         const char* name;
-        std::string bytes;
+        std::function<std::string()> bytes;
         unsigned end;
     } cases[] = {
         // Tags that would hold libavformat for many seconds: refused before mpv opens the file.
-        {"znaczniki.mp3", MediaBombs::id3v2Tag(3, 100000) + sound, MCI_NOTIFY_FAILURE},
+        {"znaczniki.mp3",
+         [] { return MediaBombs::id3v2Tag(3, 100000) + DamagedMedia::fixtureBytes("tone.mp3"); },
+         MCI_NOTIFY_FAILURE},
         // A cover that decodes to 256 MB, which no sound needs decoded.
         {"okladka.flac",
-         MediaBombs::flacWithCover(DamagedMedia::fixtureBytes("tone.flac"),
-                                   MediaBombs::blankPng(side), side),
+         [] {
+             return MediaBombs::flacWithCover(DamagedMedia::fixtureBytes("tone.flac"),
+                                              MediaBombs::blankPng(side), side);
+         },
+         MCI_NOTIFY_SUCCESSFUL},
+        // A picture frame of 60 MB.
+        {"obraz.mp3",
+         [] {
+             return MediaBombs::mp3WithCover(DamagedMedia::fixtureBytes("tone.mp3"),
+                                             MediaBombs::paddedPng(60 << 20));
+         },
          MCI_NOTIFY_SUCCESSFUL},
     };
     QTemporaryDir dir;
     for (const auto& bomb : cases) {
         const std::string path = dir.filePath(bomb.name).toStdString();
-        std::ofstream(path, std::ios::binary) << bomb.bytes;
+        std::ofstream(path, std::ios::binary) << bomb.bytes();
         NoticeLog log;
-        const long before = peakResidentKiB();
+        const ResidentGrowth growth;
         {
             MpvPlayer player({"null", 6s, {}}, log.callback());
             player.load(path);
@@ -80,7 +83,7 @@ TEST(PlayerBombs, FilesBuiltToExhaustTheReaderNeitherHoldNorBloatThePlayer) {
             ASSERT_TRUE(log.waitFor(2)) << bomb.name;
             EXPECT_EQ(log.notices()[1].first, unsigned{MCI_NOTIFY_SUCCESSFUL}) << bomb.name;
         } // and ends without waiting for anything still reading the file
-        EXPECT_LT(peakResidentKiB() - before, 100 * 1024) << bomb.name << ": KiB more at the peak";
+        EXPECT_LT(growth.mostKiB(), 100 * 1024) << bomb.name << ": KiB more at the most";
     }
 }
 
