@@ -112,6 +112,10 @@ void countFrames(TagBytes& bytes, int version, int& frames) {
 } // namespace
 
 int Id3v2Frames::count(const ByteWindow::Reader& read) {
+    // Most files start with no tag: told from ten bytes, without a window's chunk.
+    unsigned char first[headerBytes];
+    if (read(0, first, headerBytes) < headerBytes || std::memcmp(first, "ID3", 3) != 0)
+        return 0;
     ByteWindow window(read);
     std::uint64_t offset = 0;
     int frames = 0;
