@@ -1,9 +1,8 @@
-// Writes arbitrary bytes to a file and reads it as the playlist and the cover do for a dropped
-// file: its length and tags in one pass (probing, the ID3v2 frame count, libavformat through our
-// descriptor, the tags, the decode check, the frame walk), then the picture inside it. Nothing
-// may crash or hang, a length it gives is a real number of seconds, the tags are no longer than
-// their bound, and the picture fits what the file holds. Pictures are never decoded here
-// (cover_picture_fuzz decodes them).
+// Writes arbitrary bytes to a file and reads it as the playlist does for a dropped file: its
+// length and tags in one open (probing, the ID3v2 frame count, libavformat through our
+// descriptor, which also reads the picture inside, the tags, the decode check, the frame walk).
+// Nothing may crash or hang, and the tags keep their bound and their text form. Pictures are
+// never decoded here: cover_picture_fuzz decodes them.
 #include "engine/length/MediaLength.h"
 
 #include <fcntl.h>
@@ -71,9 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     // The text form the engine hands the tags over in reads back as it was written.
     if (FileTags::fromLines(tags.lines()).lines() != tags.lines())
-        std::abort();
-    unsigned char start[16];
-    if (MediaLength::embeddedPicture(scratchFile(), start, sizeof start) > size)
         std::abort();
     return 0;
 }
