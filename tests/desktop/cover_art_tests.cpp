@@ -4,14 +4,13 @@
 #include "desktop/CoverArtPicture.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/MediaBombs.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -36,12 +35,6 @@ TEST(CoverBesideTheFile, IsFoundByItsUsualNamesInAnyCase) {
     EXPECT_EQ(CoverArt::besideFile(song), folder.filePath("Cover.Jpg").toStdString());
 }
 
-long peakResidentKiB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 TEST(CoverPicture, IsDecodedNoLargerThanItIsShownWhateverItsSize) {
     constexpr int side = CoverArt::largestSide;
     const struct {
@@ -50,9 +43,9 @@ TEST(CoverPicture, IsDecodedNoLargerThanItIsShownWhateverItsSize) {
     } cases[] = {{16, 16}, {side, side}, {2 * side, side}, {5500, side}, {8000, side}};
     for (const auto& c : cases) {
         const QByteArray png = QByteArray::fromStdString(MediaBombs::blankPng(c.pictureSide));
-        const long before = peakResidentKiB();
+        const ResidentGrowth growth;
         const QImage picture = CoverArtPicture::fromBytes(png, side);
-        EXPECT_LT(peakResidentKiB() - before, 100 * 1024) << c.pictureSide;
+        EXPECT_LT(growth.mostKiB(), 100 * 1024) << c.pictureSide;
         EXPECT_EQ(picture.width(), c.shownSide) << c.pictureSide;
         EXPECT_EQ(picture.height(), c.shownSide) << c.pictureSide;
     }
