@@ -16,6 +16,22 @@ extern "C" {
 
 namespace {
 
+// A picture up to this size is read with the tag, for what it costs; a larger one only when
+// the picture is wanted.
+constexpr std::uint64_t largestPictureRead = 1 << 20;
+
+// What libavformat reads where a picture frame's identifier stood: a frame it does not know,
+// which it steps over without reading it.
+constexpr char unknownFrame = 'X';
+// Three letters: all of "PIC" (version 2, whose size follows at once), the start of "APIC".
+constexpr std::size_t pictureIdBytes = 3;
+
+ByteWindow::Reader readerOf(const OpenedFile& file) {
+    return [&file](std::uint64_t offset, unsigned char* into, std::size_t size) {
+        return file.readAt(offset, into, size);
+    };
+}
+
 // libavformat reads in blocks of this size.
 constexpr int inputBufferSize = 32 * 1024;
 // How far libavformat reads ahead to learn the streams' details, where the player reads 5 MB.
@@ -50,7 +66,7 @@ int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary
 } // namespace
 
 DemuxedFile::DemuxedFile(const OpenedFile& file, const Deadline& deadline)
-    : source_{file, deadline} {}
+    : source_{file, deadline, 0, {}} {}
 
 DemuxedFile::~DemuxedFile() {
     avformat_close_input(&context_);
@@ -60,11 +76,15 @@ DemuxedFile::~DemuxedFile() {
 }
 
 std::unique_ptr<DemuxedFile> DemuxedFile::open(const OpenedFile& file, const std::string& name,
-                                               const Deadline& deadline, bool* refused) {
-    bool refusal = headerTooCostly(file);
+                                               const Deadline& deadline, bool* refused,
+                                               Pictures pictures) {
+    const Id3v2Frames::Walk tags = Id3v2Frames::walk(
+        readerOf(file), pictures == Pictures::Skip ? largestPictureRead : UINT64_MAX);
+    bool refusal = tags.frames > Id3v2Frames::mostFrames;
     std::unique_ptr<DemuxedFile> demuxed;
     if (const AVInputFormat* format = refusal ? nullptr : FormatProbe::find(file, name, deadline)) {
         demuxed.reset(new DemuxedFile(file, deadline));
+        demuxed->source_.hiddenPictures = tags.largePictures;
         // As the player does: a file whose streams cannot be made out will not play.
         const bool opened = demuxed->makeInput() && demuxed->openInput(format, name) &&
                             (headerTellsAll(format) || detailsSeenInPassing(format) ||
@@ -82,10 +102,7 @@ std::unique_ptr<DemuxedFile> DemuxedFile::open(const OpenedFile& file, const std
 }
 
 bool DemuxedFile::headerTooCostly(const OpenedFile& file) {
-    return Id3v2Frames::tooMany(
-        [&file](std::uint64_t offset, unsigned char* into, std::size_t size) {
-            return file.readAt(offset, into, size);
-        });
+    return Id3v2Frames::tooMany(readerOf(file));
 }
 
 bool DemuxedFile::findStreamDetails() {
@@ -135,8 +152,12 @@ int DemuxedFile::read(void* opaque, unsigned char* into, int size) {
     auto* source = static_cast<Source*>(opaque);
     if (source->deadline.passed())
         return AVERROR_EXIT;
-    const std::size_t got = source->file.readAt(static_cast<std::uint64_t>(source->position), into,
-                                                static_cast<std::size_t>(size));
+    const auto from = static_cast<std::uint64_t>(source->position);
+    const std::size_t got = source->file.readAt(from, into, static_cast<std::size_t>(size));
+    for (const std::uint64_t picture : source->hiddenPictures)
+        for (std::uint64_t at = picture; at < picture + pictureIdBytes; ++at)
+            if (at >= from && at < from + got)
+                into[at - from] = unknownFrame;
     source->position += static_cast<std::int64_t>(got);
     return got > 0 ? static_cast<int>(got) : AVERROR_EOF;
 }

@@ -47,6 +47,10 @@ public:
         return true;
     }
 
+    // Where the next byte is in the file; only while the bytes are stored as they read.
+    std::uint64_t position() const { return at_; }
+    bool unsynchronised() const { return unsynchronised_; }
+
     bool skip(std::uint64_t count) {
         if (!unsynchronised_) {
             if (end_ - at_ < count)
@@ -92,18 +96,27 @@ private:
     bool unsynchronised_;
 };
 
-// Counts the frames of one tag onto `frames`, stopping past the limit.
-void countFrames(TagBytes& bytes, int version, int& frames) {
+bool isPicture(const unsigned char* id, int version) {
+    return version == 2 ? std::memcmp(id, "PIC", 3) == 0 : std::memcmp(id, "APIC", 4) == 0;
+}
+
+// Counts the frames of one tag onto the walk, stopping past the limit.
+void walkFrames(TagBytes& bytes, int version, std::uint64_t largePicture, Id3v2Frames::Walk& walk) {
     const std::size_t frameHeader = version == 2 ? 6 : 10;
     const std::size_t idBytes = version == 2 ? 3 : 4;
     unsigned char header[10];
-    while (frames <= Id3v2Frames::mostFrames && bytes.take(header, frameHeader)) {
+    for (;;) {
+        const std::uint64_t at = bytes.position();
+        if (walk.frames > Id3v2Frames::mostFrames || !bytes.take(header, frameHeader))
+            return;
         if (header[0] == 0)
             return; // padding
         const std::uint32_t size = version == 2   ? bigEndian(header + idBytes, 3)
                                    : version == 3 ? bigEndian(header + idBytes, 4)
                                                   : syncSafe(header + idBytes);
-        ++frames;
+        ++walk.frames;
+        if (!bytes.unsynchronised() && size > largePicture && isPicture(header, version))
+            walk.largePictures.push_back(at);
         if (!bytes.skip(size))
             return;
     }
@@ -111,14 +124,15 @@ void countFrames(TagBytes& bytes, int version, int& frames) {
 
 } // namespace
 
-int Id3v2Frames::count(const ByteWindow::Reader& read) {
+Id3v2Frames::Walk Id3v2Frames::walk(const ByteWindow::Reader& read, std::uint64_t largePicture) {
+    Walk walk;
     // Most files start with no tag: told from ten bytes, without a window's chunk.
     unsigned char first[headerBytes];
     if (read(0, first, headerBytes) < headerBytes || std::memcmp(first, "ID3", 3) != 0)
-        return 0;
+        return walk;
     ByteWindow window(read);
     std::uint64_t offset = 0;
-    int frames = 0;
+    int& frames = walk.frames;
     // libavformat reads tag after tag for as long as one follows the last.
     while (frames <= mostFrames) {
         std::size_t available = 0;
@@ -146,8 +160,8 @@ int Id3v2Frames::count(const ByteWindow::Reader& read) {
                            bytes.skip(version == 3 ? extended : extended - 4);
         }
         if (framesFollow)
-            countFrames(bytes, version, frames);
+            walkFrames(bytes, version, largePicture, walk);
         offset = end + (footer ? headerBytes : 0);
     }
-    return frames;
+    return walk;
 }

@@ -203,11 +203,14 @@ std::optional<double> MediaLength::measure(const std::string& absolutePath) {
 std::optional<double> MediaLength::measure(const OpenedFile& file, const std::string& name,
                                            const Deadline& deadline, FileTags* tags,
                                            bool* refused) {
-    const std::unique_ptr<DemuxedFile> demuxed = DemuxedFile::open(file, name, deadline, refused);
+    const std::unique_ptr<DemuxedFile> demuxed =
+        DemuxedFile::open(file, name, deadline, refused, DemuxedFile::Pictures::Skip);
     if (!demuxed)
         return std::nullopt;
-    if (tags)
+    if (tags) {
         *tags = tagsOf(demuxed->context());
+        tags->coverInside = tags->coverInside || demuxed->pictureSkipped();
+    }
     PacketPass packets(*demuxed, deadline);
     packets.readSample();
     if (!packets.decodes())

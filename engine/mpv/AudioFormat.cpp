@@ -44,7 +44,9 @@ std::optional<AudioFormat> AudioFormat::ofAudioFile(const std::string& absoluteP
     const Deadline deadline(openDeadline);
     const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
     const std::unique_ptr<DemuxedFile> demuxed =
-        file ? DemuxedFile::open(*file, absolutePath, deadline) : nullptr;
+        file
+            ? DemuxedFile::open(*file, absolutePath, deadline, nullptr, DemuxedFile::Pictures::Skip)
+            : nullptr;
     if (!demuxed)
         return std::nullopt;
     // Some containers (MP3 above all) state the rate and channels only in their frames.

@@ -493,7 +493,11 @@ TEST_F(LengthOfAFile, APictureOfTensOfMegabytesIsHeldOnceAtMost) {
     // Each reading on its own, as the length reader, the gapless queue and the cover's reader
     // each make one, at different times.
     const std::function<void()> readings[] = {
-        [&] { EXPECT_EQ(MediaLength::describe(path).seconds, 2); },
+        [&] {
+            const MediaLength::Description read = MediaLength::describe(path);
+            EXPECT_EQ(read.seconds, 2);
+            EXPECT_TRUE(read.tags.coverInside); // though left unread
+        },
         [&] {
             EXPECT_EQ(AudioFormat::ofAudioFile(path), (AudioFormat{44100, 1}));
         },
