@@ -512,29 +512,23 @@ TEST_F(RealEngine, BrokenFilesNeitherCrashNorHang) {
 // tags or format takes more than 100 MB on top, and what must read the picture itself (mpv, the
 // cover) holds it once at most.
 TEST_F(RealEngine, FilesBuiltToExhaustTheReaderLeaveTheWindowAnswering) {
-    constexpr int side = 8000;
-    const struct {
-        const char* name;
-        std::function<std::string()> bytes;
-        WPARAM end;
-        int length;
-        std::size_t picture; // what must be read whole to play it or show it
-    } cases[] = {
-        {"znaczniki.mp3",
-         [] { return MediaBombs::id3v2Tag(3, 100000) + DamagedMedia::fixtureBytes("tone.mp3"); },
-         MCI_NOTIFY_FAILURE, -1, 0},
-        {"okladka.flac",
-         [] {
-             return MediaBombs::flacWithCover(DamagedMedia::fixtureBytes("tone.flac"),
-                                              MediaBombs::blankPng(side), side);
-         },
-         MCI_NOTIFY_SUCCESSFUL, 2, 0},
-        {"obraz.mp3",
-         [] {
-             return MediaBombs::mp3WithCover(DamagedMedia::fixtureBytes("tone.mp3"),
-                                             MediaBombs::paddedPng(60 << 20));
-         },
-         MCI_NOTIFY_SUCCESSFUL, 2, 60 << 20},
+    // What each gives: the end of its playing, its length, what must be read whole to play or
+    // show it.
+    const auto expected = [](MediaBombs::Kind kind) {
+        struct Answers {
+            WPARAM end;
+            int length;
+            std::size_t picture;
+        };
+        switch (kind) {
+        case MediaBombs::Kind::ManyFrames:
+            return Answers{MCI_NOTIFY_FAILURE, -1, 0};
+        case MediaBombs::Kind::HugeCover:
+            return Answers{MCI_NOTIFY_SUCCESSFUL, 2, 0};
+        case MediaBombs::Kind::LargePicture:
+            break;
+        }
+        return Answers{MCI_NOTIFY_SUCCESSFUL, 2, 60 << 20};
     };
     QTemporaryDir dir;
     int ticks = 0;
@@ -542,9 +536,10 @@ TEST_F(RealEngine, FilesBuiltToExhaustTheReaderLeaveTheWindowAnswering) {
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start();
-    for (const auto& bomb : cases) {
+    for (const MediaBombs::File& bomb : MediaBombs::files()) {
         const std::string path = dir.filePath(bomb.name).toStdString();
         std::ofstream(path, std::ios::binary) << bomb.bytes();
+        const auto answers = expected(bomb.kind);
         window.clear();
         const ResidentGrowth growth;
         const int ticksBefore = ticks;
@@ -559,16 +554,16 @@ TEST_F(RealEngine, FilesBuiltToExhaustTheReaderLeaveTheWindowAnswering) {
         ASSERT_TRUE(EventLoop::runUntil([&] { return window.notices().size() == 2; },
                                         std::chrono::milliseconds(generousMs)))
             << bomb.name;
-        EXPECT_EQ(window.notices()[1], bomb.end) << bomb.name;
+        EXPECT_EQ(window.notices()[1], answers.end) << bomb.name;
         EXPECT_GT(ticks, ticksBefore) << bomb.name;
-        const long once = static_cast<long>(bomb.picture / 1024) + 50 * 1024;
+        const long once = static_cast<long>(answers.picture / 1024) + 50 * 1024;
         EXPECT_LT(growth.mostKiB(), std::max(once, 100L * 1024))
             << bomb.name << ": KiB more at the most";
         {
             const ResidentGrowth reading;
-            EXPECT_EQ(DlugoscLubBlad(path.c_str()), bomb.length) << bomb.name;
+            EXPECT_EQ(DlugoscLubBlad(path.c_str()), answers.length) << bomb.name;
             char tags[256];
-            EXPECT_EQ(OpisPliku(path.c_str(), tags, sizeof tags), bomb.length) << bomb.name;
+            EXPECT_EQ(OpisPliku(path.c_str(), tags, sizeof tags), answers.length) << bomb.name;
             EXPECT_LT(reading.mostKiB(), 100 * 1024) << bomb.name << ": KiB more at the most";
         }
         const ResidentGrowth reading;

@@ -38,35 +38,15 @@ bool eventually(const std::function<bool()>& condition) {
 }
 
 TEST(PlayerBombs, FilesBuiltToExhaustTheReaderNeitherHoldNorBloatThePlayer) {
-    constexpr int side = 8000;
-    const struct {
-        const char* name;
-        std::function<std::string()> bytes;
-        unsigned end;
-    } cases[] = {
-        // Tags that would hold libavformat for many seconds: refused before mpv opens the file.
-        {"znaczniki.mp3",
-         [] { return MediaBombs::id3v2Tag(3, 100000) + DamagedMedia::fixtureBytes("tone.mp3"); },
-         MCI_NOTIFY_FAILURE},
-        // A cover that decodes to 256 MB, which no sound needs decoded.
-        {"okladka.flac",
-         [] {
-             return MediaBombs::flacWithCover(DamagedMedia::fixtureBytes("tone.flac"),
-                                              MediaBombs::blankPng(side), side);
-         },
-         MCI_NOTIFY_SUCCESSFUL},
-        // A picture frame of 60 MB.
-        {"obraz.mp3",
-         [] {
-             return MediaBombs::mp3WithCover(DamagedMedia::fixtureBytes("tone.mp3"),
-                                             MediaBombs::paddedPng(60 << 20));
-         },
-         MCI_NOTIFY_SUCCESSFUL},
-    };
     QTemporaryDir dir;
-    for (const auto& bomb : cases) {
+    for (const MediaBombs::File& bomb : MediaBombs::files()) {
         const std::string path = dir.filePath(bomb.name).toStdString();
         std::ofstream(path, std::ios::binary) << bomb.bytes();
+        // Tags that would hold libavformat for many seconds are refused before mpv opens the
+        // file; a cover that decodes to 256 MB and a picture of 60 MB play.
+        const unsigned end = bomb.kind == MediaBombs::Kind::ManyFrames
+                                 ? unsigned{MCI_NOTIFY_FAILURE}
+                                 : unsigned{MCI_NOTIFY_SUCCESSFUL};
         NoticeLog log;
         const ResidentGrowth growth;
         {
@@ -74,8 +54,7 @@ TEST(PlayerBombs, FilesBuiltToExhaustTheReaderNeitherHoldNorBloatThePlayer) {
             player.load(path);
             player.play();
             ASSERT_TRUE(log.waitFor(1)) << bomb.name;
-            EXPECT_EQ(log.notices()[0], (NoticeLog::Notice{bomb.end, player.medium()}))
-                << bomb.name;
+            EXPECT_EQ(log.notices()[0], (NoticeLog::Notice{end, player.medium()})) << bomb.name;
             // The player goes on with the next file as usual.
             player.close();
             player.load(fixture("blip.wav"));

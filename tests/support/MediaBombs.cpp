@@ -1,5 +1,7 @@
 #include "MediaBombs.h"
 
+#include "DamagedMedia.h"
+
 #include <zlib.h>
 
 #include <cstdint>
@@ -154,4 +156,18 @@ std::string MediaBombs::mp3WithCover(const std::string& mp3, const std::string& 
     const std::string apic = std::string(1, '\0') + "image/png" + '\0' + '\x03' + '\0' + picture;
     const std::string frame = id3v2Frame(3, "APIC", apic);
     return id3v2Header(3, static_cast<std::uint32_t>(frame.size()), 0) + frame + mp3;
+}
+
+std::vector<MediaBombs::File> MediaBombs::files() {
+    constexpr int side = 8000;
+    return {
+        {Kind::ManyFrames, "znaczniki.mp3",
+         [] { return id3v2Tag(3, 100000) + DamagedMedia::fixtureBytes("tone.mp3"); }},
+        {Kind::HugeCover, "okladka.flac",
+         [] {
+             return flacWithCover(DamagedMedia::fixtureBytes("tone.flac"), blankPng(side), side);
+         }},
+        {Kind::LargePicture, "obraz.mp3",
+         [] { return mp3WithCover(DamagedMedia::fixtureBytes("tone.mp3"), paddedPng(60 << 20)); }},
+    };
 }

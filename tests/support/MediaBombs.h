@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 // Files built to exhaust a reader with little on disk: tags of very many frames, a small PNG that
 // decodes to gigapixel sizes, a picture frame of tens of megabytes. Made in memory, the same
@@ -24,4 +26,14 @@ public:
 
     // The MP3 behind an ID3v2.3 tag whose APIC frame holds the picture.
     static std::string mp3WithCover(const std::string& mp3, const std::string& picture);
+
+    // The bombs of the fixtures the player is tested with, each made when asked for: tags of
+    // 100,000 frames, a cover of 8000 x 8000, a picture frame of 60 MB.
+    enum class Kind { ManyFrames, HugeCover, LargePicture };
+    struct File {
+        Kind kind;
+        const char* name;
+        std::function<std::string()> bytes;
+    };
+    static std::vector<File> files();
 };
