@@ -53,6 +53,7 @@ Player::Player(Playlist& playlist) : playlist_(playlist) {
     connect(&playlist_, &Playlist::filesChanged, this, [this] {
         announceNext();
         showResumedLength();
+        showAwaitedLength();
     });
 }
 
@@ -149,7 +150,7 @@ void Player::openFile(const std::string& path) {
     load(path);
     indeks = entry;
     setPlaying(entry);
-    emit mediumShown(Dlugosc(path.c_str()));
+    showLength(entry);
     setStan(StanZaladowany);
     announceNext();
 }
@@ -230,7 +231,7 @@ void Player::playEntry(int entry) {
     // cannot be played, not after it gave up on the list.
     emit playbackStarting();
     const std::int64_t resumed = playFromWhereLeft(path, entry);
-    emit mediumShown(Dlugosc(path.c_str()));
+    showLength(entry);
     indeks = entry; // Next and Previous go on from the entry the user chose
     setPlaying(entry);
     tellResumed(resumed);
@@ -308,6 +309,28 @@ void Player::showResumedLength() {
     resume_->lengthShown = true;
     emit mediumShown(static_cast<int>(file.seconds));
     emit seeked(resume_->positionMs / 1000);
+}
+
+void Player::showLength(int entry) {
+    const Playlist::File& file = playlist_.file(entry);
+    const bool known = file.state == LengthState::Known;
+    lengthAwaited_ = known ? std::nullopt : std::optional<std::string>(playlist_.at(entry));
+    emit mediumShown(known ? static_cast<int>(file.seconds) : 0);
+}
+
+void Player::showAwaitedLength() {
+    if (!lengthAwaited_)
+        return;
+    if (playing_ < 0 || playing_ >= playlist_.size() || playlist_.at(playing_) != *lengthAwaited_) {
+        lengthAwaited_.reset(); // another medium since
+        return;
+    }
+    const Playlist::File& file = playlist_.file(playing_);
+    if (file.state == LengthState::Reading)
+        return;
+    lengthAwaited_.reset();
+    if (file.state == LengthState::Known)
+        emit mediumShown(static_cast<int>(file.seconds));
 }
 
 void Player::removeEntries(const std::vector<int>& entries, Playlist::Taken* taken) {
@@ -450,7 +473,7 @@ void Player::start(int entry) {
     load(path);
     const std::int64_t resumed = playFromWhereLeft(path, entry);
     setStan(StanOdtwarzanie);
-    emit mediumShown(Dlugosc(path.c_str()));
+    showLength(entry);
     setPlaying(entry);
     tellResumed(resumed);
     announceNext();
@@ -499,7 +522,7 @@ void Player::backToTheStart() {
     indeks = 0;
     const std::string path = playlist_.first();
     load(path);
-    emit mediumShown(Dlugosc(path.c_str()));
+    showLength(0);
     setPlaying(0);
     announceNext();
 }

@@ -145,6 +145,10 @@ private:
     void giveResumeToEngine();
     // A resumed file's length came in: the seek bar shows it, at the position.
     void showResumedLength();
+    // The seek bar shows the entry's length as the list knows it. One still being read is shown
+    // when it comes in (showAwaitedLength): reading it here would hold the window meanwhile.
+    void showLength(int entry);
+    void showAwaitedLength();
     void backToTheStart();
     // Plays the medium just loaded, from where the user left it when that is worth it; returns
     // that place (0: its start), which tellResumed then tells the windows of.
@@ -186,6 +190,8 @@ private:
         bool lengthShown = false;
     };
     std::optional<Resume> resume_;
+    // The file loaded whose length the seek bar waits for.
+    std::optional<std::string> lengthAwaited_;
     int volume_ = 1000;
     bool rearranging_ = false;
     ResumeMemory resumeMemory_;

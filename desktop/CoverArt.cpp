@@ -1,5 +1,7 @@
 #include "CoverArt.h"
 
+#include "CoverArtPicture.h"
+
 #include "core/PlayerCore.h"
 #include "core/files/Descriptor.h"
 #include "core/files/DescriptorIo.h"
@@ -48,17 +50,22 @@ std::size_t coverNameRank(std::string_view name) {
 
 // A picture inside a file bigger than this is damage, not a cover.
 constexpr int largestEmbeddedPicture = 32 << 20;
+// Room for most covers at the first asking: the picture is read out of the file once.
+constexpr int usualEmbeddedPicture = 1 << 20;
 
 QImage embeddedPicture(const std::string& path) {
-    const int size = Okladka(path.c_str(), nullptr, 0);
+    QByteArray bytes(usualEmbeddedPicture, Qt::Uninitialized);
+    int size = Okladka(path.c_str(), reinterpret_cast<unsigned char*>(bytes.data()),
+                       static_cast<int>(bytes.size()));
     if (size <= 0 || size > largestEmbeddedPicture)
         return {};
-    QByteArray bytes(size, Qt::Uninitialized);
-    const int got = Okladka(path.c_str(), reinterpret_cast<unsigned char*>(bytes.data()), size);
-    QImage picture;
-    if (got == size)
-        picture.loadFromData(bytes);
-    return picture;
+    if (size > bytes.size()) {
+        bytes.resize(size);
+        if (Okladka(path.c_str(), reinterpret_cast<unsigned char*>(bytes.data()), size) != size)
+            return {};
+    }
+    bytes.truncate(size);
+    return CoverArtPicture::fromBytes(bytes, CoverArt::largestSide);
 }
 
 QImage coverOf(const std::string& path) {
@@ -66,11 +73,9 @@ QImage coverOf(const std::string& path) {
     if (picture.isNull()) {
         const std::string beside = CoverArt::besideFile(path);
         if (!beside.empty())
-            picture.load(QString::fromStdString(beside));
+            picture =
+                CoverArtPicture::fromFile(QString::fromStdString(beside), CoverArt::largestSide);
     }
-    if (picture.width() > CoverArt::largestSide || picture.height() > CoverArt::largestSide)
-        picture = picture.scaled(CoverArt::largestSide, CoverArt::largestSide, Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
     return picture;
 }
 

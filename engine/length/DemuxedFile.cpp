@@ -1,7 +1,9 @@
 #include "DemuxedFile.h"
 
+#include "CoverDecoding.h"
 #include "Deadline.h"
 #include "FormatProbe.h"
+#include "Id3v2Frames.h"
 #include "MediaFormats.h"
 #include "OpenedFile.h"
 
@@ -13,6 +15,22 @@ extern "C" {
 #include <string_view>
 
 namespace {
+
+// A picture up to this size is read with the tag, for what it costs; a larger one only when
+// the picture is wanted.
+constexpr std::uint64_t largestPictureRead = 1 << 20;
+
+// What libavformat reads where a picture frame's identifier stood: a frame it does not know,
+// which it steps over without reading it.
+constexpr char unknownFrame = 'X';
+// Three letters: all of "PIC" (version 2, whose size follows at once), the start of "APIC".
+constexpr std::size_t pictureIdBytes = 3;
+
+ByteWindow::Reader readerOf(const OpenedFile& file) {
+    return [&file](std::uint64_t offset, unsigned char* into, std::size_t size) {
+        return file.readAt(offset, into, size);
+    };
+}
 
 // libavformat reads in blocks of this size.
 constexpr int inputBufferSize = 32 * 1024;
@@ -48,7 +66,7 @@ int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary
 } // namespace
 
 DemuxedFile::DemuxedFile(const OpenedFile& file, const Deadline& deadline)
-    : source_{file, deadline} {}
+    : source_{file, deadline, 0, {}} {}
 
 DemuxedFile::~DemuxedFile() {
     avformat_close_input(&context_);
@@ -58,18 +76,37 @@ DemuxedFile::~DemuxedFile() {
 }
 
 std::unique_ptr<DemuxedFile> DemuxedFile::open(const OpenedFile& file, const std::string& name,
-                                               const Deadline& deadline) {
-    const AVInputFormat* format = FormatProbe::find(file, name, deadline);
-    if (!format)
-        return nullptr;
-    std::unique_ptr<DemuxedFile> demuxed(new DemuxedFile(file, deadline));
-    if (!demuxed->makeInput() || !demuxed->openInput(format, name))
-        return nullptr;
-    // As the player does: a file whose streams cannot be made out will not play.
-    if (!headerTellsAll(format) && !detailsSeenInPassing(format) &&
-        avformat_find_stream_info(demuxed->context_, nullptr) < 0)
-        return nullptr;
+                                               const Deadline& deadline, bool* refused,
+                                               Pictures pictures) {
+    const Id3v2Frames::Walk tags = Id3v2Frames::walk(
+        readerOf(file), pictures == Pictures::Skip ? largestPictureRead : UINT64_MAX);
+    bool refusal = tags.frames > Id3v2Frames::mostFrames;
+    std::unique_ptr<DemuxedFile> demuxed;
+    if (const AVInputFormat* format = refusal ? nullptr : FormatProbe::find(file, name, deadline)) {
+        demuxed.reset(new DemuxedFile(file, deadline));
+        demuxed->source_.hiddenPictures = tags.largePictures;
+        // As the player does: a file whose streams cannot be made out will not play.
+        const bool opened = demuxed->makeInput() && demuxed->openInput(format, name) &&
+                            (headerTellsAll(format) || detailsSeenInPassing(format) ||
+                             demuxed->findStreamDetails());
+        if (!opened) {
+            // The format was sure of the file: a header that takes longer than the deadline
+            // to read would take as long again each time.
+            refusal = deadline.passed();
+            demuxed.reset();
+        }
+    }
+    if (refused)
+        *refused = refusal;
     return demuxed;
+}
+
+bool DemuxedFile::headerTooCostly(const OpenedFile& file) {
+    return Id3v2Frames::tooMany(readerOf(file));
+}
+
+bool DemuxedFile::findStreamDetails() {
+    return avformat_find_stream_info(context_, nullptr) >= 0;
 }
 
 bool DemuxedFile::makeInput() {
@@ -93,6 +130,7 @@ bool DemuxedFile::openInput(const AVInputFormat* format, const std::string& name
     av_dict_set(&options, "format_whitelist", mediaFormatWhitelist, 0);
     av_dict_set(&options, "protocol_whitelist", "none", 0);
     av_dict_set(&options, "probesize", detailBytes, 0);
+    av_dict_set(&options, "codec_whitelist", CoverDecoding::detailDecoders().c_str(), 0);
     const int opened = avformat_open_input(&context, name.c_str(), format, &options);
     av_dict_free(&options);
     if (opened < 0)
@@ -114,8 +152,12 @@ int DemuxedFile::read(void* opaque, unsigned char* into, int size) {
     auto* source = static_cast<Source*>(opaque);
     if (source->deadline.passed())
         return AVERROR_EXIT;
-    const std::size_t got = source->file.readAt(static_cast<std::uint64_t>(source->position), into,
-                                                static_cast<std::size_t>(size));
+    const auto from = static_cast<std::uint64_t>(source->position);
+    const std::size_t got = source->file.readAt(from, into, static_cast<std::size_t>(size));
+    for (const std::uint64_t picture : source->hiddenPictures)
+        for (std::uint64_t at = picture; at < picture + pictureIdBytes; ++at)
+            if (at >= from && at < from + got)
+                into[at - from] = unknownFrame;
     source->position += static_cast<std::int64_t>(got);
     return got > 0 ? static_cast<int>(got) : AVERROR_EOF;
 }

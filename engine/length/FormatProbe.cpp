@@ -9,8 +9,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -49,7 +49,12 @@ std::size_t id3v2Length(const OpenedFile& file) {
 
 const AVInputFormat* FormatProbe::find(const OpenedFile& file, const std::string& name,
                                        const Deadline& deadline) {
-    std::vector<unsigned char> buffer(firstProbe + AVPROBE_PADDING_SIZE);
+    // Never more than the file holds: a small file is probed whole at once, and its last step
+    // is known without reading past its end.
+    const std::size_t reach =
+        static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), largestProbe));
+    std::unique_ptr<unsigned char[]> buffer;
+    std::size_t capacity = 0;
     std::size_t filled = 0;
     bool lastStep = false;
     // Past an ID3v2 tag (with a cover inside, tens of kilobytes) at once: probing every format
@@ -57,17 +62,25 @@ const AVInputFormat* FormatProbe::find(const OpenedFile& file, const std::string
     const std::size_t firstWanted = id3v2Length(file) + firstProbe;
     while (!lastStep && !deadline.passed()) {
         const std::size_t wanted =
-            std::clamp(std::max(filled * 2, firstWanted), firstProbe, largestProbe);
-        buffer.resize(wanted + AVPROBE_PADDING_SIZE);
+            std::min(std::clamp(std::max(filled * 2, firstWanted), firstProbe, largestProbe),
+                     std::max(reach, filled));
+        if (wanted + AVPROBE_PADDING_SIZE > capacity) {
+            // Grown without zeroing what is read over at once.
+            capacity = wanted + AVPROBE_PADDING_SIZE;
+            std::unique_ptr<unsigned char[]> grown(new unsigned char[capacity]);
+            std::copy_n(buffer.get(), filled, grown.get());
+            buffer = std::move(grown);
+        }
         const std::size_t size =
-            filled + file.readAt(filled, buffer.data() + filled, wanted - filled);
-        lastStep = size <= filled; // nothing more to read: the file or the probe's reach ended
+            filled + file.readAt(filled, buffer.get() + filled, wanted - filled);
+        // Nothing more to read: the file or the probe's reach ended.
+        lastStep = size <= filled || size >= reach;
         filled = size;
-        std::memset(buffer.data() + filled, 0, AVPROBE_PADDING_SIZE);
+        std::memset(buffer.get() + filled, 0, AVPROBE_PADDING_SIZE);
 
         AVProbeData data{};
         data.filename = name.c_str();
-        data.buf = buffer.data();
+        data.buf = buffer.get();
         data.buf_size = static_cast<int>(filled);
         int score = 0;
         const AVInputFormat* format = av_probe_input_format2(&data, filled > 0, &score);

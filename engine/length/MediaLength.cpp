@@ -19,6 +19,7 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 
@@ -127,30 +128,65 @@ MediaLength::Description MediaLength::describe(const std::string& absolutePath,
     if (std::optional<Description> known = cache.find(absolutePath, file->info()))
         return std::move(*known);
     Description description;
-    const std::optional<double> length = measure(*file, absolutePath, deadline, &description.tags);
+    const std::optional<double> length =
+        measure(*file, absolutePath, deadline, &description.tags, &description.refused);
     description.seconds = length ? wholeSeconds(*length) : unreadable;
-    description.guessed = deadline.passed(); // an answer cut short may be better another time
+    // An answer cut short may be better another time; a refusal would cost as much again.
+    description.guessed = deadline.passed() && !description.refused;
     if (!description.guessed)
         cache.store(absolutePath, file->info(), description);
     return description;
 }
 
-std::string MediaLength::embeddedPicture(const std::string& absolutePath) {
+void MediaLength::withEmbeddedPicture(
+    const std::string& absolutePath,
+    const std::function<void(const unsigned char* bytes, std::size_t size)>& use) {
     setUpLibraries();
     const Deadline deadline(readDeadline);
     const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
     const std::unique_ptr<DemuxedFile> demuxed =
         file ? DemuxedFile::open(*file, absolutePath, deadline) : nullptr;
     if (!demuxed)
-        return {};
+        return;
     const AVFormatContext* context = demuxed->context();
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVPacket& picture = context->streams[i]->attached_pic;
-        if ((context->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) && picture.size > 0)
-            return std::string(reinterpret_cast<const char*>(picture.data),
-                               static_cast<std::size_t>(picture.size));
+        if ((context->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) && picture.size > 0) {
+            use(picture.data, static_cast<std::size_t>(picture.size));
+            return;
+        }
     }
-    return {};
+}
+
+std::string MediaLength::embeddedPicture(const std::string& absolutePath) {
+    std::string picture;
+    withEmbeddedPicture(absolutePath, [&picture](const unsigned char* bytes, std::size_t size) {
+        picture.assign(reinterpret_cast<const char*>(bytes), size);
+    });
+    return picture;
+}
+
+std::size_t MediaLength::embeddedPicture(const std::string& absolutePath, unsigned char* into,
+                                         std::size_t capacity) {
+    std::size_t whole = 0;
+    withEmbeddedPicture(absolutePath, [&](const unsigned char* bytes, std::size_t size) {
+        whole = size;
+        if (into)
+            std::memcpy(into, bytes, std::min(size, capacity));
+    });
+    return whole;
+}
+
+bool MediaLength::refused(const std::string& absolutePath) {
+    const std::optional<OpenedFile> file = OpenedFile::open(absolutePath);
+    if (!file)
+        return false;
+    if (std::optional<Description> known = cache.find(absolutePath, file->info()))
+        return known->refused;
+    if (!DemuxedFile::headerTooCostly(*file))
+        return false;
+    cache.store(absolutePath, file->info(), Description{unreadable, {}, false, true});
+    return true;
 }
 
 int MediaLength::seconds(const std::string& absolutePath) {
@@ -165,12 +201,16 @@ std::optional<double> MediaLength::measure(const std::string& absolutePath) {
 }
 
 std::optional<double> MediaLength::measure(const OpenedFile& file, const std::string& name,
-                                           const Deadline& deadline, FileTags* tags) {
-    const std::unique_ptr<DemuxedFile> demuxed = DemuxedFile::open(file, name, deadline);
+                                           const Deadline& deadline, FileTags* tags,
+                                           bool* refused) {
+    const std::unique_ptr<DemuxedFile> demuxed =
+        DemuxedFile::open(file, name, deadline, refused, DemuxedFile::Pictures::Skip);
     if (!demuxed)
         return std::nullopt;
-    if (tags)
+    if (tags) {
         *tags = tagsOf(demuxed->context(), file);
+        tags->coverInside = tags->coverInside || demuxed->pictureSkipped();
+    }
     PacketPass packets(*demuxed, deadline);
     packets.readSample();
     if (!packets.decodes())

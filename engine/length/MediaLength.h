@@ -2,6 +2,8 @@
 
 #include "engine/FileTags.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,10 +38,13 @@ public:
     // kept with the length.
     // When the deadline cut the reading short, the length is a guess (from the part read, or
     // `unreadable` when too little was), and it is not kept.
+    // A file whose header would take libavformat longer than the deadline (tags of many
+    // thousands of frames, a header that ran out of time) is refused: `unreadable`, and kept so.
     struct Description {
         int seconds = unreadable;
         FileTags tags;
         bool guessed = false;
+        bool refused = false;
     };
     static Description describe(const std::string& absolutePath);
     static Description describe(const std::string& absolutePath, const Deadline& deadline);
@@ -47,6 +52,15 @@ public:
     // The picture inside the file (a cover), as the file holds it (JPEG, PNG); empty when there
     // is none. Read anew each time.
     static std::string embeddedPicture(const std::string& absolutePath);
+    // The same copied straight into the caller's memory, as much as fits the capacity; returns
+    // its whole size (0: none), so that one reading tells both.
+    static std::size_t embeddedPicture(const std::string& absolutePath, unsigned char* into,
+                                       std::size_t capacity);
+
+    // The file was refused for what its header would cost, or would be: known so from an earlier
+    // reading of this very file (unchanged since), else found from its tags' frame headers
+    // alone, and then kept. For the player, before it lets libavformat open the file.
+    static bool refused(const std::string& absolutePath);
 
     // The same with 0 for `unreadable` and `noFile`.
     static int seconds(const std::string& absolutePath);
@@ -55,6 +69,11 @@ public:
     static std::optional<double> measure(const std::string& absolutePath);
 
 private:
+    // Calls `use` with the picture's bytes while the file is open; not at all when it has none.
+    static void withEmbeddedPicture(
+        const std::string& absolutePath,
+        const std::function<void(const unsigned char* bytes, std::size_t size)>& use);
     static std::optional<double> measure(const OpenedFile& file, const std::string& name,
-                                         const Deadline& deadline, FileTags* tags = nullptr);
+                                         const Deadline& deadline, FileTags* tags = nullptr,
+                                         bool* refused = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include "AudioFormat.h"
 #include "engine/length/AllocationCeiling.h"
+#include "engine/length/CoverDecoding.h"
 #include "engine/length/MediaFormats.h"
 #include "engine/length/MediaLength.h"
 #include "platform/AppIdentity.h"
@@ -48,6 +49,9 @@ const std::pair<const char*, const char*> lockedDownOptions[] = {
     {"pause", "yes"},
     {"volume-max", "100"},
     {"volume", "100"},
+    // A song's cover is no picture to show: mpv would decode it, whatever its size, for a video
+    // window that sound never opens.
+    {"audio-display", "no"},
     // Seeks, and the start position of a file, land on the very sample asked for.
     {"hr-seek", "yes"},
     // The sound output stays open from one file of the playlist to the next while the format
@@ -161,9 +165,12 @@ MpvPlayer::MpvPlayer(const Options& options, Notice notice)
     // Holds each file just opened until its length is read: a short file may be over before a
     // later look could see it.
     mpv_hook_add(mpv_, 0, "on_preloaded", 0);
+    // Holds each file before it is opened, until it is known not to be refused.
+    mpv_hook_add(mpv_, 0, "on_load", 0);
     alive_ = true;
     video_.attach(mpv_);
     events_ = std::thread([this] { drainEvents(); });
+    successors_ = std::thread([this] { readSuccessors(); });
 }
 
 MpvPlayer::~MpvPlayer() {
@@ -173,8 +180,10 @@ MpvPlayer::~MpvPlayer() {
         std::lock_guard lock(lock_);
         quitting_ = true;
     }
+    successorAsked_.notify_all();
     mpv_wakeup(mpv_);
     events_.join();
+    successors_.join();
     video_.detach();
     mpv_terminate_destroy(mpv_);
 }
@@ -211,7 +220,9 @@ void MpvPlayer::configure(const Options& options) {
     wantsSound_ = options.audioOutputs != "null";
     video_.configure(mpv_);
     setKeyValueOption(mpv_, "demuxer-lavf-o",
-                      {{"protocol_whitelist", "file"}, {"format_whitelist", mediaFormatWhitelist}});
+                      {{"protocol_whitelist", "file"},
+                       {"format_whitelist", mediaFormatWhitelist},
+                       {"codec_whitelist", CoverDecoding::detailDecoders().c_str()}});
     setKeyValueOption(mpv_, "stream-lavf-o", {{"protocol_whitelist", "file"}});
     mpv_set_option_string(mpv_, "ao", options.audioOutputs.c_str());
     for (const auto& [name, value] : options.extra)
@@ -327,9 +338,12 @@ void MpvPlayer::close() {
         closedAfterMove_ = true;
     } else {
         dropMovedOnTo();
-        if (medium_ != Medium::None)
+        // A medium that played to its end has left mpv idle already: a stop would only wait
+        // for mpv's core, at the end of the list and at each change of entry.
+        if (medium_ != Medium::None && medium_ != Medium::Ended)
             command({"stop"});
     }
+    successorWanted_.reset();
     queued_.reset();
     medium_ = Medium::None;
     path_.clear();
@@ -422,30 +436,57 @@ void MpvPlayer::setVolume(double percent) {
 }
 
 void MpvPlayer::setSuccessor(const std::optional<std::string>& absolutePath) {
-    std::string current;
-    long medium = 0;
     {
         std::lock_guard lock(lock_);
         if (closedAfterMove_)
             dropMovedOnTo();
         if (!absolutePath || medium_ != Medium::Loaded || !alive_) {
+            successorWanted_.reset();
             withdrawQueued();
             return;
         }
-        if (queued_ && queued_->path == *absolutePath)
+        if (queued_ && queued_->path == *absolutePath) {
+            successorWanted_.reset();
             return;
-        current = path_;
-        medium = number_;
+        }
+        if (successorWanted_ && successorWanted_->path == *absolutePath &&
+            successorWanted_->medium == number_)
+            return;
+        // What followed so far no longer does, whether or not the new one can.
+        withdrawQueued();
+        successorWanted_ = SuccessorWanted{*absolutePath, path_, number_};
     }
-    // Read without the lock: the files may take a moment, and the events must go on meanwhile.
-    const std::optional<AudioFormat> currentFormat = AudioFormat::ofAudioFile(current);
-    const std::optional<AudioFormat> nextFormat = AudioFormat::ofAudioFile(*absolutePath);
+    successorAsked_.notify_one();
+}
+
+bool MpvPlayer::successorSettled() const {
     std::lock_guard lock(lock_);
-    if (number_ != medium || medium_ != Medium::Loaded)
-        return; // another medium since; its own successor is for the caller to give
-    withdrawQueued();
-    if (currentFormat && nextFormat && currentFormat->channels == nextFormat->channels)
-        queue(*absolutePath); // the sample rate is one for all (audio-samplerate)
+    return !successorWanted_ && !readingSuccessor_;
+}
+
+// The successors' formats are read here, without the lock: the files may take a moment, and
+// neither the caller nor the events wait for them.
+void MpvPlayer::readSuccessors() {
+    std::unique_lock lock(lock_);
+    for (;;) {
+        successorAsked_.wait(lock, [this] { return quitting_ || successorWanted_; });
+        if (quitting_)
+            return;
+        const SuccessorWanted wanted = *successorWanted_;
+        successorWanted_.reset();
+        readingSuccessor_ = true;
+        lock.unlock();
+        const std::optional<AudioFormat> currentFormat = AudioFormat::ofAudioFile(wanted.current);
+        const std::optional<AudioFormat> nextFormat = AudioFormat::ofAudioFile(wanted.path);
+        lock.lock();
+        readingSuccessor_ = false;
+        // Another medium or another successor since: its own request is on its way.
+        if (number_ != wanted.medium || medium_ != Medium::Loaded || successorWanted_ || !alive_)
+            continue;
+        withdrawQueued();
+        if (currentFormat && nextFormat && currentFormat->channels == nextFormat->channels)
+            queue(wanted.path); // the sample rate is one for all (audio-samplerate)
+    }
 }
 
 void MpvPlayer::queue(const std::string& absolutePath) {
@@ -503,6 +544,11 @@ void MpvPlayer::drainEvents() {
     for (;;) {
         // The timeout lets a stall be seen while mpv has nothing to say.
         const mpv_event* event = mpv_wait_event(mpv_, 0.25);
+        if (event->event_id == MPV_EVENT_HOOK &&
+            std::string_view(static_cast<const mpv_event_hook*>(event->data)->name) == "on_load") {
+            deliver(onLoadHook(static_cast<const mpv_event_hook*>(event->data)->id));
+            continue;
+        }
         Pending pending;
         std::optional<Stall> stall;
         bool ended = false;
@@ -580,6 +626,35 @@ MpvPlayer::Pending MpvPlayer::onOpenedHook(uint64_t hookId) {
     // rate, two seconds at a stated 28 Hz would drone on for 52 minutes.
     queued_.reset();
     command({"stop"});
+    medium_ = Medium::Unplayable;
+    const bool owed = noticeOwed_;
+    noticeOwed_ = false;
+    return owed ? failure() : Pending{};
+}
+
+// The file is looked at without the lock, as the events go on meanwhile; mpv waits for the
+// answer before it opens the file.
+MpvPlayer::Pending MpvPlayer::onLoadHook(uint64_t hookId) {
+    char* path = mpv_get_property_string(mpv_, "path");
+    const bool refused = path && MediaLength::refused(path);
+    mpv_free(path);
+    Pending pending;
+    {
+        std::lock_guard lock(lock_);
+        if (refused && !quitting_)
+            pending = refuseOpening();
+    }
+    mpv_hook_continue(mpv_, hookId);
+    return pending;
+}
+
+// Stopped before the hook lets mpv go on, so that libavformat never starts on the file.
+MpvPlayer::Pending MpvPlayer::refuseOpening() {
+    queued_.reset();
+    movedOnTo_.reset();
+    command({"stop"});
+    if (playingEntry_ != entryId_ || medium_ != Medium::Loaded)
+        return {}; // a successor: the Laduj that would adopt it opens it afresh, and fails
     medium_ = Medium::Unplayable;
     const bool owed = noticeOwed_;
     noticeOwed_ = false;

@@ -3,6 +3,7 @@
 #include "VideoOutput.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -82,8 +83,11 @@ public:
     // The file that follows the current medium when it ends (an absolute path of a regular
     // file), or nothing to withdraw it. It is queued only when it can go on without reopening
     // the sound output: an audio-only file of the current one's channels (all are resampled to
-    // one rate).
+    // one rate). The files are read for that on a thread of the player's own: the call returns
+    // at once, and the successor is queued a moment later.
     void setSuccessor(const std::optional<std::string>& absolutePath);
+    // The successor asked for last has been read, and queued or not.
+    bool successorSettled() const;
 
 private:
     enum class Medium { None, Unplayable, Loaded, Ended };
@@ -108,8 +112,19 @@ private:
         long medium = 0;
     };
 
+    // The successor to read the formats of, for the medium of that number.
+    struct SuccessorWanted {
+        std::string path;
+        std::string current;
+        long medium = 0;
+    };
+
     void configure(const Options& options);
     void drainEvents();
+    void readSuccessors();
+    // Before mpv opens a file: one whose header would hold libavformat too long is refused.
+    Pending onLoadHook(uint64_t hookId);
+    Pending refuseOpening();
     Pending onEvent(const mpv_event& event);
     void stopLocked();
     void stopByClosedVideo();
@@ -160,6 +175,11 @@ private:
     std::optional<double> heldPosition_;
     double lastPosition_ = -1;
     std::chrono::steady_clock::time_point lastMoved_;
+
+    std::optional<SuccessorWanted> successorWanted_; // not read yet
+    bool readingSuccessor_ = false;
+    std::condition_variable successorAsked_;
+    std::thread successors_;
 
     std::optional<Entry> queued_;    // appended after the current medium in mpv's playlist
     std::optional<Entry> movedOnTo_; // what mpv moved on to when the current medium ended

@@ -119,10 +119,9 @@ int OpisPliku(const char* sciezka, char* opis, int rozmiar) {
 
 int Okladka(const char* sciezka, unsigned char* obraz, int rozmiar) {
     const std::optional<std::string> file = LocalFile::resolve(sciezka);
-    const std::string picture = file ? MediaLength::embeddedPicture(*file) : std::string();
-    if (obraz && rozmiar > 0)
-        std::memcpy(obraz, picture.data(), std::min(picture.size(), std::size_t(rozmiar)));
-    return static_cast<int>(std::min(picture.size(), std::size_t(INT_MAX)));
+    const std::size_t capacity = obraz ? static_cast<std::size_t>(std::max(rozmiar, 0)) : 0;
+    const std::size_t size = file ? MediaLength::embeddedPicture(*file, obraz, capacity) : 0;
+    return static_cast<int>(std::min(size, std::size_t(INT_MAX)));
 }
 
 int Dlugosc(const char* sciezka) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -88,7 +89,7 @@ protected:
 };
 
 Strings started(const std::string& path) {
-    return {"Zamknij()", "Laduj(" + path + ")", "Play()", "Dlugosc(" + path + ")"};
+    return {"Zamknij()", "Laduj(" + path + ")", "Play()"};
 }
 
 TEST_F(PlayerOverEngine, NextAndPreviousCallTheEngineAndMoveTheCurrentEntry) {
@@ -100,7 +101,7 @@ TEST_F(PlayerOverEngine, NextAndPreviousCallTheEngineAndMoveTheCurrentEntry) {
         int indeks;
         int stan;
     };
-    const Strings backToTheStart = {"Zamknij()", "Laduj(/a.mp3)", "Dlugosc(/a.mp3)"};
+    const Strings backToTheStart = {"Zamknij()", "Laduj(/a.mp3)"};
     const Case cases[] = {
         {PlayMode::Plain, 0, Direction::Next, started("/b.mp3"), 1, 3},
         {PlayMode::Plain, 2, Direction::Next, backToTheStart, 0, 1},
@@ -118,6 +119,32 @@ TEST_F(PlayerOverEngine, NextAndPreviousCallTheEngineAndMoveTheCurrentEntry) {
         EXPECT_EQ(stan, c.stan);
         EXPECT_EQ(player.playingEntry(), c.indeks);
     }
+}
+
+TEST_F(PlayerOverEngine, TheSeekBarShowsTheLengthTheListReadsNeverOneReadHere) {
+    // Reading a length here would hold the window for as long as the file takes to read.
+    std::vector<int> shown;
+    QObject::connect(&player, &Player::mediumShown,
+                     [&shown](int length) { shown.push_back(length); });
+    at(0, PlayMode::Plain);
+    player.playEntry(1);
+    EXPECT_EQ(calls(), started("/b.mp3"));
+    EXPECT_EQ(shown, (std::vector<int>{0}));
+    // Another file's length comes in first: nothing changes.
+    playlist.setLengths({{"/a.mp3", LengthState::Known, 10}});
+    EXPECT_EQ(shown, (std::vector<int>{0}));
+    playlist.setLengths({{"/b.mp3", LengthState::Known, 20}});
+    EXPECT_EQ(shown, (std::vector<int>{0, 20}));
+    player.next();
+    player.playEntry(0); // known: shown at once
+    EXPECT_EQ(shown, (std::vector<int>{0, 20, 0, 10}));
+    // A length that comes in after the user moved on is not shown for what plays now.
+    playlist.setLengths({{"/c.mp3", LengthState::Known, 30}});
+    EXPECT_EQ(shown, (std::vector<int>{0, 20, 0, 10}));
+    const Strings made = calls();
+    EXPECT_EQ(std::count_if(made.begin(), made.end(),
+                            [](const std::string& call) { return call.rfind("Dlugosc", 0) == 0; }),
+              0);
 }
 
 TEST_F(PlayerOverEngine, ANoticeForAMediumThatWasLeftIsDropped) {

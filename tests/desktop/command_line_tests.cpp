@@ -285,8 +285,8 @@ TEST_F(OpeningTheFiles, MediaAndPlaylistsGoInInTheirOrderAndTheFirstAddedPlays) 
     EXPECT_TRUE(open({"empty.m3u", "B.WAV", "list.pls", "a.mp3"}).empty());
     EXPECT_EQ(core.playlist.paths(), (Strings{path("a.mp3"), path("B.WAV"), path("sub/c.wma"),
                                               path("B.WAV"), path("a.mp3")}));
-    EXPECT_EQ(RecordingEngine::callTexts(), (Strings{"Zamknij()", "Laduj(" + path("B.WAV") + ")",
-                                                     "Play()", "Dlugosc(" + path("B.WAV") + ")"}));
+    EXPECT_EQ(RecordingEngine::callTexts(),
+              (Strings{"Zamknij()", "Laduj(" + path("B.WAV") + ")", "Play()"}));
     EXPECT_EQ(core.player.playingEntry(), 1);
     EXPECT_EQ(indeks, 1);
 }

@@ -3,8 +3,11 @@
 #include "core/PlayerCore.h"
 #include "core/files/UserFolders.h"
 #include "desktop/CoverArt.h"
+#include "desktop/CoverArtPicture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/MediaBombs.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +142,20 @@ TEST_F(CoversFolder, ACoverNotWrittenWholeHasNoAddress) {
 
     EXPECT_TRUE(url.isEmpty()) << url.toStdString();
     EXPECT_EQ(filesUnder(covers), std::vector<std::string>());
+}
+
+TEST(CoverPicture, IsDecodedNoLargerThanItIsShownWhateverItsSize) {
+    constexpr int side = CoverArt::largestSide;
+    const struct {
+        int pictureSide;
+        int shownSide;
+    } cases[] = {{16, 16}, {side, side}, {2 * side, side}, {5500, side}, {8000, side}};
+    for (const auto& c : cases) {
+        const QByteArray png = QByteArray::fromStdString(MediaBombs::blankPng(c.pictureSide));
+        const ResidentGrowth growth;
+        const QImage picture = CoverArtPicture::fromBytes(png, side);
+        EXPECT_LT(growth.mostKiB(), 100 * 1024) << c.pictureSide;
+        EXPECT_EQ(picture.width(), c.shownSide) << c.pictureSide;
+        EXPECT_EQ(picture.height(), c.shownSide) << c.pictureSide;
+    }
 }

@@ -548,8 +548,7 @@ TEST_F(SecondStart, HandsOverItsFilesEndsWithZeroAndTheFirstAddedPlaysInTheRaise
     EXPECT_EQ(Startup::playerCore().playlist.paths(),
               (Strings{fixture("long.mp3"), fixture("tone.mp3"), fixture("tone.wav")}));
     deliverPosted();
-    EXPECT_EQ(calls(), (Strings{"Zamknij()", "Laduj(" + fixture("tone.mp3") + ")", "Play()",
-                                "Dlugosc(" + fixture("tone.mp3") + ")"}));
+    EXPECT_EQ(calls(), (Strings{"Zamknij()", "Laduj(" + fixture("tone.mp3") + ")", "Play()"}));
     EXPECT_EQ(Startup::playerCore().player.playingEntry(), 1);
     EXPECT_EQ(caption(), "Pauza");
     EXPECT_TRUE(Form1->isVisible());

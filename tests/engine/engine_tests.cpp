@@ -3,15 +3,19 @@
 #include "engine/MediaEngine.h"
 #include "engine/length/MpegAudioFrames.h"
 #include "engine/mpv/MpvPlayer.h"
+#include "tests/support/DamagedMedia.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/MediaBombs.h"
 #include "tests/support/NoticeCollector.h"
 #include "tests/support/NoticeLog.h"
 #include "tests/support/PcmCapture.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -501,3 +505,71 @@ TEST_F(RealEngine, BrokenFilesNeitherCrashNorHang) {
 }
 
 } // namespace
+
+// Files built to exhaust a reader, given to the engine as the window gives it a file: played,
+// announced as the next one, asked for its length, tags and picture. Every call returns while
+// the window's timer goes on ticking, the file is refused or plays, no reading of its length,
+// tags or format takes more than 100 MB on top, and what must read the picture itself (mpv, the
+// cover) holds it once at most.
+TEST_F(RealEngine, FilesBuiltToExhaustTheReaderLeaveTheWindowAnswering) {
+    // What each gives: the end of its playing, its length, what must be read whole to play or
+    // show it.
+    const auto expected = [](MediaBombs::Kind kind) {
+        struct Answers {
+            WPARAM end;
+            int length;
+            std::size_t picture;
+        };
+        switch (kind) {
+        case MediaBombs::Kind::ManyFrames:
+            return Answers{MCI_NOTIFY_FAILURE, -1, 0};
+        case MediaBombs::Kind::HugeCover:
+            return Answers{MCI_NOTIFY_SUCCESSFUL, 2, 0};
+        case MediaBombs::Kind::LargePicture:
+            break;
+        }
+        return Answers{MCI_NOTIFY_SUCCESSFUL, 2, 60 << 20};
+    };
+    QTemporaryDir dir;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+    for (const MediaBombs::File& bomb : MediaBombs::files()) {
+        const std::string path = dir.filePath(bomb.name).toStdString();
+        std::ofstream(path, std::ios::binary) << bomb.bytes();
+        const auto answers = expected(bomb.kind);
+        window.clear();
+        const ResidentGrowth growth;
+        const int ticksBefore = ticks;
+        Zamknij();
+        Laduj(fixture("blip.wav").c_str());
+        ZapowiedzNastepny(path.c_str()); // its format is read off the window's thread
+        Play();
+        ASSERT_TRUE(window.waitForNotice(generousMs)) << bomb.name;
+        Zamknij();
+        Laduj(path.c_str());
+        Play();
+        ASSERT_TRUE(EventLoop::runUntil([&] { return window.notices().size() == 2; },
+                                        std::chrono::milliseconds(generousMs)))
+            << bomb.name;
+        EXPECT_EQ(window.notices()[1], answers.end) << bomb.name;
+        EXPECT_GT(ticks, ticksBefore) << bomb.name;
+        const long once = static_cast<long>(answers.picture / 1024) + 50 * 1024;
+        EXPECT_LT(growth.mostKiB(), std::max(once, 100L * 1024))
+            << bomb.name << ": KiB more at the most";
+        {
+            const ResidentGrowth reading;
+            EXPECT_EQ(DlugoscLubBlad(path.c_str()), answers.length) << bomb.name;
+            char tags[256];
+            EXPECT_EQ(OpisPliku(path.c_str(), tags, sizeof tags), answers.length) << bomb.name;
+            EXPECT_LT(reading.mostKiB(), 100 * 1024) << bomb.name << ": KiB more at the most";
+        }
+        const ResidentGrowth reading;
+        unsigned char picture[64];
+        Okladka(path.c_str(), picture, sizeof picture);
+        EXPECT_LT(reading.mostKiB(), std::max(once, 100L * 1024))
+            << bomb.name << ": KiB more at the most";
+    }
+}

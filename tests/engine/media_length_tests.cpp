@@ -1,15 +1,20 @@
 // Lengths as the real engine reads them: frame walks that stay bounded whatever follows the
 // frames, stated lengths checked against what the file can hold, "unreadable" only for what
 // will not play, one non-blocking descriptor per file, and any number of threads at once.
+#include "engine/MediaEngine.h"
 #include "engine/length/ByteWindow.h"
 #include "engine/length/Deadline.h"
 #include "engine/length/DemuxedFile.h"
+#include "engine/length/Id3v2Frames.h"
 #include "engine/length/MediaLength.h"
 #include "engine/length/MpegAudioFrames.h"
 #include "engine/length/OpenedFile.h"
 #include "engine/length/PacketPass.h"
+#include "engine/mpv/AudioFormat.h"
 #include "tests/support/DamagedMedia.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/MediaBombs.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -402,3 +407,110 @@ TEST(MediaLengthThreads, ManyThreadsAtOnceGetTheSameAnswers) {
 }
 
 } // namespace
+
+TEST(Id3v2Frames, AreCountedFromTheirHeadersInEveryVersionAndLayout) {
+    // The fixture's own tag (ffmpeg's, of one frame) follows any put before it.
+    const std::string sound = DamagedMedia::fixtureBytes("tone.mp3");
+    const std::size_t ownTag = 10 + static_cast<std::size_t>(sound[8] << 7 | sound[9]);
+    const std::string frames = sound.substr(ownTag);
+    struct Case {
+        std::string bytes;
+        int counted; // the frames, and each tag itself once
+    } cases[] = {
+        {frames, 0},
+        {sound, 2},
+        {MediaBombs::id3v2Tag(2, 7) + frames, 8},
+        {MediaBombs::id3v2Tag(3, 7) + frames, 8},
+        {MediaBombs::id3v2Tag(4, 7) + frames, 8},
+        // The zeros stuffed after each 0xFF are not part of the frames: the last frame holds
+        // two such bytes.
+        {MediaBombs::id3v2Tag(3, 7, true) + frames, 9},
+        {MediaBombs::id3v2Tag(2, 7, true) + frames, 9},
+        // libavformat reads tag after tag, and so does the count.
+        {MediaBombs::id3v2Tag(3, 3) + MediaBombs::id3v2Tag(4, 3) + sound, 10},
+        {MediaBombs::id3v2Tag(3, 100000), Id3v2Frames::mostFrames + 1},
+        {id3Tag(64) + frames, 2},
+    };
+    for (const Case& c : cases) {
+        const auto read = [&c](std::uint64_t offset, unsigned char* into, std::size_t size) {
+            if (offset >= c.bytes.size())
+                return std::size_t{0};
+            const std::size_t got = std::min<std::size_t>(size, c.bytes.size() - offset);
+            std::memcpy(into, c.bytes.data() + offset, got);
+            return got;
+        };
+        EXPECT_EQ(Id3v2Frames::count(read), c.counted) << c.bytes.size() << " bytes";
+    }
+}
+
+TEST_F(LengthOfAFile, TagsOfMoreFramesThanAnyTaggerWritesRefuseTheFileAndTheRefusalIsKept) {
+    // libavformat's reading of these takes a time that grows with the square of their count,
+    // inside one call that no deadline stops.
+    const std::string sound = DamagedMedia::fixtureBytes("tone.mp3");
+    const std::string bomb = write("znaczniki.mp3", MediaBombs::id3v2Tag(3, 100000) + sound);
+    const MediaLength::Description description = MediaLength::describe(bomb);
+    EXPECT_EQ(description.seconds, MediaLength::unreadable);
+    EXPECT_TRUE(description.refused);
+    EXPECT_FALSE(description.guessed); // so it is kept, as unreadable
+    EXPECT_TRUE(MediaLength::refused(bomb));
+    EXPECT_EQ(MediaLength::embeddedPicture(bomb), "");
+    EXPECT_EQ(AudioFormat::ofAudioFile(bomb), std::nullopt);
+
+    // Known before any reading of its length: the player asks before mpv opens it.
+    const std::string unread = write("znaczniki2.mp3", MediaBombs::id3v2Tag(4, 100000) + sound);
+    EXPECT_TRUE(MediaLength::refused(unread));
+    EXPECT_TRUE(MediaLength::describe(unread).refused);
+
+    // Many frames, but as many as a tagger writes: read as before.
+    const std::string tagged = write("opisany.mp3", MediaBombs::id3v2Tag(3, 300) + sound);
+    EXPECT_FALSE(MediaLength::refused(tagged));
+    const MediaLength::Description read = MediaLength::describe(tagged);
+    EXPECT_EQ(read.seconds, 2);
+    EXPECT_FALSE(read.refused);
+}
+
+TEST_F(LengthOfAFile, ACoverIsNeverDecodedToReadALengthOrTheSoundsFormat) {
+    // A few hundred kilobytes that decode to 256 MB.
+    constexpr int side = 8000;
+    const std::string cover = MediaBombs::blankPng(side);
+    const std::string path =
+        write("okladka.flac",
+              MediaBombs::flacWithCover(DamagedMedia::fixtureBytes("tone.flac"), cover, side));
+    const long before = peakResidentKiB();
+    const MediaLength::Description description = MediaLength::describe(path);
+    EXPECT_EQ(description.seconds, 2);
+    EXPECT_TRUE(description.tags.coverInside);
+    EXPECT_EQ(AudioFormat::ofAudioFile(path), (AudioFormat{44100, 1}));
+    EXPECT_EQ(MediaLength::embeddedPicture(path).size(), cover.size());
+    EXPECT_LT(peakResidentKiB() - before, 100 * 1024) << "KiB more at the peak";
+}
+
+TEST_F(LengthOfAFile, APictureOfTensOfMegabytesIsHeldOnceAtMost) {
+    const std::string picture = MediaBombs::paddedPng(60 << 20);
+    const std::string path = write(
+        "obraz.mp3", MediaBombs::mp3WithCover(DamagedMedia::fixtureBytes("tone.mp3"), picture));
+    std::vector<unsigned char> room(1 << 20);
+    // Each reading on its own, as the length reader, the gapless queue and the cover's reader
+    // each make one, at different times.
+    const std::function<void()> readings[] = {
+        [&] {
+            const MediaLength::Description read = MediaLength::describe(path);
+            EXPECT_EQ(read.seconds, 2);
+            EXPECT_TRUE(read.tags.coverInside); // though left unread
+        },
+        [&] {
+            EXPECT_EQ(AudioFormat::ofAudioFile(path), (AudioFormat{44100, 1}));
+        },
+        // As the cover's reader asks: with room for a usual cover, and told the whole size.
+        [&] {
+            EXPECT_EQ(Okladka(path.c_str(), room.data(), static_cast<int>(room.size())),
+                      static_cast<int>(picture.size()));
+        },
+    };
+    for (const auto& reading : readings) {
+        const ResidentGrowth growth;
+        reading();
+        EXPECT_LT(growth.mostKiB(), 100 * 1024) << "KiB more at the most";
+    }
+    EXPECT_EQ(std::string(room.begin(), room.begin() + 8), picture.substr(0, 8));
+}

@@ -3,11 +3,16 @@
 // medium that stands still while it plays.
 #include "engine/mpv/MpvPlayer.h"
 #include "platform/WinTypes.h"
+#include "tests/support/DamagedMedia.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/MediaBombs.h"
 #include "tests/support/NoticeLog.h"
 #include "tests/support/PcmCapture.h"
+#include "tests/support/ResidentMemory.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <filesystem>
@@ -30,6 +35,35 @@ bool eventually(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(10ms);
     }
     return true;
+}
+
+TEST(PlayerBombs, FilesBuiltToExhaustTheReaderNeitherHoldNorBloatThePlayer) {
+    QTemporaryDir dir;
+    for (const MediaBombs::File& bomb : MediaBombs::files()) {
+        const std::string path = dir.filePath(bomb.name).toStdString();
+        std::ofstream(path, std::ios::binary) << bomb.bytes();
+        // Tags that would hold libavformat for many seconds are refused before mpv opens the
+        // file; a cover that decodes to 256 MB and a picture of 60 MB play.
+        const unsigned end = bomb.kind == MediaBombs::Kind::ManyFrames
+                                 ? unsigned{MCI_NOTIFY_FAILURE}
+                                 : unsigned{MCI_NOTIFY_SUCCESSFUL};
+        NoticeLog log;
+        const ResidentGrowth growth;
+        {
+            MpvPlayer player({"null", 6s, {}}, log.callback());
+            player.load(path);
+            player.play();
+            ASSERT_TRUE(log.waitFor(1)) << bomb.name;
+            EXPECT_EQ(log.notices()[0], (NoticeLog::Notice{end, player.medium()})) << bomb.name;
+            // The player goes on with the next file as usual.
+            player.close();
+            player.load(fixture("blip.wav"));
+            player.play();
+            ASSERT_TRUE(log.waitFor(2)) << bomb.name;
+            EXPECT_EQ(log.notices()[1].first, unsigned{MCI_NOTIFY_SUCCESSFUL}) << bomb.name;
+        } // and ends without waiting for anything still reading the file
+        EXPECT_LT(growth.mostKiB(), 100 * 1024) << bomb.name << ": KiB more at the most";
+    }
 }
 
 TEST(PlayerSeeks, ASeekBeforeTheFileIsOpenPlaysFromThere) {

@@ -1,9 +1,12 @@
-// Writes arbitrary bytes to a file and asks for its length, as the playlist does for a dropped
-// file: the whole reader (probing, libavformat through our descriptor, the decode check, the
-// frame walk) must never crash or hang, and a length it gives is a real number of seconds.
+// Writes arbitrary bytes to a file and reads it as the playlist does for a dropped file: its
+// length and tags in one open (probing, the ID3v2 frame count, libavformat through our
+// descriptor, which also reads the picture inside, the tags, the decode check, the frame walk).
+// Nothing may crash or hang, and the tags keep their bound and their text form. Pictures are
+// never decoded here: cover_picture_fuzz decodes them.
 #include "engine/length/MediaLength.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -39,15 +42,34 @@ void writeAll(const std::string& path, const uint8_t* data, size_t size) {
             std::abort();
         done += static_cast<size_t>(written);
     }
+    // A time of its own for each input: the engine keeps what it read of a file while its
+    // size and modification time stay the same, and an input of the last one's size, written
+    // within the same tick of the clock, would be answered from that.
+    static long input = 0;
+    const timespec times[2] = {{++input, 0}, {input, 0}};
+    if (::futimens(fd, times) != 0)
+        std::abort();
     ::close(fd);
+}
+
+bool withinBound(const std::string& text) {
+    return text.size() <= FileTags::longestText;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeAll(scratchFile(), data, size);
-    const std::optional<double> seconds = MediaLength::measure(scratchFile());
-    if (seconds && !(*seconds > 0 && std::isfinite(*seconds)))
+    const MediaLength::Description read = MediaLength::describe(scratchFile());
+    if (read.seconds < MediaLength::unreadable)
+        std::abort(); // the file is there
+    const FileTags& tags = read.tags;
+    for (const std::string* text :
+         {&tags.title, &tags.artist, &tags.album, &tags.track, &tags.year, &tags.genre})
+        if (!withinBound(*text))
+            std::abort();
+    // The text form the engine hands the tags over in reads back as it was written.
+    if (FileTags::fromLines(tags.lines()).lines() != tags.lines())
         std::abort();
     return 0;
 }

@@ -56,12 +56,8 @@ TEST_F(Keyboard, ThePlayersKeysWorkInBothWindowsWhereverTheFocusIs) {
         {Qt::Key_Plus, {}, {"Glosnosc(1000)"}},
         {Qt::Key_Space, {}, {"Pause()"}},
         {Qt::Key_Space, {}, {"Play()"}},
-        {Qt::Key_N,
-         Qt::ControlModifier,
-         {"Zamknij()", "Laduj(/m/c.mp3)", "Play()", "Dlugosc(/m/c.mp3)"}},
-        {Qt::Key_P,
-         Qt::ControlModifier,
-         {"Zamknij()", "Laduj(/m/b.mp3)", "Play()", "Dlugosc(/m/b.mp3)"}},
+        {Qt::Key_N, Qt::ControlModifier, {"Zamknij()", "Laduj(/m/c.mp3)", "Play()"}},
+        {Qt::Key_P, Qt::ControlModifier, {"Zamknij()", "Laduj(/m/b.mp3)", "Play()"}},
     };
     // The main window with the focus on a button, which keeps Space for itself (below); the
     // playlist window with it on the list.

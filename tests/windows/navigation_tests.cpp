@@ -52,12 +52,12 @@ protected:
 const Strings abc = {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"};
 
 Strings started(const std::string& path) {
-    return {"Zamknij()", "Laduj(" + path + ")", "Play()", "Dlugosc(" + path + ")"};
+    return {"Zamknij()", "Laduj(" + path + ")", "Play()"};
 }
 
 // The first entry loaded and current, not playing: the list can start again with one click.
 Strings backToTheStart() {
-    return {"Zamknij()", "Laduj(/m/a.mp3)", "Dlugosc(/m/a.mp3)"};
+    return {"Zamknij()", "Laduj(/m/a.mp3)"};
 }
 
 struct Step {

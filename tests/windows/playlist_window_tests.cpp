@@ -159,7 +159,7 @@ TEST_F(PlaylistWindow, ADoubleClickPlaysTheEntryAndMakesItCurrent) {
     Form2->show();
     RecordingEngine::clearCalls();
     doubleClickRow(1);
-    EXPECT_EQ(calls(), (Strings{"Zamknij()", "Laduj(/m/b.mp3)", "Play()", "Dlugosc(/m/b.mp3)"}));
+    EXPECT_EQ(calls(), (Strings{"Zamknij()", "Laduj(/m/b.mp3)", "Play()"}));
     EXPECT_EQ(indeks, 1);
     EXPECT_EQ(stan, 3);
     EXPECT_EQ(caption(), "Pauza");
@@ -179,8 +179,7 @@ TEST_F(PlaylistWindow, ADoubleClickedShorterFileIsNotSeekedToItsEnd) {
     Form2->show();
     RecordingEngine::clearCalls();
     doubleClickRow(1);
-    EXPECT_EQ(calls(),
-              (Strings{"Zamknij()", "Laduj(/m/krotki.mp3)", "Play()", "Dlugosc(/m/krotki.mp3)"}));
+    EXPECT_EQ(calls(), (Strings{"Zamknij()", "Laduj(/m/krotki.mp3)", "Play()"}));
     EXPECT_EQ(Form1->TrackBar1->value(), 0);
 }
 

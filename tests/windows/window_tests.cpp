@@ -27,9 +27,8 @@ TEST_F(PlayerWindow, PlayBeforeAnythingIsOpenDoesNothing) {
 TEST_F(PlayerWindow, OpeningAFileLoadsItAsTheCurrentEntryWithItsRow) {
     open("/muzyka/pierwszy.mp3", 200);
     open("/muzyka/Gęś w dół.wav", 3725);
-    EXPECT_EQ(calls(), (Strings{"Zamknij()", "Laduj(/muzyka/pierwszy.mp3)",
-                                "Dlugosc(/muzyka/pierwszy.mp3)", "Zamknij()",
-                                "Laduj(/muzyka/Gęś w dół.wav)", "Dlugosc(/muzyka/Gęś w dół.wav)"}));
+    EXPECT_EQ(calls(), (Strings{"Zamknij()", "Laduj(/muzyka/pierwszy.mp3)", "Zamknij()",
+                                "Laduj(/muzyka/Gęś w dół.wav)"}));
     EXPECT_EQ(rows(0), (Strings{"pierwszy.mp3", "Gęś w dół.wav"}));
     EXPECT_EQ(rows(1), (Strings{"0:03:20", "1:02:05"}));
     EXPECT_EQ(Form2->Label2->text(), "2");
