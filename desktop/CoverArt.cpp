@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QPainter>
 #include <QUrl>
 
@@ -49,25 +50,29 @@ std::size_t coverNameRank(std::string_view name) {
 // A picture inside a file bigger than this is damage, not a cover.
 constexpr int largestEmbeddedPicture = 32 << 20;
 
-QImage embeddedPicture(const std::string& path) {
+QByteArray embeddedBytes(const std::string& path) {
     const int size = Okladka(path.c_str(), nullptr, 0);
     if (size <= 0 || size > largestEmbeddedPicture)
         return {};
     QByteArray bytes(size, Qt::Uninitialized);
-    const int got = Okladka(path.c_str(), reinterpret_cast<unsigned char*>(bytes.data()), size);
-    QImage picture;
-    if (got == size)
-        picture.loadFromData(bytes);
-    return picture;
+    if (Okladka(path.c_str(), reinterpret_cast<unsigned char*>(bytes.data()), size) != size)
+        return {};
+    return bytes;
 }
 
-QImage coverOf(const std::string& path) {
-    QImage picture = embeddedPicture(path);
-    if (picture.isNull()) {
-        const std::string beside = CoverArt::besideFile(path);
-        if (!beside.empty())
-            picture.load(QString::fromStdString(beside));
-    }
+QByteArray besideBytes(const std::string& path) {
+    const std::string beside = CoverArt::besideFile(path);
+    if (beside.empty())
+        return {};
+    QFile file(QString::fromStdString(beside));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > largestEmbeddedPicture)
+        return {};
+    return file.readAll();
+}
+
+QImage pictureOf(const QByteArray& bytes) {
+    QImage picture;
+    picture.loadFromData(bytes);
     if (picture.width() > CoverArt::largestSide || picture.height() > CoverArt::largestSide)
         picture = picture.scaled(CoverArt::largestSide, CoverArt::largestSide, Qt::KeepAspectRatio,
                                  Qt::SmoothTransformation);
@@ -245,12 +250,37 @@ void CoverArt::playingChanged(int entry) {
         return;
     }
     pool_.start([this, request, path] {
-        const QImage picture = coverOf(path);
-        const QString url = picture.isNull() ? QString() : writeCover(path, picture);
+        const Cover cover = coverFor(path);
         QMetaObject::invokeMethod(
-            this, [this, request, picture, url] { found(request, picture, url); },
+            this, [this, request, cover] { found(request, cover.picture, cover.fileUrl); },
             Qt::QueuedConnection);
     });
+}
+
+CoverArt::Cover CoverArt::coverFor(const std::string& mediaPath) {
+    // The picture inside the file, else the one beside it when that is none or no picture.
+    for (const auto& bytesOf : {embeddedBytes, besideBytes}) {
+        const QByteArray bytes = bytesOf(mediaPath);
+        if (bytes.isEmpty())
+            continue;
+        // The files of one album mostly hold the same picture: the cover written for the one
+        // before serves again while it is still there.
+        const QByteArray source = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+        if (source == lastWritten_.source &&
+            QFile::exists(QUrl(lastWritten_.fileUrl).toLocalFile()))
+            return lastWritten_;
+        Cover cover;
+        cover.picture = pictureOf(bytes);
+        if (cover.picture.isNull())
+            continue;
+        cover.fileUrl = writeCover(mediaPath, cover.picture);
+        if (!cover.fileUrl.isEmpty()) {
+            cover.source = source;
+            lastWritten_ = cover;
+        }
+        return cover;
+    }
+    return {};
 }
 
 void CoverArt::found(quint64 request, const QImage& picture, const QString& fileUrl) {
