@@ -68,6 +68,11 @@ constexpr double audibleLength = 0.01;
 // last position is that of the last frame it heard, a little short of the file's length.
 constexpr double endTolerance = 0.5;
 
+// How often the position of what plays is read, to tell a stall and how far the file got. Read
+// when wanted rather than observed: mpv would announce each of its many small moves a second.
+constexpr std::chrono::milliseconds positionLook{250};
+constexpr double positionLookSeconds = 0.25;
+
 // After a seek, mpv's position may read a little early until the sound has started from there.
 constexpr double seekTolerance = 0.05;
 
@@ -155,7 +160,6 @@ MpvPlayer::MpvPlayer(const Options& options, Notice notice)
         mpv_ = nullptr;
         return;
     }
-    mpv_observe_property(mpv_, 0, "time-pos", MPV_FORMAT_DOUBLE);
     // Holds each file just opened until its length is read: a short file may be over before a
     // later look could see it.
     mpv_hook_add(mpv_, 0, "on_preloaded", 0);
@@ -462,8 +466,9 @@ void MpvPlayer::startFile(double startSeconds, bool paused) {
 
 void MpvPlayer::drainEvents() {
     for (;;) {
-        // The timeout lets a stall be seen while mpv has nothing to say.
-        const mpv_event* event = mpv_wait_event(mpv_, 0.25);
+        // The timeout lets the position be read and a stall be seen while mpv has nothing to
+        // say.
+        const mpv_event* event = mpv_wait_event(mpv_, positionLookSeconds);
         Pending pending;
         std::optional<Stall> stall;
         bool ended = false;
@@ -473,6 +478,8 @@ void MpvPlayer::drainEvents() {
                 return;
             pending = onEvent(*event);
             ended = !alive_;
+            if (!ended)
+                lookAtPosition();
             if (pending.code == 0)
                 stall = stalled();
         }
@@ -497,12 +504,6 @@ MpvPlayer::Pending MpvPlayer::onEvent(const mpv_event& event) {
         break;
     case MPV_EVENT_HOOK:
         return onOpenedHook(static_cast<const mpv_event_hook*>(event.data)->id);
-    case MPV_EVENT_PROPERTY_CHANGE: {
-        const auto* property = static_cast<const mpv_event_property*>(event.data);
-        if (property->format == MPV_FORMAT_DOUBLE)
-            onPosition(*static_cast<const double*>(property->data));
-        break;
-    }
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         return onEndFile(end->playlist_entry_id, end->reason);
@@ -570,6 +571,17 @@ MpvPlayer::Tracks MpvPlayer::tracks() const {
         found.movingPicture = found.movingPicture || (picture && !coverArt);
     }
     return found;
+}
+
+void MpvPlayer::lookAtPosition() {
+    // Only what plays moves; the sound of a paused or stopped medium stands still.
+    const auto now = std::chrono::steady_clock::now();
+    if (medium_ != Medium::Loaded || paused_ || now - lastLook_ < positionLook)
+        return;
+    lastLook_ = now;
+    double seconds = 0;
+    if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0)
+        onPosition(seconds);
 }
 
 void MpvPlayer::onPosition(double seconds) {

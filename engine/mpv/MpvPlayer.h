@@ -116,6 +116,8 @@ private:
     // The tracks of the file at the hook; playable is false when it has tracks but neither a
     // picture nor sound at a real rate (lowestPlayableRate).
     Tracks tracks() const;
+    // Reads where what plays stands, at most every positionLook.
+    void lookAtPosition();
     void onPosition(double seconds);
     std::optional<Stall> stalled() const;
     Pending endStall(const Stall& stall);
@@ -156,6 +158,7 @@ private:
     std::optional<double> heldPosition_;
     double lastPosition_ = -1;
     std::chrono::steady_clock::time_point lastMoved_;
+    std::chrono::steady_clock::time_point lastLook_;
 
     std::optional<Entry> queued_;    // appended after the current medium in mpv's playlist
     std::optional<Entry> movedOnTo_; // what mpv moved on to when the current medium ended
