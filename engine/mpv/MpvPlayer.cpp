@@ -58,6 +58,10 @@ const std::pair<const char*, const char*> lockedDownOptions[] = {
     // (PulseAudio's and PipeWire's default), so that a file of another rate follows without
     // the output being reopened: that left 80 to 120 ms of silence at a join of 44.1 and 48 kHz.
     {"audio-samplerate", "48000"},
+    // PulseAudio is handed a quarter of a second at a time rather than mpv's tenth: the sound
+    // output wakes, and the server with it, less than half as often. The volume still moves
+    // within that quarter; a pause, a seek and a stop empty the buffer at once.
+    {"pulse-buffer", "250"},
 };
 
 // A file whose length is under this ends without having played anything one could hear: a WAV
