@@ -10,6 +10,7 @@
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/Figures.h"
 #include "bench/support/MediaCorpus.h"
+#include "bench/support/ProcessFigures.h"
 #include "bench/support/ScratchFolder.h"
 #include "bench/support/SoundServer.h"
 #include "bench/support/WindowWatch.h"
@@ -60,16 +61,6 @@ std::string song() {
     return path;
 }
 
-double residentMb(int process) {
-    std::ifstream in("/proc/" + std::to_string(process) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1000.0;
-    }
-    return 0;
-}
-
 // Resident kB by mapped file ("[anonymous]" for the rest), from /proc/PID/smaps.
 std::map<std::string, double> residentByFile(int process) {
     std::ifstream in("/proc/" + std::to_string(process) + "/smaps");
@@ -106,16 +97,8 @@ struct Program {
     std::map<std::string, double> playingMap;
 };
 
-// A user of its own for each start: no saved state, no other instance to hand over to.
 void freshUser(const ScratchFolder& scratch, int start) {
-    const fs::path home = scratch / ("user-" + std::to_string(start));
-    fs::create_directories(home / "run");
-    fs::permissions(home / "run", fs::perms::owner_all);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+    ProcessFigures::freshUser(scratch / ("user-" + std::to_string(start)));
 }
 
 void atRest(Program& program, WindowWatch& watch, const ScratchFolder& scratch, int start) {
@@ -123,7 +106,7 @@ void atRest(Program& program, WindowWatch& watch, const ScratchFolder& scratch, 
     const auto started = std::chrono::steady_clock::now();
     const int process = watch.startShown(program.command);
     std::this_thread::sleep_until(started + settle);
-    program.rest.push_back(residentMb(process));
+    program.rest.push_back(ProcessFigures::residentMb(process));
     program.restMap = residentByFile(process);
     WindowWatch::end(process);
 }
@@ -143,7 +126,7 @@ void whilePlaying(Program& program, WindowWatch& watch, const ScratchFolder& scr
         std::this_thread::sleep_for(20ms);
     }
     std::this_thread::sleep_for(settle);
-    program.playing.push_back(residentMb(process));
+    program.playing.push_back(ProcessFigures::residentMb(process));
     program.playingMap = residentByFile(process);
     WindowWatch::end(process);
     // Until the server has let go of it, so that the next program's sound is its own.

@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QPainter>
 #include <QUrl>
 
@@ -53,10 +54,10 @@ constexpr int largestEmbeddedPicture = 32 << 20;
 // Room for most covers at the first asking: the picture is read out of the file once.
 constexpr int usualEmbeddedPicture = 1 << 20;
 
-QImage embeddedPicture(const std::string& path) {
+QByteArray embeddedBytes(const std::string& path) {
     QByteArray bytes(usualEmbeddedPicture, Qt::Uninitialized);
-    int size = Okladka(path.c_str(), reinterpret_cast<unsigned char*>(bytes.data()),
-                       static_cast<int>(bytes.size()));
+    const int size = Okladka(path.c_str(), reinterpret_cast<unsigned char*>(bytes.data()),
+                             static_cast<int>(bytes.size()));
     if (size <= 0 || size > largestEmbeddedPicture)
         return {};
     if (size > bytes.size()) {
@@ -65,18 +66,17 @@ QImage embeddedPicture(const std::string& path) {
             return {};
     }
     bytes.truncate(size);
-    return CoverArtPicture::fromBytes(bytes, CoverArt::largestSide);
+    return bytes;
 }
 
-QImage coverOf(const std::string& path) {
-    QImage picture = embeddedPicture(path);
-    if (picture.isNull()) {
-        const std::string beside = CoverArt::besideFile(path);
-        if (!beside.empty())
-            picture =
-                CoverArtPicture::fromFile(QString::fromStdString(beside), CoverArt::largestSide);
-    }
-    return picture;
+QByteArray besideBytes(const std::string& path) {
+    const std::string beside = CoverArt::besideFile(path);
+    if (beside.empty())
+        return {};
+    QFile file(QString::fromStdString(beside));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > largestEmbeddedPicture)
+        return {};
+    return file.readAll();
 }
 
 constexpr std::string_view coverSuffix = ".jpg";
@@ -250,12 +250,37 @@ void CoverArt::playingChanged(int entry) {
         return;
     }
     pool_.start([this, request, path] {
-        const QImage picture = coverOf(path);
-        const QString url = picture.isNull() ? QString() : writeCover(path, picture);
+        const Cover cover = coverFor(path);
         QMetaObject::invokeMethod(
-            this, [this, request, picture, url] { found(request, picture, url); },
+            this, [this, request, cover] { found(request, cover.picture, cover.fileUrl); },
             Qt::QueuedConnection);
     });
+}
+
+CoverArt::Cover CoverArt::coverFor(const std::string& mediaPath) {
+    // The picture inside the file, else the one beside it when that is none or no picture.
+    for (const auto& bytesOf : {embeddedBytes, besideBytes}) {
+        const QByteArray bytes = bytesOf(mediaPath);
+        if (bytes.isEmpty())
+            continue;
+        // The files of one album mostly hold the same picture: the cover written for the one
+        // before serves again while it is still there.
+        const QByteArray source = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+        if (source == lastWritten_.source &&
+            QFile::exists(QUrl(lastWritten_.fileUrl).toLocalFile()))
+            return lastWritten_;
+        Cover cover;
+        cover.picture = CoverArtPicture::fromBytes(bytes, CoverArt::largestSide);
+        if (cover.picture.isNull())
+            continue;
+        cover.fileUrl = writeCover(mediaPath, cover.picture);
+        if (!cover.fileUrl.isEmpty()) {
+            cover.source = source;
+            lastWritten_ = cover;
+        }
+        return cover;
+    }
+    return {};
 }
 
 void CoverArt::found(quint64 request, const QImage& picture, const QString& fileUrl) {

@@ -13,10 +13,11 @@ class PlayerCore;
 // inside the file (its cover), else cover, folder or front .jpg/.jpeg/.png beside it (any letter
 // case). Looked for on a thread of its own each time another file plays, scaled down to at most
 // largestSide, and written to the user's cache folder (covers/) as a JPEG for the desktop, which
-// takes a file address. Only the covers of the last few files stay there, and they go with the
-// player; a player killed leaves them to the next one, which clears them first. Only the files
-// this program names there are ever removed, and a link in the folder's place is never followed:
-// nothing of the user's goes with the covers.
+// takes a file address; the next file with the same picture (one album's) is given the same
+// cover file, not another copy of it. Only the covers of the last few files stay there, and they go
+// with the player; a player killed leaves them to the next one, which clears them first. Only the
+// files this program names there are ever removed, and a link in the folder's place is never
+// followed: nothing of the user's goes with the covers.
 class CoverArt : public QObject {
     Q_OBJECT
 
@@ -48,6 +49,13 @@ signals:
     void changed();
 
 private:
+    struct Cover {
+        QImage picture;
+        QString fileUrl;
+        QByteArray source; // the SHA-1 of the bytes it was made from
+    };
+    // Looks for the file's picture and writes its cover; run on the pool's thread.
+    Cover coverFor(const std::string& mediaPath);
     void playingChanged(int entry);
     void found(quint64 request, const QImage& picture, const QString& fileUrl);
     void removeOldCovers();
@@ -57,5 +65,6 @@ private:
     quint64 request_ = 0;
     QImage picture_;
     QString fileUrl_;
-    QThreadPool pool_; // one thread: only the newest request matters
+    Cover lastWritten_; // the pool's alone
+    QThreadPool pool_;  // one thread: only the newest request matters
 };

@@ -18,11 +18,6 @@ QImage CoverArtPicture::fromBytes(const QByteArray& bytes, int largestSide) {
     return read(reader, largestSide);
 }
 
-QImage CoverArtPicture::fromFile(const QString& path, int largestSide) {
-    QImageReader reader(path);
-    return read(reader, largestSide);
-}
-
 QImage CoverArtPicture::read(QImageReader& reader, int largestSide) {
     reader.setAutoTransform(true);
     reader.setAllocationLimit(allocationLimitMb);

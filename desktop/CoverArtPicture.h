@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QString>
 
 class QImageReader;
 
@@ -16,7 +15,6 @@ public:
     // The picture, fitted within largestSide x largestSide; null when it cannot be read or is
     // refused.
     static QImage fromBytes(const QByteArray& bytes, int largestSide);
-    static QImage fromFile(const QString& path, int largestSide);
 
 private:
     static QImage read(QImageReader& reader, int largestSide);

@@ -214,6 +214,29 @@ void TForm1::showEvent(QShowEvent* event) {
     TForm1Layout::showEvent(event);
     ScreenFit::keepOnScreen(this);
     FixedSize::keep(*this);
+    followVisibility(!isMinimized());
+}
+
+void TForm1::hideEvent(QHideEvent* event) {
+    TForm1Layout::hideEvent(event);
+    followVisibility(false);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    TForm1Layout::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        followVisibility(isVisible() && !isMinimized());
+}
+
+void TForm1::followVisibility(bool seen) {
+    if (!seen && Timer1->isActive()) {
+        Timer1->stop();
+        timerHeld_ = true;
+    } else if (seen && timerHeld_) {
+        timerHeld_ = false;
+        guarded([this] { Timer1Timer(); });
+        Timer1->start();
+    }
 }
 
 void TForm1::UstawPrzycisk() {

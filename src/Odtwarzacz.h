@@ -62,6 +62,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void connectHandlers();
@@ -70,6 +72,9 @@ private:
     // The menu's choices ("Kodowanie tagów", "Wznawiaj długie pliki") change the preferences and
     // show them.
     void followPreferences();
+    // The seek bar and the time beside it move only where they can be seen: the timer that moves
+    // them is held while the window is hidden or minimised, and goes on, at once, when it shows.
+    void followVisibility(bool seen);
 
     PlayerCore& core_;
     Player& player_;
@@ -80,6 +85,7 @@ private:
     QString unheardNote_; // after what plays: the player was heard by no sound server
     QString playingName_; // kept when the entry that plays leaves the list
     bool showingVolume_ = false;
+    bool timerHeld_ = false; // Timer1 stopped while the window cannot be seen
 };
 
 extern TForm1* Form1;

@@ -64,6 +64,10 @@ const std::pair<const char*, const char*> lockedDownOptions[] = {
     // (PulseAudio's and PipeWire's default), so that a file of another rate follows without
     // the output being reopened: that left 80 to 120 ms of silence at a join of 44.1 and 48 kHz.
     {"audio-samplerate", "48000"},
+    // PulseAudio is handed a quarter of a second at a time rather than mpv's tenth: the sound
+    // output wakes, and the server with it, less than half as often. The volume still moves
+    // within that quarter; a pause, a seek and a stop empty the buffer at once.
+    {"pulse-buffer", "250"},
 };
 
 // A file whose length is under this ends without having played anything one could hear: a WAV
@@ -73,6 +77,11 @@ constexpr double audibleLength = 0.01;
 // A medium that stands still this close to the end of what it holds has played all of it: mpv's
 // last position is that of the last frame it heard, a little short of the file's length.
 constexpr double endTolerance = 0.5;
+
+// How often the position of what plays is read, to tell a stall and how far the file got. Read
+// when wanted rather than observed: mpv would announce each of its many small moves a second.
+constexpr std::chrono::milliseconds positionLook{250};
+constexpr double positionLookSeconds = 0.25;
 
 // After a seek, mpv's position may read a little early until the sound has started from there.
 constexpr double seekTolerance = 0.05;
@@ -161,7 +170,6 @@ MpvPlayer::MpvPlayer(const Options& options, Notice notice)
         mpv_ = nullptr;
         return;
     }
-    mpv_observe_property(mpv_, 0, "time-pos", MPV_FORMAT_DOUBLE);
     // Holds each file just opened until its length is read: a short file may be over before a
     // later look could see it.
     mpv_hook_add(mpv_, 0, "on_preloaded", 0);
@@ -542,8 +550,9 @@ void MpvPlayer::startFile(double startSeconds, bool paused) {
 
 void MpvPlayer::drainEvents() {
     for (;;) {
-        // The timeout lets a stall be seen while mpv has nothing to say.
-        const mpv_event* event = mpv_wait_event(mpv_, 0.25);
+        // The timeout lets the position be read and a stall be seen while mpv has nothing to
+        // say.
+        const mpv_event* event = mpv_wait_event(mpv_, positionLookSeconds);
         if (event->event_id == MPV_EVENT_HOOK &&
             std::string_view(static_cast<const mpv_event_hook*>(event->data)->name) == "on_load") {
             deliver(onLoadHook(static_cast<const mpv_event_hook*>(event->data)->id));
@@ -558,6 +567,8 @@ void MpvPlayer::drainEvents() {
                 return;
             pending = onEvent(*event);
             ended = !alive_;
+            if (!ended)
+                lookAtPosition();
             if (pending.code == 0)
                 stall = stalled();
         }
@@ -582,12 +593,6 @@ MpvPlayer::Pending MpvPlayer::onEvent(const mpv_event& event) {
         break;
     case MPV_EVENT_HOOK:
         return onOpenedHook(static_cast<const mpv_event_hook*>(event.data)->id);
-    case MPV_EVENT_PROPERTY_CHANGE: {
-        const auto* property = static_cast<const mpv_event_property*>(event.data);
-        if (property->format == MPV_FORMAT_DOUBLE)
-            onPosition(*static_cast<const double*>(property->data));
-        break;
-    }
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         return onEndFile(end->playlist_entry_id, end->reason);
@@ -684,6 +689,17 @@ MpvPlayer::Tracks MpvPlayer::tracks() const {
         found.movingPicture = found.movingPicture || (picture && !coverArt);
     }
     return found;
+}
+
+void MpvPlayer::lookAtPosition() {
+    // Only what plays moves; the sound of a paused or stopped medium stands still.
+    const auto now = std::chrono::steady_clock::now();
+    if (medium_ != Medium::Loaded || paused_ || now - lastLook_ < positionLook)
+        return;
+    lastLook_ = now;
+    double seconds = 0;
+    if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0)
+        onPosition(seconds);
 }
 
 void MpvPlayer::onPosition(double seconds) {

@@ -134,6 +134,8 @@ private:
     // The tracks of the file at the hook; playable is false when it has tracks but neither a
     // picture nor sound at a real rate (lowestPlayableRate).
     Tracks tracks() const;
+    // Reads where what plays stands, at most every positionLook.
+    void lookAtPosition();
     void onPosition(double seconds);
     std::optional<Stall> stalled() const;
     Pending endStall(const Stall& stall);
@@ -175,6 +177,7 @@ private:
     std::optional<double> heldPosition_;
     double lastPosition_ = -1;
     std::chrono::steady_clock::time_point lastMoved_;
+    std::chrono::steady_clock::time_point lastLook_;
 
     std::optional<SuccessorWanted> successorWanted_; // not read yet
     bool readingSuccessor_ = false;

@@ -4,6 +4,8 @@
 #include "core/files/UserFolders.h"
 #include "desktop/CoverArt.h"
 #include "desktop/CoverArtPicture.h"
+#include "engine/fake/RecordingEngine.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/MediaBombs.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,6 +72,14 @@ QImage somePicture() {
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
     return picture;
+}
+
+std::string pngOf(const QImage& picture) {
+    QByteArray png;
+    QBuffer into(&png);
+    into.open(QIODevice::WriteOnly);
+    picture.save(&into, "PNG");
+    return png.toStdString();
 }
 
 class CoversFolder : public ::testing::Test {
@@ -158,4 +170,39 @@ TEST(CoverPicture, IsDecodedNoLargerThanItIsShownWhateverItsSize) {
         EXPECT_EQ(picture.width(), c.shownSide) << c.pictureSide;
         EXPECT_EQ(picture.height(), c.shownSide) << c.pictureSide;
     }
+}
+
+// The files of one album hold the same picture: the next of them is given the cover written for
+// the one before, not another copy of it, and a file with another picture a cover of its own.
+TEST_F(CoversFolder, TheSamePictureIsWrittenOnce) {
+    using namespace std::chrono_literals;
+    RecordingEngine::reset();
+    QImage other = somePicture();
+    other.fill(Qt::blue);
+    const std::vector<std::string> songs{"/album/1.mp3", "/album/2.mp3", "/other/1.mp3"};
+    RecordingEngine::setEmbeddedPicture(songs[0], pngOf(somePicture()));
+    RecordingEngine::setEmbeddedPicture(songs[1], pngOf(somePicture()));
+    RecordingEngine::setEmbeddedPicture(songs[2], pngOf(other));
+    PlayerCore core;
+    core.playlist.append(songs);
+    CoverArt art(core);
+    int changes = 0;
+    QObject::connect(&art, &CoverArt::changed, [&] { ++changes; });
+    std::vector<std::string> urls;
+    for (int entry = 0; entry < 3; ++entry) {
+        const int before = changes;
+        core.player.playEntry(entry);
+        ASSERT_TRUE(EventLoop::runUntil([&] { return changes > before; }, 30s)) << entry;
+        ASSERT_FALSE(art.fileUrl().isEmpty()) << entry;
+        EXPECT_FALSE(art.picture().isNull()) << entry;
+        urls.push_back(art.fileUrl().toStdString());
+    }
+
+    EXPECT_EQ(urls[1], urls[0]);
+    EXPECT_NE(urls[2], urls[0]);
+    EXPECT_EQ(filesUnder(covers).size(), 2u);
+    const QColor middle =
+        QImage(QUrl(QString::fromStdString(urls[2])).toLocalFile()).pixelColor(100, 100);
+    EXPECT_GT(middle.blue(), 200);
+    EXPECT_LT(middle.red() + middle.green(), 60);
 }

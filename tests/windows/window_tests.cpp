@@ -122,6 +122,29 @@ TEST_F(PlayerWindow, TheTimerRunsEverySecondFromStart) {
     EXPECT_EQ(calls().front(), "Pozycja()");
 }
 
+// The timer moves the seek bar only while the window can be seen: it is held while the window
+// is minimised or hidden, and the bar is brought up to date as soon as the window shows again.
+TEST_F(PlayerWindow, TheTimerIsHeldWhileTheWindowCannotBeSeen) {
+    open("/a.mp3", 100);
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    Form1->show();
+    Form1->Timer1->start();
+    RecordingEngine::setPosition(7);
+
+    Form1->showMinimized();
+    EXPECT_FALSE(Form1->Timer1->isActive());
+    Form1->showNormal();
+    EXPECT_TRUE(Form1->Timer1->isActive());
+    EXPECT_EQ(Form1->TrackBar1->value(), 7);
+
+    RecordingEngine::setPosition(9);
+    Form1->hide();
+    EXPECT_FALSE(Form1->Timer1->isActive());
+    Form1->show();
+    EXPECT_TRUE(Form1->Timer1->isActive());
+    EXPECT_EQ(Form1->TrackBar1->value(), 9);
+}
+
 // A drag on the seek bar, as the slider reports it: each step, then the release.
 void drag(TTrackBar* bar, std::initializer_list<int> steps) {
     bar->setSliderDown(true);
