@@ -140,15 +140,18 @@ QString Messages::playlistPathUnsavable(const std::string& entryPath) {
         .arg(quoted(entryPath));
 }
 
-QString Messages::tooBigForPlaylist() {
-    return QString::fromUtf8("jest większy niż jakakolwiek playlista (ponad %1 MB) i pewnie nią "
-                             "nie jest")
-        .arg(MediaKinds::largestPlaylist >> 20);
+QString Messages::doubtfulPlaylist(PlaylistFile::Doubt doubt) {
+    if (doubt == PlaylistFile::Doubt::TooBig)
+        return QString::fromUtf8("jest większy niż jakakolwiek playlista (ponad %1 MB) i pewnie "
+                                 "nią nie jest")
+            .arg(MediaKinds::largestPlaylist >> 20);
+    return QString::fromUtf8("jest duży i zawiera dane binarne, a nie tekst, więc pewnie nie jest "
+                             "playlistą");
 }
 
-QString Messages::readTooBigPlaylist(const std::string& path) {
+QString Messages::readDoubtfulPlaylist(const std::string& path, PlaylistFile::Doubt doubt) {
     return QString::fromUtf8("Plik %1 %2. Wczytać go mimo to?")
-        .arg(quoted(path), tooBigForPlaylist());
+        .arg(quoted(path), doubtfulPlaylist(doubt));
 }
 
 QString Messages::dropLeftOut(std::size_t notLocal, std::size_t notMedia, std::size_t unreadable,

@@ -91,7 +91,7 @@ TEST_F(DropOnDisk, PlaylistsAreReadInTheDropsOrderAndTheRestIsCounted) {
     const std::string list = touch("lista.M3U", song + "\nhttp://example.com/x.mp3\n");
     const std::string other = touch("muzyka/b.wv");
     const std::string big = touch("duza.pls");
-    ASSERT_EQ(::truncate(big.c_str(), MediaKinds::largestPlaylist + 1), 0);
+    ASSERT_EQ(::truncate(big.c_str(), MediaKinds::playlistReadUnseen + 1), 0);
     fs::create_symlink(root_ / "nic", root_ / "zerwane");
     const DroppedFiles::Sorted sorted =
         DroppedFiles::sort({path("muzyka"), touch("notatki.txt"), list, path("nie-ma"),
