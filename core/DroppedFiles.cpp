@@ -75,7 +75,7 @@ void DroppedFiles::addPlaylist(Sorted& sorted, const std::string& path) {
     part.isPlaylist = true;
     try {
         if (PlaylistFile::doubtAbout(path) != PlaylistFile::Doubt::None) {
-            ++sorted.leftOut.tooBigPlaylists;
+            ++sorted.leftOut.doubtfulPlaylists;
             return;
         }
         part.contents = PlaylistFile::load(path);

@@ -41,8 +41,8 @@ const char* const droppedNotMedia = QT_TRANSLATE_N_NOOP(
     "Messages", "%n plik(-i/-ów), który(-e) nie jest plikiem dźwiękowym, filmem ani playlistą");
 const char* const droppedUnreadable = QT_TRANSLATE_N_NOOP(
     "Messages", "%n plik(-i/-ów) lub folder(-y/-ów), których nie da się odczytać");
-const char* const droppedTooBig =
-    QT_TRANSLATE_N_NOOP("Messages", "%n plik(-i/-ów) za duży(-e/-ch) na playlistę");
+const char* const droppedDoubtful =
+    QT_TRANSLATE_N_NOOP("Messages", "%n plik(-i/-ów), który(-e) nie wygląda(-ją) na playlistę");
 const char* const removedMissing = QT_TRANSLATE_N_NOOP(
     "Messages", "Usunięto z listy %n pozycję(-e/-i), której(-ych) pliku(-ów) nie ma.");
 const char* const removedDuplicates =
@@ -155,12 +155,12 @@ QString Messages::readDoubtfulPlaylist(const std::string& path, PlaylistFile::Do
 }
 
 QString Messages::dropLeftOut(std::size_t notLocal, std::size_t notMedia, std::size_t unreadable,
-                              std::size_t tooBigPlaylists, bool cutShort) {
+                              std::size_t doubtfulPlaylists, bool cutShort) {
     QStringList parts;
     const std::pair<const char*, std::size_t> counted[] = {{droppedNotLocal, notLocal},
                                                            {droppedNotMedia, notMedia},
                                                            {droppedUnreadable, unreadable},
-                                                           {droppedTooBig, tooBigPlaylists}};
+                                                           {droppedDoubtful, doubtfulPlaylists}};
     for (const auto& [phrase, count] : counted)
         if (count > 0)
             parts << PolishPlurals::counted(phrase, static_cast<long long>(count));

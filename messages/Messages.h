@@ -50,10 +50,10 @@ public:
     static QString readDoubtfulPlaylist(const std::string& path, PlaylistFile::Doubt doubt);
 
     // What a drop on the list left out: addresses of no file here, files neither media nor
-    // playlists, files or folders that could not be read, files too big for a playlist, and the
-    // rest of folders too big to walk whole. Only when one of them is there.
+    // playlists, files or folders that could not be read, files that are probably no playlist, and
+    // the rest of folders too big to walk whole. Only when one of them is there.
     static QString dropLeftOut(std::size_t notLocal, std::size_t notMedia, std::size_t unreadable,
-                               std::size_t tooBigPlaylists, bool cutShort);
+                               std::size_t doubtfulPlaylists, bool cutShort);
 
     // No entry of the list would play, one after another.
     // After what plays, when a long file went on where the user had left it.

@@ -442,5 +442,5 @@ void TForm2::showDropOutcome(const DroppedFiles::Sorted& drop) {
     const DroppedFiles::LeftOut& out = drop.leftOut;
     if (out.any())
         Dialogs::messageBox(Messages::dropLeftOut(out.notLocal, out.notMedia, out.unreadable,
-                                                  out.tooBigPlaylists, out.cutShort));
+                                                  out.doubtfulPlaylists, out.cutShort));
 }

@@ -106,7 +106,7 @@ TEST_F(DropOnDisk, PlaylistsAreReadInTheDropsOrderAndTheRestIsCounted) {
     EXPECT_EQ(sorted.parts[2].media, Strings{other});
     EXPECT_EQ(sorted.leftOut.notMedia, 2u);
     EXPECT_EQ(sorted.leftOut.unreadable, 2u);
-    EXPECT_EQ(sorted.leftOut.tooBigPlaylists, 1u);
+    EXPECT_EQ(sorted.leftOut.doubtfulPlaylists, 1u);
     EXPECT_FALSE(sorted.leftOut.cutShort);
 }
 
