@@ -1,4 +1,5 @@
-// Finding, sorting and undoing on a list of 100,000 entries (each its own file, with tags),
+// Finding, sorting and undoing on a list of 100,000 entries (each its own file, with tags;
+// another count as its argument),
 // through the real playlist window on the screen: each of 50 keystrokes typed into the find field
 // until its rows are painted, a click on the "Tytuł" header until the sorted rows are, and the
 // undo of a clear until all the rows are back; with the longest the window went without
@@ -6,7 +7,7 @@
 // QSortFilterProxyModel filtering the same texts for the same keystrokes, shown in a list view
 // the same way; a sort of the titles comparing them with the Polish collator one pair at a time;
 // and the first adding of the 100,000 entries.
-//   scripts/bench find
+//   scripts/bench find [entries, default 100000]
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/BenchWindows.h"
 #include "bench/support/Figures.h"
@@ -27,13 +28,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <random>
 
 namespace {
-
-constexpr int entries = 100000;
 
 // Words of titles, artists and albums, Polish letters among them, as a music folder has them.
 const char* const words[] = {
@@ -67,17 +67,17 @@ struct Song {
     int seconds;
 };
 
-// 100,000 songs of 2,000 artists, ten albums each, the same every run.
-std::vector<Song> songs() {
+// Songs of 2,000 artists, 50 songs each in turn, the same every run.
+std::vector<Song> songs(int entries) {
     std::mt19937 random(2024);
     std::vector<std::string> artists;
     for (int i = 0; i < 2000; ++i)
         artists.push_back(pick(random, 1 + i % 2));
     std::vector<Song> made;
-    made.reserve(entries);
+    made.reserve(static_cast<std::size_t>(entries));
     for (int i = 0; i < entries; ++i) {
         Song song;
-        const std::string& artist = artists[static_cast<std::size_t>(i / 50)];
+        const std::string& artist = artists[static_cast<std::size_t>(i / 50) % artists.size()];
         song.tags.artist = artist;
         song.tags.album = pick(random, 1 + i % 3);
         song.tags.title = pick(random, 2 + i % 3);
@@ -153,7 +153,7 @@ double untilPainted(const Paints& paints, int before, const QElapsedTimer& since
 std::vector<double> referenceFiltering(const std::vector<Song>& made,
                                        const std::vector<Key>& keys) {
     QStringList texts;
-    texts.reserve(entries);
+    texts.reserve(static_cast<qsizetype>(made.size()));
     for (const Song& song : made)
         texts << QString::fromStdString(song.tags.title + " " + song.tags.artist + " " +
                                         song.tags.album + " " + song.path);
@@ -215,8 +215,9 @@ void clickHeader(int column) {
 
 int main(int argc, char** argv) try {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as it comes
+    const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
     BenchDisplay::name();
-    const std::vector<Song> made = songs();
+    const std::vector<Song> made = songs(entries);
     QApplication application(argc, argv);
     BenchWindows windows;
     PlayerCore& core = windows.core();

@@ -1,10 +1,10 @@
-// A playlist file of 100,000 entries naming 10,000 files, opened with "Otwórz Playliste" through
-// the real windows on the real engine: how soon the rows and the count show, how much memory the
-// program takes on for it, and the longest the window went without answering until every length
-// was in. Then whether adding costs the same on that long list as on an empty one: the GUI
-// thread's processor time for a drop of 1,000 files, onto the empty list first and onto the long
-// one at the end, each the median of several drops.
-//   build/test/bench/playlist_bench
+// A playlist file of 100,000 entries (another count as its argument) naming 10,000 files,
+// opened with "Otwórz Playliste" through the real windows on the real engine: how soon the rows
+// and the count show, how much memory the program takes on for it, and the longest the window
+// went without answering until every length was in. Then whether adding costs the same on that
+// long list as on an empty one: the GUI thread's processor time for a drop of 1,000 files, onto
+// the empty list first and onto the long one at the end, each the median of several drops.
+//   build/bench/bench/playlist_bench [entries, default 100000]
 #include "bench/support/BenchDisplay.h"
 #include "bench/support/BenchWindows.h"
 #include "bench/support/CpuClock.h"
@@ -22,6 +22,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -29,13 +30,12 @@
 
 namespace {
 
-constexpr int entries = 100000;
 constexpr int distinct = 10000;
 constexpr int dropped = 1000;
 constexpr int timedDrops = 7;
 
 // The playlist as the player saves one: a path a line, CR LF.
-std::string playlistFile(const std::vector<MediaCorpus::File>& files) {
+std::string playlistFile(const std::vector<MediaCorpus::File>& files, int entries) {
     const std::string path = MediaCorpus::folder() + "/lista-" + std::to_string(entries) + ".pls";
     if (!std::filesystem::exists(path)) {
         std::ofstream out(path + ".part", std::ios::binary);
@@ -81,10 +81,11 @@ double medianAddingMs(const std::string& stem, const std::function<void()>& afte
 } // namespace
 
 int main(int argc, char** argv) try {
+    const int entries = argc > 1 ? std::atoi(argv[1]) : 100000;
     BenchDisplay::name();
     const std::vector<MediaCorpus::File> files = MediaCorpus::files(distinct);
     MediaCorpus::warm(files);
-    const std::string playlist = playlistFile(files);
+    const std::string playlist = playlistFile(files, entries);
     long long expected = 0;
     for (int i = 0; i < entries; ++i)
         expected += files[static_cast<std::size_t>(i % distinct)].seconds;

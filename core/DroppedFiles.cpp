@@ -68,14 +68,14 @@ void DroppedFiles::addMedia(Sorted& sorted, std::vector<std::string> media) {
                std::make_move_iterator(media.end()));
 }
 
-// Read as "Otwórz Playliste" reads it; a file too big for any playlist is not read at all,
-// since here no one can be asked first.
+// Read as "Otwórz Playliste" reads it; a file that is probably no playlist
+// (PlaylistFile::doubtAbout) is not read at all, since here no one can be asked first.
 void DroppedFiles::addPlaylist(Sorted& sorted, const std::string& path) {
     Part part;
     part.isPlaylist = true;
     try {
-        if (PlaylistFile::looksTooBig(path)) {
-            ++sorted.leftOut.tooBigPlaylists;
+        if (PlaylistFile::doubtAbout(path) != PlaylistFile::Doubt::None) {
+            ++sorted.leftOut.doubtfulPlaylists;
             return;
         }
         part.contents = PlaylistFile::load(path);

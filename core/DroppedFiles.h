@@ -22,16 +22,17 @@ public:
         PlaylistReport report;     // of the playlist: what it left out, or why it failed
     };
     // What the user is to hear of: addresses of no local file (web addresses), files that are
-    // neither media nor playlists, what could not be read, files too big for a playlist, and
+    // neither media nor playlists, what could not be read, files named as playlists that are
+    // probably none (PlaylistFile::doubtAbout), and
     // whether a folder's walk stopped at its limit.
     struct LeftOut {
         std::size_t notLocal = 0;
         std::size_t notMedia = 0;
         std::size_t unreadable = 0;
-        std::size_t tooBigPlaylists = 0;
+        std::size_t doubtfulPlaylists = 0;
         bool cutShort = false;
         bool any() const {
-            return notLocal || notMedia || unreadable || tooBigPlaylists || cutShort;
+            return notLocal || notMedia || unreadable || doubtfulPlaylists || cutShort;
         }
     };
     struct Sorted {

@@ -1,14 +1,15 @@
 #include "LocalFileName.h"
 
+#include "core/files/FileError.h"
 #include "core/files/MediaFile.h"
+#include "core/formats/PlaylistFile.h"
+#include "messages/Messages.h"
 #include "text/ErrnoText.h"
 #include "text/FileUri.h"
 #include "text/MediaKinds.h"
 #include "text/PathText.h"
 
 #include <unistd.h>
-
-#include <cstdint>
 
 LocalFileName::Resolved LocalFileName::resolve(std::string_view name, const std::string& folder) {
     if (name.empty())
@@ -62,15 +63,19 @@ std::string LocalFileName::complaintAbout(const std::string& path) {
     case MediaFile::Kind::Media:
         break;
     }
-    const struct stat& info = look.info;
     if (!MediaKinds::opens(path))
         return "to nie jest plik " + MediaKinds::names(MediaKinds::Group::Media, " ani ") +
                ", ani playlista";
     // "Otwórz Playliste" asks first about such a file; here no one can be asked.
-    if (MediaKinds::isPlaylist(path) &&
-        static_cast<std::uint64_t>(info.st_size) > MediaKinds::largestPlaylist)
-        return "jest większy niż jakakolwiek playlista (ponad " +
-               std::to_string(MediaKinds::largestPlaylist >> 20) + " MB) i pewnie nią nie jest";
+    if (MediaKinds::isPlaylist(path)) {
+        try {
+            const PlaylistFile::Doubt doubt = PlaylistFile::doubtAbout(path);
+            if (doubt != PlaylistFile::Doubt::None)
+                return Messages::doubtfulPlaylist(doubt).toStdString();
+        } catch (const FileError&) {
+            // told below, or by the read that follows
+        }
+    }
     if (::access(path.c_str(), R_OK) != 0)
         return "brak uprawnień do odczytu pliku";
     return {};

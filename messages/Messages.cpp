@@ -41,8 +41,8 @@ const char* const droppedNotMedia = QT_TRANSLATE_N_NOOP(
     "Messages", "%n plik(-i/-ów), który(-e) nie jest plikiem dźwiękowym, filmem ani playlistą");
 const char* const droppedUnreadable = QT_TRANSLATE_N_NOOP(
     "Messages", "%n plik(-i/-ów) lub folder(-y/-ów), których nie da się odczytać");
-const char* const droppedTooBig =
-    QT_TRANSLATE_N_NOOP("Messages", "%n plik(-i/-ów) za duży(-e/-ch) na playlistę");
+const char* const droppedDoubtful =
+    QT_TRANSLATE_N_NOOP("Messages", "%n plik(-i/-ów), który(-e) nie wygląda(-ją) na playlistę");
 const char* const removedMissing = QT_TRANSLATE_N_NOOP(
     "Messages", "Usunięto z listy %n pozycję(-e/-i), której(-ych) pliku(-ów) nie ma.");
 const char* const removedDuplicates =
@@ -140,24 +140,27 @@ QString Messages::playlistPathUnsavable(const std::string& entryPath) {
         .arg(quoted(entryPath));
 }
 
-QString Messages::tooBigForPlaylist() {
-    return QString::fromUtf8("jest większy niż jakakolwiek playlista (ponad %1 MB) i pewnie nią "
-                             "nie jest")
-        .arg(MediaKinds::largestPlaylist >> 20);
+QString Messages::doubtfulPlaylist(PlaylistFile::Doubt doubt) {
+    if (doubt == PlaylistFile::Doubt::TooBig)
+        return QString::fromUtf8("jest większy niż jakakolwiek playlista (ponad %1 MB) i pewnie "
+                                 "nią nie jest")
+            .arg(MediaKinds::largestPlaylist >> 20);
+    return QString::fromUtf8("jest duży i zawiera dane binarne, a nie tekst, więc pewnie nie jest "
+                             "playlistą");
 }
 
-QString Messages::readTooBigPlaylist(const std::string& path) {
+QString Messages::readDoubtfulPlaylist(const std::string& path, PlaylistFile::Doubt doubt) {
     return QString::fromUtf8("Plik %1 %2. Wczytać go mimo to?")
-        .arg(quoted(path), tooBigForPlaylist());
+        .arg(quoted(path), doubtfulPlaylist(doubt));
 }
 
 QString Messages::dropLeftOut(std::size_t notLocal, std::size_t notMedia, std::size_t unreadable,
-                              std::size_t tooBigPlaylists, bool cutShort) {
+                              std::size_t doubtfulPlaylists, bool cutShort) {
     QStringList parts;
     const std::pair<const char*, std::size_t> counted[] = {{droppedNotLocal, notLocal},
                                                            {droppedNotMedia, notMedia},
                                                            {droppedUnreadable, unreadable},
-                                                           {droppedTooBig, tooBigPlaylists}};
+                                                           {droppedDoubtful, doubtfulPlaylists}};
     for (const auto& [phrase, count] : counted)
         if (count > 0)
             parts << PolishPlurals::counted(phrase, static_cast<long long>(count));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/FileError.h"
+#include "core/formats/PlaylistFile.h"
 #include "core/formats/PlaylistReport.h"
 #include "core/formats/StateFile.h"
 #include "engine/EngineFailure.h"
@@ -41,17 +42,18 @@ public:
     // A playlist cannot be saved at all: the path of one of its entries has a line break.
     static QString playlistPathUnsavable(const std::string& entryPath);
 
-    // Why a file is taken for no playlist by its size, as the end of a sentence.
-    static QString tooBigForPlaylist();
+    // Why a file is taken for no playlist (see PlaylistFile::doubtAbout), as the end of a
+    // sentence; the doubt is not None.
+    static QString doubtfulPlaylist(PlaylistFile::Doubt doubt);
 
-    // The question asked before reading a file that is too big for a playlist.
-    static QString readTooBigPlaylist(const std::string& path);
+    // The question asked before reading a file that is probably no playlist.
+    static QString readDoubtfulPlaylist(const std::string& path, PlaylistFile::Doubt doubt);
 
     // What a drop on the list left out: addresses of no file here, files neither media nor
-    // playlists, files or folders that could not be read, files too big for a playlist, and the
-    // rest of folders too big to walk whole. Only when one of them is there.
+    // playlists, files or folders that could not be read, files that are probably no playlist, and
+    // the rest of folders too big to walk whole. Only when one of them is there.
     static QString dropLeftOut(std::size_t notLocal, std::size_t notMedia, std::size_t unreadable,
-                               std::size_t tooBigPlaylists, bool cutShort);
+                               std::size_t doubtfulPlaylists, bool cutShort);
 
     // No entry of the list would play, one after another.
     // After what plays, when a long file went on where the user had left it.

@@ -44,11 +44,11 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n plik(-i/-ów) za duży(-e/-ch) na playlistę</source>
+        <source>%n plik(-i/-ów), który(-e) nie wygląda(-ją) na playlistę</source>
         <translation>
-            <numerusform>%n plik za duży na playlistę</numerusform>
-            <numerusform>%n pliki za duże na playlistę</numerusform>
-            <numerusform>%n plików za dużych na playlistę</numerusform>
+            <numerusform>%n plik, który nie wygląda na playlistę</numerusform>
+            <numerusform>%n pliki, które nie wyglądają na playlistę</numerusform>
+            <numerusform>%n plików, które nie wyglądają na playlistę</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -384,16 +384,18 @@ void TForm2::Button2Click() {
     const std::optional<std::string> chosen = Dialogs::openFile(this, loadFilter());
     if (!chosen)
         return;
-    if (looksTooBig(*chosen) && !Dialogs::question(Messages::readTooBigPlaylist(*chosen)))
+    const PlaylistFile::Doubt doubt = doubtAbout(*chosen);
+    if (doubt != PlaylistFile::Doubt::None &&
+        !Dialogs::question(Messages::readDoubtfulPlaylist(*chosen, doubt)))
         return;
     core_.playlistFiles.load(*chosen);
 }
 
-bool TForm2::looksTooBig(const std::string& path) {
+PlaylistFile::Doubt TForm2::doubtAbout(const std::string& path) {
     try {
-        return PlaylistFile::looksTooBig(path);
+        return PlaylistFile::doubtAbout(path);
     } catch (const FileError&) {
-        return false; // the read that follows says what is wrong with it
+        return PlaylistFile::Doubt::None; // the read that follows says what is wrong with it
     }
 }
 
@@ -440,5 +442,5 @@ void TForm2::showDropOutcome(const DroppedFiles::Sorted& drop) {
     const DroppedFiles::LeftOut& out = drop.leftOut;
     if (out.any())
         Dialogs::messageBox(Messages::dropLeftOut(out.notLocal, out.notMedia, out.unreadable,
-                                                  out.tooBigPlaylists, out.cutShort));
+                                                  out.doubtfulPlaylists, out.cutShort));
 }

@@ -6,6 +6,7 @@
 #include "core/PlaylistFilter.h"
 #include "core/files/FileError.h"
 #include "core/formats/PlaylistContents.h"
+#include "core/formats/PlaylistFile.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
@@ -71,7 +72,7 @@ protected:
 private:
     // The entries of the selected rows, in the list's order.
     std::vector<int> selectedEntries() const;
-    static bool looksTooBig(const std::string& path);
+    static PlaylistFile::Doubt doubtAbout(const std::string& path);
     static bool savesAsM3u8(const std::string& path, const QString& chosenFilter);
     static std::string withKindsExtension(const std::string& path, bool m3u8);
     std::vector<PlaylistEntry> entriesToExport() const;

@@ -35,13 +35,14 @@ std::vector<std::string_view> mimeTypes();
 // "MP3, WAV i WMA".
 std::string names(Group group, std::string_view lastJoin);
 
-// Bigger than this, a file is almost surely not a playlist (a media file or a log chosen by
-// mistake): the playlist window asks before it reads one, and a name from outside is refused.
-// A list of 100,000 entries, more than a large music collection, takes 5 to 15 MB in any of the
-// formats (paths of about 100 bytes; M3U titles and lengths add some 50 per entry), so 16 MiB
-// leaves room for the biggest real lists, while already a file this size of very short lines
-// makes millions of entries.
-inline constexpr std::uint64_t largestPlaylist = 16u << 20;
+// A file named as a playlist up to this size is read without a look at what it holds: however
+// wrong, reading it costs little. A bigger one is looked at first (PlaylistFile::doubtAbout),
+// since a media file or a log chosen by mistake would be read whole for nothing.
+inline constexpr std::uint64_t playlistReadUnseen = 16u << 20;
+// Bigger than this, a file is surely not a playlist, whatever it holds: it is read whole into
+// memory, with its entries beside it, and room for some twenty million entries of 50 bytes is
+// far more than any collection; only a log or a dump comes this big.
+inline constexpr std::uint64_t largestPlaylist = 1u << 30;
 
 // Whether the path's name ends in a media extension.
 bool isMedia(std::string_view path);

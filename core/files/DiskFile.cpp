@@ -86,17 +86,22 @@ bool writeBeside(int folder, const std::string& name, const std::optional<struct
     return true;
 }
 
-} // namespace
-
-std::string DiskFile::read(const std::string& path) {
-    // Not blocking: a FIFO or a device chosen by mistake must not freeze the window.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+// Not blocking: a FIFO or a device chosen by mistake must not freeze the window.
+Descriptor openRegular(const std::string& path) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid())
         fail(errno);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
         fail(errno);
     requireRegular(info);
+    return file;
+}
+
+} // namespace
+
+std::string DiskFile::read(const std::string& path) {
+    const Descriptor file = openRegular(path);
     return DescriptorIo::readAll(file.get());
 }
 
@@ -106,6 +111,25 @@ std::uint64_t DiskFile::size(const std::string& path) {
         fail(errno);
     requireRegular(info);
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::string DiskFile::readAt(const std::string& path, std::uint64_t offset, std::size_t length) {
+    const Descriptor file = openRegular(path);
+    std::string bytes(length, '\0');
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t count =
+            ::pread(file.get(), bytes.data() + got, length - got, static_cast<off_t>(offset + got));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            fail(errno);
+        if (count == 0)
+            break;
+        got += static_cast<std::size_t>(count);
+    }
+    bytes.resize(got);
+    return bytes;
 }
 
 void DiskFile::replace(const std::string& path, std::string_view bytes) {

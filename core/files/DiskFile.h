@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ public:
     // The size of the regular file at the path, without opening it, so that a caller can ask
     // before reading something far bigger than it expects.
     static std::uint64_t size(const std::string& path);
+
+    // Up to length bytes of the regular file from the offset on: fewer at its end, none past
+    // it. For a look at a part of a file too big to read whole.
+    static std::string readAt(const std::string& path, std::uint64_t offset, std::size_t length);
 
     // Puts the bytes in place of the file, or leaves it as it was.
     //

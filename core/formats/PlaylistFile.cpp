@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 
 namespace {
@@ -22,8 +23,20 @@ std::string absolute(const std::string& path) {
 
 } // namespace
 
-bool PlaylistFile::looksTooBig(const std::string& path) {
-    return DiskFile::size(path) > MediaKinds::largestPlaylist;
+PlaylistFile::Doubt PlaylistFile::doubtAbout(const std::string& path) {
+    const std::uint64_t size = DiskFile::size(path);
+    if (size <= MediaKinds::playlistReadUnseen)
+        return Doubt::None;
+    if (size > MediaKinds::largestPlaylist)
+        return Doubt::TooBig;
+    // Each piece holds several of the longest lines, so that one without a break is no line.
+    constexpr std::size_t pieceLength = 64u << 10;
+    static_assert(pieceLength > 4 * EntryPath::longestLine);
+    const std::uint64_t pieceStarts[] = {0, size / 2 - pieceLength / 2, size - pieceLength};
+    for (const std::uint64_t start : pieceStarts)
+        if (!PlaylistReader::readsAsPlaylistText(DiskFile::readAt(path, start, pieceLength)))
+            return Doubt::NotText;
+    return Doubt::None;
 }
 
 PlaylistContents PlaylistFile::load(const std::string& path) {

@@ -9,9 +9,16 @@
 // which says why. Safe to call from any thread.
 class PlaylistFile {
 public:
-    // Whether the file at the path is bigger than any playlist is expected to be
-    // (MediaKinds::largestPlaylist); asked before load without reading the file.
-    static bool looksTooBig(const std::string& path);
+    // Why the file at the path is probably not a playlist, asked before load so that a media
+    // file or a log chosen by mistake is not read whole:
+    // - None: up to MediaKinds::playlistReadUnseen any file may be read; a bigger one whose
+    //   start, middle and end read as playlist text (PlaylistReader::readsAsPlaylistText) is a
+    //   long list, whatever its number of entries;
+    // - NotText: a bigger one with a piece that does not (a media file, random bytes);
+    // - TooBig: bigger than MediaKinds::largestPlaylist, whatever it holds.
+    // Reads at most three small pieces of the file.
+    enum class Doubt { None, NotText, TooBig };
+    static Doubt doubtAbout(const std::string& path);
 
     // The entries of the playlist file at the path, in whichever format it is (see
     // PlaylistReader); names not in UTF-8 are matched to the files that exist on this disk.

@@ -8,6 +8,8 @@
 #include "text/PathText.h"
 #include "text/TextLines.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -71,4 +73,25 @@ PlaylistContents PlaylistReader::read(std::string_view bytes, const std::string&
         break;
     }
     return contents;
+}
+
+bool PlaylistReader::readsAsPlaylistText(std::string_view piece) {
+    // The control bytes that text does not hold; tab, the line breaks, form feed, bell,
+    // backspace, escape and the end of data of old lists (byte 26) may stand in one.
+    const auto binary = [](char byte) {
+        const auto value = static_cast<unsigned char>(byte);
+        return value <= 0x06 || (value >= 0x0E && value <= 0x1F && value != 0x1A && value != 0x1B);
+    };
+    if (std::any_of(piece.begin(), piece.end(), binary))
+        return false;
+    std::size_t lineStart = 0;
+    while (lineStart < piece.size()) {
+        std::size_t lineEnd = piece.find_first_of("\r\n", lineStart);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = piece.size();
+        if (lineEnd - lineStart > EntryPath::longestLine)
+            return false;
+        lineStart = lineEnd + 1;
+    }
+    return true;
 }

@@ -25,4 +25,10 @@ public:
                                  const EntryPath::FileExists& exists);
 
     static PlaylistKind kindOf(std::string_view bytes, const std::string& playlistPath);
+
+    // Whether a piece cut from anywhere in a file reads as a part of a playlist in any format:
+    // text, with no NUL byte (which no path or title holds) nor the other control bytes that
+    // text does not hold, and no run between line breaks longer than an entry's line can be
+    // (EntryPath::longestLine). A media file or random bytes fail within a few hundred bytes.
+    static bool readsAsPlaylistText(std::string_view piece);
 };

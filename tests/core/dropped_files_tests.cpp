@@ -91,7 +91,7 @@ TEST_F(DropOnDisk, PlaylistsAreReadInTheDropsOrderAndTheRestIsCounted) {
     const std::string list = touch("lista.M3U", song + "\nhttp://example.com/x.mp3\n");
     const std::string other = touch("muzyka/b.wv");
     const std::string big = touch("duza.pls");
-    ASSERT_EQ(::truncate(big.c_str(), MediaKinds::largestPlaylist + 1), 0);
+    ASSERT_EQ(::truncate(big.c_str(), MediaKinds::playlistReadUnseen + 1), 0);
     fs::create_symlink(root_ / "nic", root_ / "zerwane");
     const DroppedFiles::Sorted sorted =
         DroppedFiles::sort({path("muzyka"), touch("notatki.txt"), list, path("nie-ma"),
@@ -106,7 +106,7 @@ TEST_F(DropOnDisk, PlaylistsAreReadInTheDropsOrderAndTheRestIsCounted) {
     EXPECT_EQ(sorted.parts[2].media, Strings{other});
     EXPECT_EQ(sorted.leftOut.notMedia, 2u);
     EXPECT_EQ(sorted.leftOut.unreadable, 2u);
-    EXPECT_EQ(sorted.leftOut.tooBigPlaylists, 1u);
+    EXPECT_EQ(sorted.leftOut.doubtfulPlaylists, 1u);
     EXPECT_FALSE(sorted.leftOut.cutShort);
 }
 

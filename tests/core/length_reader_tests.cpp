@@ -109,6 +109,41 @@ TEST_F(Intake, LengthsComeInBatchesAndTheTotalGrowsToExactlyTheSum) {
     EXPECT_LT(batches, 400 / 10);
 }
 
+// A playlist of a million entries over a collection of 10,000 files, appended in parts as the
+// loader appends a long list: each file is read once, whether its later entries come while it
+// is read or after its length is in, and the total is exact.
+TEST_F(Intake, AMillionEntriesOfTenThousandFilesReadEachFileOnceToTheExactTotal) {
+    constexpr int fileCount = 10000;
+    constexpr int partSize = 100000;
+    const Strings files = numbered("plik", fileCount);
+    const auto secondsOf = [](int file) { return 1 + file % 600; };
+    for (int file = 0; file < fileCount; ++file)
+        RecordingEngine::setLength(files[static_cast<std::size_t>(file)], secondsOf(file));
+    startReader();
+    gate.open();
+    std::int64_t expected = 0;
+    for (int part = 0; part < 10; ++part) {
+        // The first part names half of the files, each twenty times; the rest name them all.
+        const int named = part == 0 ? fileCount / 2 : fileCount;
+        Strings entries;
+        entries.reserve(partSize);
+        for (int i = 0; i < partSize; ++i) {
+            const int file = (i * 7919 + part) % named;
+            entries.push_back(files[static_cast<std::size_t>(file)]);
+            expected += secondsOf(file);
+        }
+        playlist.append(entries);
+        if (part == 0)
+            ASSERT_TRUE(waitFor([this] { return allIn(); }));
+    }
+    ASSERT_TRUE(waitFor([this] { return allIn(); }));
+    EXPECT_EQ(playlist.size(), 10 * partSize);
+    EXPECT_EQ(playlist.total(), expected);
+    EXPECT_EQ(gate.reads(), fileCount);
+    for (const std::string& file : files)
+        ASSERT_EQ(gate.readsOf(file), 1) << file;
+}
+
 TEST_F(Intake, ProgressCountsOnWhileAnIntakeRunsAndFromZeroForTheNextOne) {
     startReader();
     playlist.append(numbered("a", 100));

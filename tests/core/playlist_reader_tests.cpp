@@ -15,6 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -397,19 +402,76 @@ TEST_F(Files, APlaylistOnTheDiskFindsItsFilesAndIsSavedInEitherFormat) {
               plain({folder.path("żółw.mp3")}));
 }
 
-TEST_F(Files, AFileFarBiggerThanAPlaylistIsToldBeforeItIsRead) {
-    const std::string big = folder.path("duza.m3u");
-    folder.write("duza.m3u", "");
-    ASSERT_EQ(::truncate(big.c_str(), MediaKinds::largestPlaylist), 0);
-    EXPECT_FALSE(PlaylistFile::looksTooBig(big));
-    ASSERT_EQ(::truncate(big.c_str(), MediaKinds::largestPlaylist + 1), 0);
-    EXPECT_TRUE(PlaylistFile::looksTooBig(big));
-    EXPECT_EQ(DiskFile::size(big), MediaKinds::largestPlaylist + 1);
+// A list of a million entries, as a big collection saved as M3U holds them.
+std::string millionEntryList() {
+    std::string bytes = "#EXTM3U\n";
+    bytes.reserve(48u << 20);
+    for (int i = 0; i < 1000000; ++i) {
+        char line[80];
+        const int length = std::snprintf(
+            line, sizeof line, "/muzyka/Wykonawca %d/Album/%07d utwór.mp3\n", i / 1000, i);
+        bytes.append(line, static_cast<std::size_t>(length));
+    }
+    return bytes;
+}
+
+// Bytes as random as those of compressed sound, after an MP3's ID3 header.
+std::string mp3Like(std::size_t size) {
+    std::string bytes("ID3\x04\0\0\0\0\0\x0a", 10);
+    std::mt19937 random(7);
+    bytes.resize(size);
+    for (std::size_t i = 10; i + 4 <= size; i += 4) {
+        const std::uint32_t value = random();
+        std::memcpy(&bytes[i], &value, 4);
+    }
+    return bytes;
+}
+
+TEST_F(Files, ABigFileIsLookedAtForWhatItHoldsBeforeItIsRead) {
+    using Doubt = PlaylistFile::Doubt;
+    const std::string list = millionEntryList();
+    std::string noNul = mp3Like(20u << 20);
+    std::replace(noNul.begin(), noNul.end(), '\0', 'x');
+    const std::string binary = mp3Like(1u << 20);
+    const std::string mp3 = mp3Like(20u << 20);
+    const std::string oneLine(20u << 20, 'a');
+    const std::string none;
+    const std::string part = list.substr(0, MediaKinds::playlistReadUnseen);
+    const struct {
+        std::string name;
+        std::vector<const std::string*> parts; // written one after another
+        std::uint64_t size;                    // the file grown with zero bytes to it, where bigger
+        Doubt doubt;
+    } cases[] = {
+        {"milion.m3u", {&list}, 0, Doubt::None},
+        {"nieduza.m3u", {&none}, MediaKinds::playlistReadUnseen, Doubt::None},
+        {"zera.m3u", {&none}, MediaKinds::playlistReadUnseen + 1, Doubt::NotText},
+        {"piosenka.m3u", {&mp3}, 0, Doubt::NotText},
+        {"bez-zer.pls", {&noNul}, 0, Doubt::NotText},
+        {"jeden-wiersz.m3u", {&oneLine}, 0, Doubt::NotText},
+        {"koniec.m3u", {&list, &binary}, 0, Doubt::NotText},
+        {"srodek.m3u", {&part, &binary, &part}, 0, Doubt::NotText},
+        {"poczatek.m3u", {&binary, &part}, 0, Doubt::NotText},
+        {"olbrzym.m3u", {&none}, MediaKinds::largestPlaylist + 1, Doubt::TooBig},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.path(c.name);
+        {
+            std::ofstream file(path, std::ios::binary);
+            for (const std::string* piece : c.parts)
+                file << *piece;
+        }
+        if (c.size > 0)
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+        EXPECT_EQ(PlaylistFile::doubtAbout(path), c.doubt) << c.name;
+        ::unlink(path.c_str());
+    }
+    EXPECT_GT(list.size(), MediaKinds::playlistReadUnseen);
 
     ::mkfifo(folder.path("fifo").c_str(), 0600);
     const auto failure = [](const std::string& path) {
         try {
-            PlaylistFile::looksTooBig(path);
+            PlaylistFile::doubtAbout(path);
         } catch (const FileError& error) {
             return Messages::fileError(error).toStdString();
         }

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -324,12 +325,22 @@ TEST_F(OpeningTheFiles, AnM3uKeepsItsTitlesAndWhatNamesNoLocalFileIsReported) {
     EXPECT_EQ(core.player.playingEntry(), 0);
 }
 
-TEST_F(NamesInAFolder, AFileFarTooBigForAPlaylistIsNotTakenForOne) {
+TEST_F(NamesInAFolder, ABigBinaryFileIsNotTakenForAPlaylistButABigListIs) {
+    {
+        std::ofstream big(path("big.m3u"), std::ios::binary);
+        for (int i = 0; i < 600000; ++i)
+            big << "/muzyka/album/utwor-" << i << ".mp3\n";
+    }
+    ASSERT_GT(std::filesystem::file_size(path("big.m3u")), 16u << 20);
+    const CommandLine::Result list = parse({"big.m3u"});
+    EXPECT_EQ(list.request.paths, Strings{path("big.m3u")});
+    EXPECT_EQ(list.errors, "");
+
     ASSERT_EQ(::truncate(path("list.pls").c_str(), (16 << 20) + 1), 0);
     const CommandLine::Result result = parse({"list.pls"});
     EXPECT_TRUE(result.request.paths.empty());
-    EXPECT_EQ(result.errors, "odtwarzacz: „list.pls”: jest większy niż jakakolwiek playlista "
-                             "(ponad 16 MB) i pewnie nią nie jest – pomijam.\n");
+    EXPECT_EQ(result.errors, "odtwarzacz: „list.pls”: jest duży i zawiera dane binarne, a nie "
+                             "tekst, więc pewnie nie jest playlistą – pomijam.\n");
 }
 
 TEST_F(OpeningTheFiles, NothingPlaysWhenNothingWasAdded) {

@@ -3,7 +3,8 @@
 // back the same once written and read again. The reader of every format (told by the contents
 // and by the name the first byte picks) must give only local paths no longer than a path can be,
 // titles in UTF-8 and positive lengths; and what it gives must come back the same through our
-// own format and through the M3U8 export.
+// own format and through the M3U8 export. The look at a piece of a big file must never take
+// one with a zero byte for text.
 #include "core/formats/EntryPath.h"
 #include "core/formats/M3uFormat.h"
 #include "core/formats/PlaylistFormat.h"
@@ -75,6 +76,7 @@ void checkRoundTrips(const std::vector<PlaylistEntry>& entries,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     checkOwnFormat(bytes);
+    require(!PlaylistReader::readsAsPlaylistText(bytes) || bytes.find('\0') == bytes.npos);
     if (bytes.empty())
         return 0;
 

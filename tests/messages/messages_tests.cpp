@@ -73,10 +73,11 @@ TEST(DropReports, WhatADropLeftOutIsToldInOneSentenceWithEachCountInItsForm) {
               "Z upuszczonych plików pominięto 2 adresy, które nie są plikami na tym komputerze "
               "(np. adresy internetowe); 22 pliki, które nie są plikami dźwiękowymi, "
               "filmami ani playlistami; 5 plików lub folderów, których nie da się odczytać; "
-              "2 pliki za duże na playlistę; resztę zawartości folderów, bo jest jej zbyt wiele.");
+              "2 pliki, które nie wyglądają na playlistę; resztę zawartości folderów, bo jest jej "
+              "zbyt wiele.");
     EXPECT_EQ(Messages::dropLeftOut(0, 0, 1, 12, false).toStdString(),
               "Z upuszczonych plików pominięto 1 plik lub folder, którego nie da się odczytać; "
-              "12 plików za dużych na playlistę.");
+              "12 plików, które nie wyglądają na playlistę.");
 }
 
 TEST(FileErrors, EachReasonIsToldInPolish) {

@@ -269,10 +269,10 @@ TEST_F(PlaylistButtons, PlaylistsOfOtherPlayersLoadWithTheirTitlesAndSkipWhatIsN
         << dialogs.boxes[0].text.toStdString();
 }
 
-TEST_F(PlaylistButtons, AFileFarBiggerThanAnyPlaylistIsReadOnlyWhenTheUserSaysSo) {
+TEST_F(PlaylistButtons, ABigBinaryFileIsReadOnlyWhenTheUserSaysSo) {
     {
         std::ofstream big(file("ogromny.pls"), std::ios::binary);
-        big << std::string(MediaKinds::largestPlaylist, '\n') << "/m/a.mp3\r\n";
+        big << std::string(MediaKinds::playlistReadUnseen, '\0') << "\n/m/a.mp3\r\n";
     }
     dialogs.questionAnswers = {false, true};
     load(file("ogromny.pls"));
