@@ -2,8 +2,8 @@
 
 #include "KnownRows.h"
 #include "LengthReader.h"
-#include "Player.h"
 #include "Playlist.h"
+#include "ResumeRule.h"
 #include "core/formats/SavedState.h"
 
 #include <sys/stat.h>
@@ -93,7 +93,7 @@ public:
 
     // Where versions before ResumePlaces kept and found where the user left files; read now only
     // to hand those places over (placesLeft).
-    static Player::ResumeMemory resumeMemory(std::shared_ptr<KnownFiles> store);
+    static ResumeMemory resumeMemory(std::shared_ptr<KnownFiles> store);
 
     static constexpr int maxAgeDays = 90;
     static constexpr std::int64_t defaultSizeLimit = 64 << 20;
