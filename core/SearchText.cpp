@@ -1,7 +1,5 @@
 #include "SearchText.h"
 
-#include "text/PathText.h"
-
 #include <QChar>
 #include <QString>
 
@@ -195,23 +193,6 @@ std::vector<std::string> SearchText::words(std::string_view query) {
         at = end;
     }
     return found;
-}
-
-std::string SearchText::keyOf(const std::string& path, const Playlist::File& file) {
-    std::string key = fold(file.title.empty() ? PathText::fileName(path) : file.title);
-    if (!file.title.empty()) {
-        key += '\n';
-        key += fold(PathText::fileName(path));
-    }
-    if (file.tags) {
-        for (const std::string* text : {&file.tags->title, &file.tags->artist, &file.tags->album}) {
-            if (text->empty())
-                continue;
-            key += '\n';
-            key += fold(*text);
-        }
-    }
-    return key;
 }
 
 bool SearchText::matches(std::string_view key, const std::vector<std::string>& words) {
