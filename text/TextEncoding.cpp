@@ -1,6 +1,7 @@
 #include "TextEncoding.h"
 
 #include "AsciiCase.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,100 +71,12 @@ char16_t characterOf(Encoding encoding, unsigned char code) {
     return 0;
 }
 
-void appendUtf8(std::string& text, char32_t character) {
-    if (character < 0x80) {
-        text += static_cast<char>(character);
-    } else if (character < 0x800) {
-        text += static_cast<char>(0xC0 | (character >> 6));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        text += static_cast<char>(0xE0 | (character >> 12));
-        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (character >> 18));
-        text += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    }
-}
-
 std::string utf8Of(std::u16string_view characters) {
     std::string text;
     text.reserve(characters.size() * 2);
     for (const char16_t character : characters)
-        appendUtf8(text, character);
+        Utf8::append(text, character);
     return text;
-}
-
-bool continuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// How many bytes at the start form the beginning of a well-formed sequence, up to its whole
-// length; and that length (0 for a byte that starts none).
-struct SequenceStart {
-    std::size_t valid;
-    std::size_t length;
-
-    bool whole() const { return length > 0 && valid == length; }
-};
-
-SequenceStart sequenceStart(std::string_view bytes) {
-    const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = at(0);
-    if (lead < 0x80)
-        return {1, 1};
-    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                          : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                         : 0;
-    if (length == 0)
-        return {0, 0};
-    size_t valid = 1;
-    for (; valid < length && valid < bytes.size(); ++valid) {
-        const unsigned char byte = at(valid);
-        if (!continuation(byte))
-            break;
-        // The second byte's range rules out overlong forms, surrogates and code points past
-        // U+10FFFF.
-        if (valid == 1 && ((lead == 0xE0 && byte < 0xA0) || (lead == 0xED && byte > 0x9F) ||
-                           (lead == 0xF0 && byte < 0x90) || (lead == 0xF4 && byte > 0x8F)))
-            break;
-    }
-    return {valid, length};
-}
-
-// The length of the well-formed sequence at the start of the bytes; 0 when there is none.
-size_t sequenceLength(std::string_view bytes) {
-    const SequenceStart start = sequenceStart(bytes);
-    return start.whole() ? start.length : 0;
-}
-
-// The code point of a well-formed sequence.
-char32_t codePoint(std::string_view sequence) {
-    const auto lead = static_cast<unsigned char>(sequence[0]);
-    if (sequence.size() == 1)
-        return lead;
-    char32_t code = lead & (0x7F >> sequence.size());
-    for (size_t i = 1; i < sequence.size(); ++i)
-        code = (code << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3F);
-    return code;
-}
-
-// Each well-formed sequence of UTF-8 bytes, and each ill-formed part (the longest start of a
-// sequence that could still have been well-formed, or a single byte) as an empty one.
-template <typename Each> void walkUtf8(std::string_view bytes, Each each) {
-    while (!bytes.empty()) {
-        const SequenceStart start = sequenceStart(bytes);
-        if (start.whole()) {
-            each(bytes.substr(0, start.length));
-            bytes.remove_prefix(start.length);
-        } else {
-            each(std::string_view());
-            bytes.remove_prefix(std::max<size_t>(start.valid, 1));
-        }
-    }
 }
 
 // Whether bytes that are not well-formed UTF-8 are UTF-8 all the same, with a stray byte or a
@@ -173,7 +86,7 @@ template <typename Each> void walkUtf8(std::string_view bytes, Each each) {
 bool nearlyUtf8(std::string_view bytes) {
     std::size_t wellFormed = 0;
     std::size_t illFormed = 0;
-    walkUtf8(bytes, [&](std::string_view sequence) {
+    Utf8::walk(bytes, [&](std::string_view sequence) {
         if (sequence.empty())
             ++illFormed;
         else if (sequence.size() > 1)
@@ -187,9 +100,9 @@ bool nearlyUtf8(std::string_view bytes) {
 std::string fromUtf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
-    walkUtf8(bytes, [&](std::string_view sequence) {
+    Utf8::walk(bytes, [&](std::string_view sequence) {
         if (sequence.empty())
-            appendUtf8(text, replacement);
+            Utf8::append(text, replacement);
         else
             text.append(sequence);
     });
@@ -552,7 +465,7 @@ std::optional<Encoding> TextEncoding::encodingNamed(std::string_view name) {
 
 bool TextEncoding::isUtf8(std::string_view bytes) {
     while (!bytes.empty()) {
-        const size_t length = sequenceLength(bytes);
+        const size_t length = Utf8::sequenceLength(bytes);
         if (length == 0)
             return false;
         bytes.remove_prefix(length);
@@ -576,7 +489,7 @@ std::string TextEncoding::fromLatin1(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size() * 2);
     for (const char byte : bytes)
-        appendUtf8(text, static_cast<unsigned char>(byte));
+        Utf8::append(text, static_cast<unsigned char>(byte));
     return text;
 }
 
@@ -622,8 +535,8 @@ std::string TextEncoding::repairLatin1Reading(std::string_view text, Encoding fo
     std::string bytes;
     bool eightBitText = false;
     for (std::string_view rest = text; !rest.empty();) {
-        const size_t length = sequenceLength(rest);
-        const char32_t code = codePoint(rest.substr(0, length));
+        const size_t length = Utf8::sequenceLength(rest);
+        const char32_t code = Utf8::codePoint(rest.substr(0, length));
         if (code > 0xFF)
             return std::string(text);
         eightBitText = eightBitText || code >= 0x80;
@@ -641,9 +554,9 @@ std::string_view TextEncoding::cut(std::string_view bytes, std::size_t most) {
     // The sequence that the cut splits starts at most three bytes before it.
     for (std::size_t back = 1; back <= 3 && back <= most; ++back) {
         const std::string_view from = bytes.substr(most - back);
-        if (continuation(static_cast<unsigned char>(from[0])))
+        if (Utf8::isContinuation(static_cast<unsigned char>(from[0])))
             continue;
-        if (sequenceStart(from).whole() && sequenceStart(from).length > back)
+        if (Utf8::sequenceStart(from).whole() && Utf8::sequenceStart(from).length > back)
             return bytes.substr(0, most - back);
         break;
     }
@@ -653,8 +566,8 @@ std::string_view TextEncoding::cut(std::string_view bytes, std::size_t most) {
 std::u32string TextEncoding::codePoints(std::string_view bytes) {
     std::u32string text;
     text.reserve(bytes.size());
-    walkUtf8(bytes, [&](std::string_view sequence) {
-        text += sequence.empty() ? replacement : codePoint(sequence);
+    Utf8::walk(bytes, [&](std::string_view sequence) {
+        text += sequence.empty() ? replacement : Utf8::codePoint(sequence);
     });
     return text;
 }
@@ -663,7 +576,7 @@ std::string TextEncoding::fromCodePoints(std::u32string_view characters) {
     std::string text;
     text.reserve(characters.size());
     for (const char32_t character : characters)
-        appendUtf8(text, character);
+        Utf8::append(text, character);
     return text;
 }
 
