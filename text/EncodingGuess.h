@@ -15,8 +15,8 @@
 // Windows-1252, Polish letters become symbols ("Wspania³a £ódŸ"). So each reading is weighed by
 // how likely its letters are in the languages the player's users have, and the symbols that
 // stand where letters should speak against it. A general detector (uchardet) needs more text
-// than a name or a title gives: on the tag texts of tests/text/tag_table.tsv it reads 78 in 100
-// right (scripts/bench encoding), naming DOS, Mac and Vietnamese code pages for plain Polish.
+// than a name or a title gives, and takes short Polish text for DOS, Mac or Vietnamese code
+// pages; scripts/bench encoding compares the two on tests/text/tag_table.tsv.
 namespace EncodingGuess {
 
 using TextEncoding::Encoding;

@@ -37,10 +37,8 @@ std::string names(Group group, std::string_view lastJoin);
 
 // Bigger than this, a file is almost surely not a playlist (a media file or a log chosen by
 // mistake): the playlist window asks before it reads one, and a name from outside is refused.
-// A list of 100,000 entries, more than a large music collection, takes 5 to 15 MB in any of the
-// formats (paths of about 100 bytes; M3U titles and lengths add some 50 per entry), so 16 MiB
-// leaves room for the biggest real lists, while already a file this size of very short lines
-// makes millions of entries.
+// A list longer than a large music collection, in any of the formats, stays well below this,
+// while a file this size of very short lines already makes millions of entries.
 inline constexpr std::uint64_t largestPlaylist = 16u << 20;
 
 // Whether the path's name ends in a media extension.
