@@ -12,6 +12,7 @@
 #include "bench/support/Figures.h"
 #include "tests/support/IconvText.h"
 #include "tests/text/TagTable.h"
+#include "text/EncodingGuess.h"
 #include "text/TextEncoding.h"
 
 #ifdef HAVE_UCHARDET
@@ -89,9 +90,9 @@ double repeatedSymbolAgainstText(int rounds) {
     [[maybe_unused]] volatile int named = 0;
     for (int round = 0; round < rounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
-        named = static_cast<int>(TextEncoding::detect(symbols));
+        named = static_cast<int>(EncodingGuess::detect(symbols));
         const auto between = std::chrono::steady_clock::now();
-        named = static_cast<int>(TextEncoding::detect(polish));
+        named = static_cast<int>(EncodingGuess::detect(polish));
         const auto end = std::chrono::steady_clock::now();
         symbolTimes.push_back(std::chrono::duration<double>(between - start).count());
         textTimes.push_back(std::chrono::duration<double>(end - between).count());
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
 #endif
     for (const TagText& tag : *table) {
         const std::string group = tag.language + " in " + tag.encoding;
-        const std::string read = TextEncoding::decode(tag.bytes);
+        const std::string read = EncodingGuess::decode(tag.bytes);
         ours[group].add(read == tag.text);
         oursInAll.add(read == tag.text);
         if (read != tag.text)
@@ -182,7 +183,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
         for (const TagText& tag : *table)
-            named = static_cast<int>(TextEncoding::detect(tag.bytes));
+            named = static_cast<int>(EncodingGuess::detect(tag.bytes));
         const auto between = std::chrono::steady_clock::now();
         for (const TagText& tag : *table) {
             uchardet_reset(detector);

@@ -20,25 +20,6 @@ namespace {
 using Key = EntryOrder::Key;
 using Rank = EntryOrder::Rank;
 
-const std::string* tagText(const FileTags& tags, Key key) {
-    switch (key) {
-    case Key::Title:
-        return &tags.title;
-    case Key::Artist:
-        return &tags.artist;
-    case Key::Album:
-        return &tags.album;
-    case Key::Track:
-        return &tags.track;
-    case Key::Year:
-        return &tags.year;
-    case Key::Genre:
-        return &tags.genre;
-    default:
-        return nullptr;
-    }
-}
-
 // The number a track or year tag starts with: "3/12" is 3, "2001-05-03" is 2001.
 Rank leadingNumber(std::string_view text) {
     std::size_t at = 0;
@@ -166,7 +147,8 @@ std::vector<Rank> ranksOf(const EntryOrder::Snapshot& snapshot) {
     }
     const auto textOf = [&](std::size_t i) {
         const FileTags* tags = snapshot.tags[i].get();
-        return tags ? std::string_view(*tagText(*tags, snapshot.key)) : std::string_view();
+        return tags ? std::string_view(*EntryOrder::tagText(*tags, snapshot.key))
+                    : std::string_view();
     };
     if (snapshot.key == Key::Track || snapshot.key == Key::Year) {
         std::vector<Rank> ranks(snapshot.tags.size());
@@ -219,6 +201,25 @@ std::vector<AlbumPlace> albumPlaces(const EntryOrder::Snapshot& snapshot) {
 }
 
 } // namespace
+
+const std::string* EntryOrder::tagText(const FileTags& tags, Key key) {
+    switch (key) {
+    case Key::Title:
+        return &tags.title;
+    case Key::Artist:
+        return &tags.artist;
+    case Key::Album:
+        return &tags.album;
+    case Key::Track:
+        return &tags.track;
+    case Key::Year:
+        return &tags.year;
+    case Key::Genre:
+        return &tags.genre;
+    default:
+        return nullptr;
+    }
+}
 
 EntryOrder::Snapshot EntryOrder::snapshot(const Playlist& playlist, Key key) {
     Snapshot taken;

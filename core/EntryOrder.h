@@ -22,6 +22,9 @@ namespace EntryOrder {
 
 enum class Key { Name, Length, Title, Artist, Album, Track, Year, Genre, Path };
 
+// The text of the tags a key of them sorts by and its column shows; null for the other keys.
+const std::string* tagText(const FileTags& tags, Key key);
+
 // Where an entry goes: entries without a rank come after all the others.
 struct Rank {
     bool none = true;

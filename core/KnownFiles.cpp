@@ -490,7 +490,7 @@ LengthReader::Read KnownFiles::readingThrough(std::shared_ptr<KnownFiles> store,
     };
 }
 
-Player::ResumeMemory KnownFiles::resumeMemory(std::shared_ptr<KnownFiles> store) {
+ResumeMemory KnownFiles::resumeMemory(std::shared_ptr<KnownFiles> store) {
     return {[store](const std::string& path) -> std::int64_t {
                 struct stat info {};
                 if (::stat(path.c_str(), &info) != 0)

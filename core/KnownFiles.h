@@ -2,8 +2,8 @@
 
 #include "KnownRows.h"
 #include "LengthReader.h"
-#include "Player.h"
 #include "Playlist.h"
+#include "ResumeRule.h"
 #include "core/formats/SavedState.h"
 
 #include <sys/stat.h>
@@ -81,8 +81,8 @@ public:
     std::int64_t positionLeft(const std::string& path, const struct stat& info);
     // Writes what waits to be written.
     void flush();
-    // Every place to resume from kept here: where earlier versions kept them, before they were
-    // kept with the state. One query.
+    // Every place to resume from that the store holds, to be handed over to ResumePlaces, which
+    // keeps them with the state. One query.
     std::vector<ResumePlace> placesLeft();
 
     // The playlist's read function through the store: a file whose version is known is not
@@ -91,9 +91,9 @@ public:
     static LengthReader::Read readingThrough(std::shared_ptr<KnownFiles> store,
                                              LengthReader::Read read);
 
-    // Where versions before ResumePlaces kept and found where the user left files; read now only
-    // to hand those places over (placesLeft).
-    static Player::ResumeMemory resumeMemory(std::shared_ptr<KnownFiles> store);
+    // Places to resume from, kept in and found from the store's rows; the player keeps them in
+    // ResumePlaces, and the store's are only read to be handed over there (placesLeft).
+    static ResumeMemory resumeMemory(std::shared_ptr<KnownFiles> store);
 
     static constexpr int maxAgeDays = 90;
     static constexpr std::int64_t defaultSizeLimit = 64 << 20;

@@ -154,9 +154,9 @@ std::vector<std::string> LengthReader::takePaths() {
 }
 
 void LengthReader::yieldToTheWindow() {
-    // Linux gives each thread a nice value of its own. At the GUI thread's, four busy workers
-    // kept it from the processor for over 100 ms at a time on a loaded two-core machine; ten
-    // steps lower, under 50 ms, and the lengths came in as soon.
+    // Linux gives each thread a nice value of its own. At the GUI thread's, busy workers keep it
+    // from the processor long enough for the window to stall on a loaded machine; a lower
+    // priority lets the window go first without slowing the lengths.
     const auto self = static_cast<id_t>(gettid());
     errno = 0;
     const int now = getpriority(PRIO_PROCESS, self);

@@ -3,6 +3,7 @@
 #include "Navigation.h"
 #include "PlayQueue.h"
 #include "Playlist.h"
+#include "ResumeRule.h"
 
 #include <QObject>
 #include <QTimer>
@@ -93,12 +94,7 @@ public:
     // The main window heard that a medium the user chose is starting.
     void onPlaybackShown();
 
-    // Where the user left long files (ResumeRule), kept elsewhere: where a file was left (0:
-    // nowhere), and a place to keep it. Without it, or with resuming off, files start at 0.
-    struct ResumeMemory {
-        std::function<std::int64_t(const std::string& path)> leftAt;
-        std::function<void(const std::string& path, std::int64_t positionMs)> keep;
-    };
+    // Where the user left long files (ResumeRule.h).
     void setResumeMemory(ResumeMemory memory) { resumeMemory_ = std::move(memory); }
     void setResumesLongFiles(bool on) { resumesLongFiles_ = on; }
     // Keeps where the playing file stands when it is a long one left midway, else that it is not

@@ -1,9 +1,33 @@
 #include "Playlist.h"
 
 #include "SearchText.h"
+#include "text/PathText.h"
 
 #include <algorithm>
 #include <stdexcept>
+
+namespace {
+
+// What find-as-you-type looks through for a file: its name in the list, its file name, and the
+// title, artist and album of its tags, folded, a line each so that no word spans two of them.
+std::string searchKeyOf(const std::string& path, const Playlist::File& file) {
+    std::string key = SearchText::fold(file.title.empty() ? PathText::fileName(path) : file.title);
+    if (!file.title.empty()) {
+        key += '\n';
+        key += SearchText::fold(PathText::fileName(path));
+    }
+    if (file.tags) {
+        for (const std::string* text : {&file.tags->title, &file.tags->artist, &file.tags->album}) {
+            if (text->empty())
+                continue;
+            key += '\n';
+            key += SearchText::fold(*text);
+        }
+    }
+    return key;
+}
+
+} // namespace
 
 const std::string& Playlist::at(int i) const {
     // Compared as unsigned, so a negative position is out of range as well.
@@ -29,7 +53,7 @@ std::vector<std::string> Playlist::paths() const {
 Playlist::Entry Playlist::listed(const std::string& path) {
     auto [found, isNew] = files_.try_emplace(path);
     if (isNew) {
-        found->second.searchKey = SearchText::keyOf(path, found->second);
+        found->second.searchKey = searchKeyOf(path, found->second);
         requests_.push_back(path);
     }
     return &*found;
@@ -89,7 +113,7 @@ int Playlist::append(std::size_t count, const TextAt& pathAt, const TextAt& titl
         if (const std::string& title = titleAt(i);
             newToTheList && !title.empty() && title != entry->second.title) {
             entry->second.title = title;
-            entry->second.searchKey = SearchText::keyOf(entry->first, entry->second);
+            entry->second.searchKey = searchKeyOf(entry->first, entry->second);
             titled = true;
         }
     }
@@ -303,7 +327,7 @@ void Playlist::setLengths(const std::vector<Length>& lengths) {
             length.state == LengthState::Known ? std::max<std::int64_t>(length.seconds, 0) : 0;
         file.tags = length.tags;
         file.heldTags = length.heldTags;
-        file.searchKey = SearchText::keyOf(found->first, file);
+        file.searchKey = searchKeyOf(found->first, file);
         reading_ -= file.uses;
         total_ += file.seconds * file.uses;
         changed = true;
@@ -369,7 +393,7 @@ void Playlist::decodeTagsAgain(const std::function<FileTags(const FileTags&)>& d
         if (!file.heldTags)
             continue;
         file.tags = std::make_shared<const FileTags>(decode(*file.heldTags));
-        file.searchKey = SearchText::keyOf(path, file);
+        file.searchKey = searchKeyOf(path, file);
         changed = true;
     }
     if (changed)
@@ -380,7 +404,7 @@ void Playlist::setTitle(int i, const std::string& title) {
     at(i);
     const Entry entry = entries_[static_cast<unsigned>(i)];
     entry->second.title = title;
-    entry->second.searchKey = SearchText::keyOf(entry->first, entry->second);
+    entry->second.searchKey = searchKeyOf(entry->first, entry->second);
     emit filesChanged();
 }
 

@@ -43,7 +43,7 @@ public:
         // The tags as the file holds them, kept where their 8-bit text was decoded (null when
         // all of it is UTF-8), so that another encoding the user chooses can read them again.
         std::shared_ptr<const FileTags> heldTags;
-        // The texts find-as-you-type looks through, folded (SearchText::keyOf); kept up to date
+        // The texts find-as-you-type looks through, folded (SearchText::fold); kept up to date
         // with the title and the tags.
         std::string searchKey;
     };

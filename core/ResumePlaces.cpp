@@ -66,7 +66,7 @@ void ResumePlaces::restore(std::vector<ResumePlace> places) {
                       places_.begin() + static_cast<std::ptrdiff_t>(places_.size() - mostPlaces));
 }
 
-Player::ResumeMemory ResumePlaces::memory() {
+ResumeMemory ResumePlaces::memory() {
     return {[this](const std::string& path) { return leftAt(path); },
             [this](const std::string& path, std::int64_t positionMs) { keep(path, positionMs); }};
 }

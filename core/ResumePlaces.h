@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Player.h"
+#include "ResumeRule.h"
 #include "core/formats/SavedState.h"
 
 #include <QObject>
@@ -28,7 +28,7 @@ public:
     void restore(std::vector<ResumePlace> places);
 
     // The player's memory of places, through this.
-    Player::ResumeMemory memory();
+    ResumeMemory memory();
 
     static constexpr std::size_t mostPlaces = 1000;
 

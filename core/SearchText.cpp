@@ -1,6 +1,6 @@
 #include "SearchText.h"
 
-#include "text/PathText.h"
+#include "text/Utf8.h"
 
 #include <QChar>
 #include <QString>
@@ -33,24 +33,6 @@ char32_t withoutStroke(char32_t letter) {
         return U'i';
     default:
         return letter;
-    }
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
@@ -87,7 +69,7 @@ std::string foldedLetter(char32_t c) {
         break;
     }
     std::string out;
-    appendUtf8(out, withoutStroke(QChar::toCaseFolded(baseLetter(folded))));
+    Utf8::append(out, withoutStroke(QChar::toCaseFolded(baseLetter(folded))));
     return out;
 }
 
@@ -113,43 +95,6 @@ const std::string* latinFolded(char32_t c) {
     return nullptr;
 }
 
-// The character at `at` and its length in bytes; nothing for a byte that starts no whole,
-// shortest-form character.
-struct Decoded {
-    char32_t c = 0;
-    std::size_t length = 0;
-};
-
-Decoded decodeAt(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    char32_t c = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-    } else {
-        return {};
-    }
-    if (at + length > text.size())
-        return {};
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return {};
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    }
-    const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
-    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return {};
-    return {c, length};
-}
-
 bool isBlank(char byte) {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
 }
@@ -166,17 +111,18 @@ std::string SearchText::fold(std::string_view text) {
             ++at;
             continue;
         }
-        const Decoded decoded = decodeAt(text, at);
-        if (decoded.length == 0) {
+        const std::size_t length = Utf8::sequenceLength(text.substr(at));
+        if (length == 0) {
             folded += byte;
             ++at;
             continue;
         }
-        if (const std::string* latin = latinFolded(decoded.c))
+        const char32_t c = Utf8::codePoint(text.substr(at, length));
+        if (const std::string* latin = latinFolded(c))
             folded += *latin;
         else
-            appendUtf8(folded, QChar::toCaseFolded(decoded.c));
-        at += decoded.length;
+            Utf8::append(folded, QChar::toCaseFolded(c));
+        at += length;
     }
     return folded;
 }
@@ -195,23 +141,6 @@ std::vector<std::string> SearchText::words(std::string_view query) {
         at = end;
     }
     return found;
-}
-
-std::string SearchText::keyOf(const std::string& path, const Playlist::File& file) {
-    std::string key = fold(file.title.empty() ? PathText::fileName(path) : file.title);
-    if (!file.title.empty()) {
-        key += '\n';
-        key += fold(PathText::fileName(path));
-    }
-    if (file.tags) {
-        for (const std::string* text : {&file.tags->title, &file.tags->artist, &file.tags->album}) {
-            if (text->empty())
-                continue;
-            key += '\n';
-            key += fold(*text);
-        }
-    }
-    return key;
 }
 
 bool SearchText::matches(std::string_view key, const std::vector<std::string>& words) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Playlist.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +15,6 @@ namespace SearchText {
 std::string fold(std::string_view text);
 // The words of what the user typed, folded; blanks separate them.
 std::vector<std::string> words(std::string_view query);
-// What the search looks through for a file: its name in the list, its file name, and the
-// title, artist and album of its tags, folded, a line each so that no word spans two of them.
-std::string keyOf(const std::string& path, const Playlist::File& file);
 // Whether every word is in the key; no words match every key.
 bool matches(std::string_view key, const std::vector<std::string>& words);
 // Whether every key that matches `narrower` matches `wider` too: each of wider's words is

@@ -1,5 +1,6 @@
 #include "TagText.h"
 
+#include "text/EncodingGuess.h"
 #include "text/ShownText.h"
 
 #include <atomic>
@@ -23,9 +24,10 @@ struct RecentReadings {
 std::string readingOf(std::string_view text, bool latin1Reading, TextEncoding::Encoding encoding) {
     // Only a Latin-1 reading may stand for bytes of another code page. Any other text is what it
     // says when it is UTF-8, else the bytes of an 8-bit encoding.
-    const std::string decoded = latin1Reading ? TextEncoding::repairLatin1Reading(text, encoding)
-                                : TextEncoding::isUtf8(text) ? std::string(text)
-                                                             : TextEncoding::decode(text, encoding);
+    const std::string decoded = latin1Reading ? EncodingGuess::repairLatin1Reading(text, encoding)
+                                : TextEncoding::isUtf8(text)
+                                    ? std::string(text)
+                                    : EncodingGuess::decode(text, encoding);
     return ShownText::clean(decoded);
 }
 

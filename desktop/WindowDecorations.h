@@ -1,11 +1,10 @@
 #pragma once
 
 // Who draws the windows' title bars on a Wayland desktop. Qt before 6.8 starts EGL, and with it
-// the graphics driver (Mesa's LLVM where there is no GPU, some 50 MB), for every window it
-// decorates itself, even one drawn without OpenGL as all of the player's are. Where the
-// compositor offers to draw the title bars (xdg-decoration: KDE Plasma, sway and the other
-// wlroots desktops), the player leaves them to it and loads no driver. Where it does not (GNOME,
-// Weston), Qt draws them as before.
+// the graphics driver (Mesa's LLVM where there is no GPU), for every window it decorates itself,
+// even one drawn without OpenGL as all of the player's are. Where the compositor offers to draw
+// the title bars (xdg-decoration: KDE Plasma, sway and the other wlroots desktops), the player
+// leaves them to it and loads no driver. Where it does not (GNOME, Weston), Qt draws them.
 class WindowDecorations {
 public:
     // Once the application object is made and before any window is: on Qt's wayland platform,

@@ -73,30 +73,6 @@ QVariant PlaylistRows::headerData(int section, Qt::Orientation orientation, int 
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(names[section]) : QVariant{};
 }
 
-namespace {
-
-// The tags' text for a column of them; null for the other columns.
-const std::string* tagText(const FileTags& tags, int column) {
-    switch (column) {
-    case PlaylistRows::TitleColumn:
-        return &tags.title;
-    case PlaylistRows::ArtistColumn:
-        return &tags.artist;
-    case PlaylistRows::AlbumColumn:
-        return &tags.album;
-    case PlaylistRows::TrackColumn:
-        return &tags.track;
-    case PlaylistRows::YearColumn:
-        return &tags.year;
-    case PlaylistRows::GenreColumn:
-        return &tags.genre;
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
-
 QVariant PlaylistRows::display(int entry, int column) const {
     const Playlist::File& file = playlist_.file(entry);
     if (column == NameColumn)
@@ -104,7 +80,8 @@ QVariant PlaylistRows::display(int entry, int column) const {
     if (column == PathColumn)
         return QString::fromStdString(playlist_.at(entry));
     if (column != LengthColumn) {
-        const std::string* text = file.tags ? tagText(*file.tags, column) : nullptr;
+        const std::string* text =
+            file.tags ? EntryOrder::tagText(*file.tags, sortKeyOf(column)) : nullptr;
         return text ? QString::fromStdString(*text) : QString();
     }
     switch (file.state) {
@@ -203,7 +180,7 @@ QString PlaylistRows::toolTip(int entry) const {
     // The tags the file has, each on a line under its column's name, then the whole path.
     QStringList lines;
     for (int column = TitleColumn; column <= GenreColumn && file.tags; ++column) {
-        const std::string& text = *tagText(*file.tags, column);
+        const std::string& text = *EntryOrder::tagText(*file.tags, sortKeyOf(column));
         if (!text.empty())
             lines << headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() +
                          QStringLiteral(": ") + QString::fromStdString(text);

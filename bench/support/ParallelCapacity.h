@@ -12,6 +12,6 @@ public:
         double computation;
         double memoryWork;
     };
-    // Takes some 200 to 500 ms.
+    // Takes a moment: measure once per run.
     static Gains measure();
 };

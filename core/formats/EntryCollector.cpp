@@ -1,5 +1,6 @@
 #include "EntryCollector.h"
 
+#include "text/EncodingGuess.h"
 #include "text/TextEncoding.h"
 
 bool EntryCollector::skipLongLine(std::string_view line) {
@@ -29,6 +30,6 @@ void EntryCollector::add(std::string_view text, std::optional<std::string_view> 
     if (title)
         title = title->substr(0, title->find('\0'));
     if (title && !title->empty())
-        entry.title = TextEncoding::readable(*title);
+        entry.title = EncodingGuess::readable(*title);
     contents_.entries.push_back(std::move(entry));
 }

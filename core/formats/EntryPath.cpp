@@ -1,6 +1,7 @@
 #include "EntryPath.h"
 
 #include "text/AsciiCase.h"
+#include "text/EncodingGuess.h"
 #include "text/FileUri.h"
 #include "text/PathText.h"
 #include "text/TextEncoding.h"
@@ -21,7 +22,7 @@ std::vector<std::string> encodings(const std::string& bytes) {
     std::vector<std::string> names{bytes};
     if (TextEncoding::isUtf8(bytes))
         return names;
-    for (std::string& text : TextEncoding::readings(bytes))
+    for (std::string& text : EncodingGuess::readings(bytes))
         names.push_back(std::move(text));
     return names;
 }

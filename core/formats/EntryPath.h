@@ -21,7 +21,7 @@
 // - an absolute path is spelt as every way in spells it (PathText::canonical): "../a.mp3" from
 //   /m/lista/ is /m/a.mp3, the same entry as the file named so anywhere else;
 // - a name that is not UTF-8 is tried as its bytes stand first, then in each of its readings
-//   as old Polish or Western text, the likeliest first (TextEncoding::readings): the first that
+//   as old Polish or Western text, the likeliest first (EncodingGuess::readings): the first that
 //   names an existing file wins, and the bytes as they stand when none does;
 // - a path longer than a path can be (PATH_MAX less its terminating zero) is skipped and counted.
 class EntryPath {

@@ -2,8 +2,8 @@
 // module that EngineLoader brings in on a thread of its own, and is made from the header's list.
 //
 // The module is loaded when a file first needs it: Laduj, or a length, tags or a cover asked for.
-// A session that plays nothing and lists nothing never maps libmpv, libavformat and the some
-// three hundred libraries behind them (40 MB resident). A need that arises before the first window
+// A session that plays nothing and lists nothing never maps libmpv, libavformat and the hundreds
+// of libraries behind them. A need that arises before the first window
 // is painted waits for that paint (AfterFirstPaint), as loading holds the loader lock that Qt's
 // showing of the first window waits on; Laduj on the GUI thread cannot wait for its own loop and
 // starts it at once. Until the module is in, nothing can have been loaded into it (Laduj waits for

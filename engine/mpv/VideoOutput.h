@@ -18,10 +18,9 @@ class VideoWindow;
 // (FrameRenderer) and shown in a window of the player's own (VideoWindow). One way for X11 and
 // Wayland, and for any Qt platform that shows windows:
 // - mpv never draws into a window, nor opens a connection to the display, so no window that ends
-//   under it, however it ends, can take mpv's threads along (its OpenGL output on EGL crashed in
-//   Mesa when another X client destroyed the window it drew into);
-// - no OpenGL at all: nothing of a graphics driver (Mesa's software renderer brought 50 MB of
-//   LLVM with it) is loaded, for videos either, and there is no driver to fail;
+//   under it, however it ends (another X client may destroy it), can take mpv's threads along;
+// - no OpenGL at all: nothing of a graphics driver (nor Mesa's software renderer, which brings
+//   LLVM) is loaded, for videos either, and there is no driver to fail;
 // - the scaling is mpv's quick software scaler, done for the window's size on a thread of its
 //   own; plenty for the player's videos, and the price of the above for large ones.
 // With no display at all (the offscreen platform of the tests): no window, and mpv's null

@@ -2,6 +2,7 @@
 // empty player without a word, a damaged or cut one kept aside with what can still be read of it
 // taken back, and a file that is not ours never written over.
 #include "TestFolder.h"
+#include "core/files/Checksum.h"
 #include "core/files/FileError.h"
 #include "core/files/TemporaryName.h"
 #include "core/formats/SavedStateText.h"
@@ -101,16 +102,19 @@ TEST(SavedStateText, AChangedByteCostsAtMostTheEntryItFellIn) {
     EXPECT_EQ(SavedStateText::recover("volume 3\nentry /etc/passwd\n"), SavedState{});
 }
 
+// The format's checksum is FNV-1a of 64 bits: the published values of the hash, so that the
+// shared code the tests sign with cannot drift from it unnoticed.
+TEST(StateChecksum, IsFnv1aOf64Bits) {
+    EXPECT_EQ(Checksum::fnv1a(std::string_view()), 0xcbf29ce484222325ULL);
+    EXPECT_EQ(Checksum::fnv1a("a"), 0xaf63dc4c8601ec8cULL);
+    EXPECT_EQ(Checksum::fnv1a("foobar"), 0x85944171f73967e8ULL);
+}
+
 // Text with a right checksum, as a hand edit or a later version could leave it.
 std::string signedText(const std::string& body) {
-    // FNV-1a, 64 bits, as the format states.
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char byte : body) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 0x100000001b3ULL;
-    }
     char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    std::snprintf(text, sizeof text, "%016llx",
+                  static_cast<unsigned long long>(Checksum::fnv1a(body)));
     return body + "end " + text + "\n";
 }
 

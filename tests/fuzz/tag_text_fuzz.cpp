@@ -6,6 +6,7 @@
 // embedding, override and isolate it opens and closes none it did not, and stays the same when
 // made readable again.
 #include "core/TagText.h"
+#include "text/EncodingGuess.h"
 #include "text/ShownText.h"
 #include "text/TextEncoding.h"
 
@@ -24,12 +25,12 @@ void require(bool condition) {
 using TextEncoding::Encoding;
 
 void checkEncodings(std::string_view bytes) {
-    require(TextEncoding::detect(bytes) != Encoding::Automatic);
+    require(EncodingGuess::detect(bytes) != Encoding::Automatic);
     for (const Encoding encoding : TextEncoding::everyEncoding) {
-        require(TextEncoding::isUtf8(TextEncoding::decode(bytes, encoding)));
-        require(TextEncoding::isUtf8(TextEncoding::repairLatin1Reading(bytes, encoding)));
+        require(TextEncoding::isUtf8(EncodingGuess::decode(bytes, encoding)));
+        require(TextEncoding::isUtf8(EncodingGuess::repairLatin1Reading(bytes, encoding)));
     }
-    for (const std::string& reading : TextEncoding::readings(bytes))
+    for (const std::string& reading : EncodingGuess::readings(bytes))
         require(TextEncoding::isUtf8(reading));
 }
 

@@ -3,6 +3,7 @@
 // Latin-1 taken back.
 #include "TagTable.h"
 #include "tests/support/IconvText.h"
+#include "text/EncodingGuess.h"
 #include "text/TextEncoding.h"
 
 #include <gtest/gtest.h>
@@ -64,15 +65,15 @@ TEST(TextEncoding, ReadingsComeLikeliestFirst) {
         {"none of the code pages", "\x81\xE9", {"\xC2\x81\xC3\xA9"}},
     };
     for (const Reading& c : cases) {
-        EXPECT_EQ(TextEncoding::readings(c.bytes), c.readings) << c.name;
-        EXPECT_EQ(TextEncoding::readable(c.bytes), c.readings.front()) << c.name;
-        EXPECT_EQ(TextEncoding::decode(c.bytes), c.readings.front()) << c.name;
+        EXPECT_EQ(EncodingGuess::readings(c.bytes), c.readings) << c.name;
+        EXPECT_EQ(EncodingGuess::readable(c.bytes), c.readings.front()) << c.name;
+        EXPECT_EQ(EncodingGuess::decode(c.bytes), c.readings.front()) << c.name;
     }
 }
 
 TEST(TextEncoding, Utf8IsShownAsItIs) {
     for (const std::string text : {"", "żółw", "a\xF0\x9F\x8E\xB5"})
-        EXPECT_EQ(TextEncoding::readable(text), text);
+        EXPECT_EQ(EncodingGuess::readable(text), text);
 }
 
 // Each text written in every encoding that has its characters, as the C library writes it, and
@@ -125,10 +126,10 @@ TEST(TextEncoding, TextWrittenInAnyKnownEncodingIsReadBack) {
             const std::optional<std::string> bytes = convertedByIconv(name, "UTF-8", text);
             if (!bytes)
                 continue; // the encoding lacks one of its characters
-            const Encoding detected = TextEncoding::detect(*bytes);
-            EXPECT_EQ(TextEncoding::decode(*bytes), text) << name << ": " << text;
-            EXPECT_EQ(TextEncoding::decode(*bytes, encoding), text) << name << ": " << text;
-            EXPECT_EQ(TextEncoding::decode(*bytes, detected), text) << name << ": " << text;
+            const Encoding detected = EncodingGuess::detect(*bytes);
+            EXPECT_EQ(EncodingGuess::decode(*bytes), text) << name << ": " << text;
+            EXPECT_EQ(EncodingGuess::decode(*bytes, encoding), text) << name << ": " << text;
+            EXPECT_EQ(EncodingGuess::decode(*bytes, detected), text) << name << ": " << text;
             EXPECT_NE(detected, Encoding::Automatic);
         }
     }
@@ -166,7 +167,7 @@ TEST(TextEncoding, DetectionNamesOneEncoding) {
         {"more of them in Windows-1250", "\x83\x88\x81", Encoding::Windows1252},
     };
     for (const Detected& c : cases)
-        EXPECT_EQ(TextEncoding::nameOf(TextEncoding::detect(c.bytes)),
+        EXPECT_EQ(TextEncoding::nameOf(EncodingGuess::detect(c.bytes)),
                   TextEncoding::nameOf(c.encoding))
             << c.why;
 }
@@ -207,7 +208,7 @@ TEST(TextEncoding, AForcedEncodingReadsEveryByteItsWay) {
         {"AC/DC", Encoding::Windows1252, "AC/DC"},
     };
     for (const Forced& c : cases)
-        EXPECT_EQ(TextEncoding::decode(c.bytes, c.encoding), c.text)
+        EXPECT_EQ(EncodingGuess::decode(c.bytes, c.encoding), c.text)
             << TextEncoding::nameOf(c.encoding) << ": " << c.bytes;
 }
 
@@ -235,8 +236,8 @@ TEST(TextEncoding, AStrayByteInUtf8IsOneReplacementCharacter) {
          "WESOŁE ŻYCIE"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TextEncoding::decode(c.bytes), c.text) << c.bytes;
-        EXPECT_EQ(TextEncoding::detect(c.bytes) == Encoding::Utf8,
+        EXPECT_EQ(EncodingGuess::decode(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(EncodingGuess::detect(c.bytes) == Encoding::Utf8,
                   c.text.find("\uFFFD") != std::string::npos)
             << c.bytes;
     }
@@ -272,15 +273,15 @@ TEST(TextEncoding, AnyBytesGiveWellFormedText) {
             byte = random() % 2 ? alphabet[random() % alphabet.size()]
                                 : static_cast<char>(0x80 + random() % 0x80);
         for (const Encoding encoding : TextEncoding::everyEncoding) {
-            const std::string text = TextEncoding::decode(bytes, encoding);
+            const std::string text = EncodingGuess::decode(bytes, encoding);
             EXPECT_TRUE(TextEncoding::isUtf8(text)) << TextEncoding::nameOf(encoding);
-            EXPECT_TRUE(TextEncoding::isUtf8(TextEncoding::repairLatin1Reading(bytes, encoding)));
-            EXPECT_EQ(TextEncoding::repairLatin1Reading(TextEncoding::fromLatin1(bytes), encoding),
+            EXPECT_TRUE(TextEncoding::isUtf8(EncodingGuess::repairLatin1Reading(bytes, encoding)));
+            EXPECT_EQ(EncodingGuess::repairLatin1Reading(TextEncoding::fromLatin1(bytes), encoding),
                       text);
         }
-        for (const std::string& reading : TextEncoding::readings(bytes))
+        for (const std::string& reading : EncodingGuess::readings(bytes))
             EXPECT_TRUE(TextEncoding::isUtf8(reading));
-        EXPECT_EQ(TextEncoding::readable(bytes), TextEncoding::decode(bytes));
+        EXPECT_EQ(EncodingGuess::readable(bytes), EncodingGuess::decode(bytes));
     }
 }
 
@@ -321,7 +322,7 @@ TEST(TextEncoding, TagTextReadAsLatin1IsTakenBackAndDecoded) {
          Encoding::Automatic, "Łódź"},
     };
     for (const Repair& c : cases)
-        EXPECT_EQ(TextEncoding::repairLatin1Reading(c.text, c.forced), c.repaired)
+        EXPECT_EQ(EncodingGuess::repairLatin1Reading(c.text, c.forced), c.repaired)
             << TextEncoding::nameOf(c.forced) << ": " << c.text;
 }
 
@@ -337,11 +338,11 @@ TEST(TextEncoding, NinetyNineTagsInAHundredReadRight) {
         // The table itself: the bytes are the text in the encoding it names.
         const std::optional<Encoding> written = TextEncoding::encodingNamed(tag.encoding);
         if (written) {
-            EXPECT_EQ(TextEncoding::decode(tag.bytes, *written), tag.text) << tag.text;
+            EXPECT_EQ(EncodingGuess::decode(tag.bytes, *written), tag.text) << tag.text;
         } else {
             EXPECT_EQ(tag.encoding, "ascii");
         }
-        const std::string read = TextEncoding::decode(tag.bytes);
+        const std::string read = EncodingGuess::decode(tag.bytes);
         if (tag.encoding == "ascii") {
             EXPECT_EQ(read, tag.bytes);
         }
