@@ -2,9 +2,9 @@
 
 #include "core/PlayerCore.h"
 #include "core/PlayerState.h"
-#include "core/files/FileError.h"
 #include "core/formats/StateFile.h"
 #include "engine/MediaEngine.h"
+#include "files/FileError.h"
 #include "messages/Messages.h"
 #include "platform/Dialogs.h"
 #include "text/TextEncoding.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/files/FileError.h"
-#include "core/files/FileLock.h"
 #include "core/formats/SavedState.h"
+#include "files/FileError.h"
+#include "files/FileLock.h"
 
 #include <QObject>
 #include <QTimer>

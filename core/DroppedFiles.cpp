@@ -1,8 +1,8 @@
 #include "DroppedFiles.h"
 
-#include "core/files/FileError.h"
-#include "core/files/FolderWalk.h"
 #include "core/formats/PlaylistFile.h"
+#include "files/FileError.h"
+#include "files/FolderWalk.h"
 #include "text/MediaKinds.h"
 
 #include <sys/stat.h>

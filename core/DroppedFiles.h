@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/files/FolderWalk.h"
 #include "core/formats/PlaylistContents.h"
 #include "core/formats/PlaylistReport.h"
+#include "files/FolderWalk.h"
 
 #include <cstddef>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "PlayerCore.h"
 
-#include "core/files/DiskFile.h"
-#include "core/files/MediaFile.h"
+#include "files/DiskFile.h"
+#include "files/MediaFile.h"
 #include "text/MediaKinds.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "KnownFiles.h"
 
 #include "TagText.h"
-#include "core/files/UserFolders.h"
+#include "files/UserFolders.h"
 
 #include <pthread.h>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "KnownRows.h"
 
-#include "core/files/Checksum.h"
+#include "files/Checksum.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "LengthReader.h"
 #include "Playlist.h"
 
-#include "core/files/MediaFile.h"
+#include "files/MediaFile.h"
 
 #include <cerrno>
 #include <new>

@@ -2,7 +2,7 @@
 
 #include "TagText.h"
 
-#include "core/files/RegularFiles.h"
+#include "files/RegularFiles.h"
 #include "text/MediaKinds.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "InOrderWork.h"
-#include "core/files/FileError.h"
 #include "core/formats/PlaylistContents.h"
+#include "files/FileError.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #include "LocalFileName.h"
 
-#include "core/files/FileError.h"
-#include "core/files/MediaFile.h"
 #include "core/formats/PlaylistFile.h"
+#include "files/FileError.h"
+#include "files/MediaFile.h"
 #include "messages/Messages.h"
 #include "text/ErrnoText.h"
 #include "text/FileUri.h"

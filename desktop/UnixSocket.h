@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/files/Descriptor.h"
+#include "files/Descriptor.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/files/FileError.h"
 #include "core/formats/PlaylistFile.h"
 #include "core/formats/PlaylistReport.h"
 #include "core/formats/StateFile.h"
 #include "engine/EngineFailure.h"
+#include "files/FileError.h"
 
 #include <QString>
 

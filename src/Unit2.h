@@ -4,9 +4,9 @@
 
 #include "core/DroppedFiles.h"
 #include "core/PlaylistFilter.h"
-#include "core/files/FileError.h"
 #include "core/formats/PlaylistContents.h"
 #include "core/formats/PlaylistFile.h"
+#include "files/FileError.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>

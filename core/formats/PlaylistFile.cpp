@@ -3,7 +3,7 @@
 #include "M3uFormat.h"
 #include "PlaylistFormat.h"
 #include "PlaylistReader.h"
-#include "core/files/DiskFile.h"
+#include "files/DiskFile.h"
 #include "text/MediaKinds.h"
 
 #include <sys/stat.h>

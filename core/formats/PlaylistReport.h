@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PlaylistContents.h"
-#include "core/files/FileError.h"
+#include "files/FileError.h"
 
 #include <cstddef>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "text/PercentEscapes.h"
 #include "text/TextEncoding.h"
 
-#include "core/files/Checksum.h"
+#include "files/Checksum.h"
 #include <algorithm>
 #include <charconv>
 #include <cstdio>

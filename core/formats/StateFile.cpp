@@ -1,12 +1,12 @@
 #include "StateFile.h"
 
 #include "SavedStateText.h"
-#include "core/files/DiskFile.h"
-#include "core/files/FileError.h"
-#include "core/files/SaveTarget.h"
-#include "core/files/SetAside.h"
-#include "core/files/TemporaryName.h"
-#include "core/files/UserFolders.h"
+#include "files/DiskFile.h"
+#include "files/FileError.h"
+#include "files/SaveTarget.h"
+#include "files/SetAside.h"
+#include "files/TemporaryName.h"
+#include "files/UserFolders.h"
 
 #include <dirent.h>
 #include <pwd.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SavedState.h"
-#include "core/files/FileLock.h"
+#include "files/FileLock.h"
 
 #include <optional>
 #include <string>

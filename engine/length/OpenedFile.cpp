@@ -1,6 +1,6 @@
 #include "OpenedFile.h"
 
-#include "core/files/MediaFile.h"
+#include "files/MediaFile.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "LocalFile.h"
 
-#include "core/files/MediaFile.h"
+#include "files/MediaFile.h"
 
 #include <filesystem>
 #include <system_error>

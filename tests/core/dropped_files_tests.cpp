@@ -3,7 +3,7 @@
 // was left out; sorted in the background, drops reaching the list in the order they were made.
 #include "core/DroppedFiles.h"
 #include "core/PlayerCore.h"
-#include "core/files/FolderWalk.h"
+#include "files/FolderWalk.h"
 #include "tests/support/EventLoop.h"
 #include "text/MediaKinds.h"
 

@@ -3,8 +3,8 @@
 // times; each time the store must pass SQLite's check, the player must be able to use it, and
 // every length kept must be the one read (here: a file's length is its size in bytes, so each row
 // must say as many seconds as the size it was kept with).
-#include "TestFolder.h"
 #include "core/KnownFiles.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What was read of files, kept on disk: used only while the file is the version that was read,
 // never a reason to fail (damaged, missing, unwritable), bounded in age and size.
-#include "TestFolder.h"
 #include "core/KnownFiles.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // "Usuń brakujące pliki" looks at the disk when it is asked, off the list's thread: files moved
 // away while the player runs go too, files that came back stay and are read again. An entry the
 // user chooses whose file is gone plays nothing in its place and says so.
-#include "TestFolder.h"
 #include "core/EditHistory.h"
 #include "core/MissingFiles.h"
 #include "core/Player.h"
@@ -10,6 +9,7 @@
 #include "engine/fake/RecordingEngine.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TestCoreApplication.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // path that is not a regular file left out, whether the folder's listing or a look at each path
 // tells it.
 #include "core/PlayerCore.h"
-#include "core/files/MediaFile.h"
-#include "core/files/RegularFiles.h"
+#include "files/MediaFile.h"
+#include "files/RegularFiles.h"
 
 #include <gtest/gtest.h>
 

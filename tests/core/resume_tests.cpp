@@ -1,12 +1,12 @@
 // Long files go on where the user left them, however they are started; short ones, and long ones
 // left near either end, start at their beginning; the option turns it off.
-#include "TestFolder.h"
 #include "core/KnownFiles.h"
 #include "core/Player.h"
 #include "core/PlayerState.h"
 #include "core/Playlist.h"
 #include "core/ResumeRule.h"
 #include "engine/fake/RecordingEngine.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

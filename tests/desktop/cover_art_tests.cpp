@@ -1,10 +1,10 @@
 // Covers beside a media file: the names players agree on, in any letter case, the likeliest
 // first; the covers folder, which the player fills and clears, and nothing beyond it.
 #include "core/PlayerCore.h"
-#include "core/files/UserFolders.h"
 #include "desktop/CoverArt.h"
 #include "desktop/CoverArtPicture.h"
 #include "engine/fake/RecordingEngine.h"
+#include "files/UserFolders.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Fixtures.h"

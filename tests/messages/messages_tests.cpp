@@ -1,8 +1,8 @@
 // The sentences the user reads about playlists and files: the three Polish plural forms of a
 // count, the reasons of a failed read or save, and that all of it works before an application
 // object exists, as the terminal needs.
-#include "core/files/FileError.h"
 #include "core/formats/PlaylistReport.h"
+#include "files/FileError.h"
 #include "messages/Messages.h"
 
 #include <gtest/gtest.h>

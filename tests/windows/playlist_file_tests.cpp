@@ -1,10 +1,10 @@
 // Playlist files: the format, the safe save, and the two buttons of the playlist window.
 #include "app/Startup.h"
 #include "core/PlayerCore.h"
-#include "core/files/DiskFile.h"
-#include "core/files/FileError.h"
 #include "core/formats/PlaylistFile.h"
 #include "core/formats/PlaylistFormat.h"
+#include "files/DiskFile.h"
+#include "files/FileError.h"
 #include "messages/Messages.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PlayerWindows.h"

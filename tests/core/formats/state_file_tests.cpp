@@ -1,13 +1,13 @@
 // The player's state between runs: written whole, read back the same; a missing file read as an
 // empty player without a word, a damaged or cut one kept aside with what can still be read of it
 // taken back, and a file that is not ours never written over.
-#include "TestFolder.h"
-#include "core/files/Checksum.h"
-#include "core/files/FileError.h"
-#include "core/files/TemporaryName.h"
 #include "core/formats/SavedStateText.h"
 #include "core/formats/StateFile.h"
+#include "files/Checksum.h"
+#include "files/FileError.h"
+#include "files/TemporaryName.h"
 #include "messages/Messages.h"
+#include "tests/support/TestFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
 // Whole files on the disk: what a save does to the file it replaces, and what the user reads
 // when it cannot. The permission cases run as an ordinary user: as "nobody" in a child process
 // when the tests run as root, since root may write anything.
-#include "TestFolder.h"
-#include "core/files/DiskFile.h"
-#include "core/files/FileError.h"
-#include "core/files/StaleTemporaries.h"
-#include "core/files/TemporaryFile.h"
-#include "core/files/TemporaryName.h"
+#include "files/DiskFile.h"
+#include "files/FileError.h"
+#include "files/StaleTemporaries.h"
+#include "files/TemporaryFile.h"
+#include "files/TemporaryName.h"
 #include "messages/Messages.h"
+#include "tests/support/TestFolder.h"
 #include "text/ErrnoText.h"
 
 #include <fcntl.h>

@@ -1,15 +1,15 @@
 // Reading playlist files of ours and of other players: formats told by their contents, entries
 // as raw-string inputs against the entries expected, the limits on what is read, and the M3U8
 // export read back.
-#include "TestFolder.h"
 #include "core/Playlist.h"
-#include "core/files/DiskFile.h"
-#include "core/files/FileError.h"
 #include "core/formats/M3uFormat.h"
 #include "core/formats/PlaylistFile.h"
 #include "core/formats/PlaylistFormat.h"
 #include "core/formats/PlaylistReader.h"
+#include "files/DiskFile.h"
+#include "files/FileError.h"
 #include "messages/Messages.h"
+#include "tests/support/TestFolder.h"
 #include "text/MediaKinds.h"
 
 #include <sys/stat.h>
