@@ -38,6 +38,12 @@ double lastIndexedStartOf(AVStream* stream) {
     return static_cast<double>(last->timestamp - start) * av_q2d(stream->time_base);
 }
 
+// Formats that write their index after the media (Matroska's cues): a file cut short loses it
+// and keeps the whole's stated length, so only an index read with the header vouches for it.
+bool indexFollowsTheMedia(const AVFormatContext* context) {
+    return std::string_view(context->iformat->name) == "matroska,webm";
+}
+
 } // namespace
 
 double StatedLength::of(const AVFormatContext* context) {
@@ -90,6 +96,8 @@ bool StatedLength::agrees(double stated, const AVFormatContext* context, double 
         return false;
     // An index reaching past the packets read came with the file, not from reading it.
     const bool readWithTheHeader = indexed > seenSeconds + timeLineSlack;
+    if (!readWithTheHeader && indexFollowsTheMedia(context))
+        return false;
     return !(readWithTheHeader && indexListsEveryPacket(context) &&
              indexed + timeLineSlack < stated);
 }

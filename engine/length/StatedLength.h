@@ -27,7 +27,8 @@ public:
     // length moves the other way), neither those read nor the index run on past it (a video
     // stream header stating half its frame rate: the pictures take twice as long), and an index
     // that lists every packet does not end well before it (an AVI stream header's frame count
-    // edited).
+    // edited). Where the index follows the media (Matroska), it must have been read with the
+    // header: a cut file keeps the whole's stated length but not its index.
     static bool agrees(double stated, const AVFormatContext* context, double firstStart,
                        double seenSeconds);
 

@@ -156,7 +156,7 @@ int64_t loadFile(mpv_handle* mpv, const std::string& path, const char* flags,
 } // namespace
 
 MpvPlayer::MpvPlayer(const Options& options, Notice notice)
-    : notice_(std::move(notice)), stallLimit_(options.stallLimit) {
+    : notice_(std::move(notice)), stallLimit_(options.stallLimit), closeGrace_(options.closeGrace) {
     // libmpv refuses to start unless numbers are formatted the C way, and a desktop
     // application's locale (Polish: decimal comma) says otherwise.
     std::setlocale(LC_NUMERIC, "C");
@@ -253,6 +253,7 @@ bool MpvPlayer::load(const std::string& absolutePath) {
         return true;
     movedOnTo_.reset(); // the new file replaces it
     queued_.reset();
+    stopOwedSince_.reset(); // and whatever close left playing: "replace" ends it in mpv
     number_ = ++lastNumber_;
     noticeOwed_ = false;
     if (!alive_) {
@@ -269,6 +270,7 @@ void MpvPlayer::loadUnplayable() {
     std::lock_guard lock(lock_);
     movedOnTo_.reset();
     queued_.reset();
+    stopOwedSince_.reset();
     command({"stop"});
     number_ = ++lastNumber_;
     path_.clear();
@@ -338,28 +340,50 @@ void MpvPlayer::stopByClosedVideo() {
     deliver(pending);
 }
 
+// Nothing here waits for mpv: a stop would wait for its core, which may be busy with the file.
+// The usual close is followed at once by the next Laduj, whose "replace" ends the file in mpv
+// without a stop; a close with nothing after it is stopped by the event thread a moment later.
+// Either way the closed medium gives no notice, as its number and entry are no longer current.
 void MpvPlayer::close() {
-    std::lock_guard lock(lock_);
-    if (movedOnTo_ && !closedAfterMove_ && alive_) {
-        // The usual answer to the end notice, "Zamknij; Laduj(next); Play", is on its way: the
-        // successor plays on until the Laduj that adopts it.
-        closedAfterMove_ = true;
-    } else {
-        dropMovedOnTo();
-        // A medium that played to its end has left mpv idle already: a stop would only wait
-        // for mpv's core, at the end of the list and at each change of entry.
-        if (medium_ != Medium::None && medium_ != Medium::Ended)
-            command({"stop"});
+    bool owesStop = false;
+    {
+        std::lock_guard lock(lock_);
+        if (movedOnTo_ && !closedAfterMove_ && alive_) {
+            // The usual answer to the end notice, "Zamknij; Laduj(next); Play", is on its way:
+            // the successor plays on until the Laduj that adopts it.
+            closedAfterMove_ = true;
+        } else if (movedOnTo_ || (medium_ != Medium::None && medium_ != Medium::Ended)) {
+            // A medium that played to its end has left mpv idle already: it needs no stop.
+            movedOnTo_.reset();
+            owesStop = alive_;
+        }
+        if (owesStop && !stopOwedSince_)
+            stopOwedSince_ = std::chrono::steady_clock::now();
+        successorWanted_.reset();
+        queued_.reset(); // still in mpv's list, but never adopted: see onStartFile
+        medium_ = Medium::None;
+        path_.clear();
+        entryId_ = 0;
+        noticeOwed_ = false;
+        heldPosition_.reset();
     }
-    successorWanted_.reset();
-    queued_.reset();
-    medium_ = Medium::None;
-    path_.clear();
-    entryId_ = 0;
-    noticeOwed_ = false;
-    heldPosition_.reset();
+    if (owesStop)
+        mpv_wakeup(mpv_); // so that the event thread counts the grace from now
 }
 
+double MpvPlayer::stopWhenLeftClosed() {
+    constexpr double eventWait = positionLookSeconds;
+    if (!stopOwedSince_)
+        return eventWait;
+    const auto due = *stopOwedSince_ + closeGrace_;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < due)
+        return std::min(eventWait, std::chrono::duration<double>(due - now).count());
+    // Under the lock, so that a load that comes meanwhile goes to mpv after the stop.
+    stopOwedSince_.reset();
+    command({"stop"});
+    return eventWait;
+}
 void MpvPlayer::seek(double seconds, bool playOn) {
     seconds = std::max(seconds, 0.0); // mpv counts a negative target from the end
     Pending pending;
@@ -549,10 +573,11 @@ void MpvPlayer::startFile(double startSeconds, bool paused) {
 }
 
 void MpvPlayer::drainEvents() {
+    double wait = positionLookSeconds;
     for (;;) {
-        // The timeout lets the position be read and a stall be seen while mpv has nothing to
-        // say.
-        const mpv_event* event = mpv_wait_event(mpv_, positionLookSeconds);
+        // The timeout lets the position be read, a stall be seen and a stop owed be sent while
+        // mpv has nothing to say.
+        const mpv_event* event = mpv_wait_event(mpv_, wait);
         if (event->event_id == MPV_EVENT_HOOK &&
             std::string_view(static_cast<const mpv_event_hook*>(event->data)->name) == "on_load") {
             deliver(onLoadHook(static_cast<const mpv_event_hook*>(event->data)->id));
@@ -571,6 +596,7 @@ void MpvPlayer::drainEvents() {
                 lookAtPosition();
             if (pending.code == 0)
                 stall = stalled();
+            wait = stopWhenLeftClosed();
         }
         if (stall)
             pending = endStall(*stall);

@@ -37,6 +37,9 @@ public:
         std::chrono::milliseconds stallLimit = std::chrono::seconds(6);
         // Further mpv options, set last (tests send sound to a file this way).
         std::vector<std::pair<std::string, std::string>> extra;
+        // A medium closed with no other loaded after it is stopped this long after the close,
+        // on the engine's thread; a load before then replaces it in mpv instead (see close).
+        std::chrono::milliseconds closeGrace = std::chrono::milliseconds(100);
     };
 
     // Notice codes: MCI_NOTIFY_SUCCESSFUL (played to its end), MCI_NOTIFY_FAILURE (could not be
@@ -127,6 +130,9 @@ private:
     Pending refuseOpening();
     Pending onEvent(const mpv_event& event);
     void stopLocked();
+    // The stop that close left to the next load, given here when none came within closeGrace;
+    // how long the event thread may wait for mpv before it looks again.
+    double stopWhenLeftClosed();
     void stopByClosedVideo();
     Pending onEndFile(int64_t entryId, int reason);
     void onStartFile(int64_t entryId);
@@ -158,6 +164,7 @@ private:
     mpv_handle* mpv_ = nullptr;
     Notice notice_;
     std::chrono::milliseconds stallLimit_;
+    std::chrono::milliseconds closeGrace_;
     std::thread events_;
 
     mutable std::mutex lock_;
@@ -187,4 +194,6 @@ private:
     std::optional<Entry> queued_;    // appended after the current medium in mpv's playlist
     std::optional<Entry> movedOnTo_; // what mpv moved on to when the current medium ended
     bool closedAfterMove_ = false;   // Zamknij came after the move: only its Laduj may follow
+    // Closed while mpv still had it: the next load replaces it, or the event thread stops it.
+    std::optional<std::chrono::steady_clock::time_point> stopOwedSince_;
 };

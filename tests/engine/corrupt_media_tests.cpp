@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, LyingFile,
                          ::testing::Values("wolne-klatki.avi", "podwojna-dlugosc.avi",
                                            "maly-preroll.wma", "duzy-preroll.wma", "long-bity.avi",
                                            "niska-czestotliwosc.wav", "dlugi-naglowek.avi",
-                                           "dlugi-naglowek.wma"),
+                                           "dlugi-naglowek.wma", "trzy-czwarte.webm"),
                          [](const auto& info) { return asTestName(info.param); });
 
 } // namespace

@@ -89,6 +89,56 @@ TEST(PlayerSeeks, ASeekBeforeTheFileIsOpenPlaysFromThere) {
     }
 }
 
+// The sound written so far, in seconds.
+double heardSoFar(PcmCapture& sound) {
+    sound.read();
+    return sound.seconds();
+}
+
+TEST(PlayerClose, ClosingAPlayingMediumWaitsForNothingAndTheNextLoadReplacesIt) {
+    PcmCapture sound;
+    NoticeLog log;
+    {
+        MpvPlayer::Options options = sound.options();
+        options.closeGrace = std::chrono::hours(1); // only the load may end the closed medium
+        MpvPlayer player(options, log.callback());
+        player.load(fixture("long.mp3")); // 330 Hz, six seconds
+        player.play();
+        ASSERT_TRUE(eventually([&] { return heardSoFar(sound) > 0.5; }));
+        player.close();
+        // close has returned, and mpv has not been told to stop: the file still sounds.
+        const double atClose = heardSoFar(sound);
+        ASSERT_TRUE(eventually([&] { return heardSoFar(sound) > atClose + 0.5; }));
+        EXPECT_LT(heardSoFar(sound), 5);
+        player.load(fixture("tone.wav")); // 440 Hz, two seconds
+        player.play();
+        ASSERT_TRUE(log.waitFor(1));
+        // Only the medium that played to its end speaks; the closed one never does.
+        EXPECT_EQ(log.notices(), (Notices{{MCI_NOTIFY_SUCCESSFUL, player.medium()}}));
+    }
+    EXPECT_EQ(log.notices().size(), 1u);
+    sound.read();
+    EXPECT_NEAR(sound.pitchAt(sound.seconds() - 1.2), 440, 10);
+}
+
+TEST(PlayerClose, AMediumClosedWithNothingAfterItStops) {
+    PcmCapture sound;
+    NoticeLog log;
+    MpvPlayer player(sound.options(), log.callback());
+    player.load(fixture("long.mp3"));
+    player.play();
+    ASSERT_TRUE(eventually([&] { return heardSoFar(sound) > 0.5; }));
+    player.close();
+    // Until the sound has stood still for a while; the file would go on for six seconds.
+    ASSERT_TRUE(eventually([&] {
+        const double before = heardSoFar(sound);
+        std::this_thread::sleep_for(300ms);
+        return heardSoFar(sound) == before;
+    }));
+    EXPECT_LT(sound.seconds(), 3);
+    EXPECT_TRUE(log.notices().empty());
+}
+
 TEST(PlayerNotices, ANoticeMayCallBackIntoThePlayer) {
     NoticeLog log;
     MpvPlayer* self = nullptr;

@@ -166,6 +166,7 @@ std::vector<DamagedMedia::Case> DamagedMedia::cases() {
         {"polowa.avi", [=] { return cut(from("clip.avi"), 0.5); }},
         {"naglowek.avi", [=] { return from("clip.avi").substr(0, 300); }},
         {"polowa.wmv", [=] { return cut(from("clip.wmv"), 0.5); }},
+        {"trzy-czwarte.webm", [=] { return cut(from("clip.webm"), 0.75); }},
         {"pusty.mp3", [] { return std::string(); }},
         // Lying headers.
         {"dlugi-naglowek.wav", wavWithHugeDataSize},
