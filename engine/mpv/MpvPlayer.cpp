@@ -372,18 +372,18 @@ void MpvPlayer::close() {
 }
 
 double MpvPlayer::stopWhenLeftClosed() {
-    constexpr double eventWait = positionLookSeconds;
     if (!stopOwedSince_)
-        return eventWait;
+        return positionLookSeconds;
     const auto due = *stopOwedSince_ + closeGrace_;
     const auto now = std::chrono::steady_clock::now();
     if (now < due)
-        return std::min(eventWait, std::chrono::duration<double>(due - now).count());
+        return std::min(positionLookSeconds, std::chrono::duration<double>(due - now).count());
     // Under the lock, so that a load that comes meanwhile goes to mpv after the stop.
     stopOwedSince_.reset();
     command({"stop"});
-    return eventWait;
+    return positionLookSeconds;
 }
+
 void MpvPlayer::seek(double seconds, bool playOn) {
     seconds = std::max(seconds, 0.0); // mpv counts a negative target from the end
     Pending pending;
