@@ -48,7 +48,7 @@ void endKeeper() {
     keeper = nullptr;
 }
 
-// What the end of the loop does before the engine ends: the state as the user left it.
+// The state as the user left it, saved without a word: nothing can be shown any more.
 void keepTheState() {
     core->player.keepWhereLeft();
     if (keeper)
