@@ -7,13 +7,13 @@
 #include "files/TemporaryFile.h"
 #include "files/TemporaryName.h"
 #include "messages/Messages.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 #include "text/ErrnoText.h"
 
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -238,16 +238,11 @@ TEST_F(Saves, AFailedWriteInPlacePutsTheOldContentsBack) {
     ::link(path("lista.pls").c_str(), path("kopia.pls").c_str());
 
     // A file-size limit makes the write itself fail, as a full disk does.
-    rlimit previous{};
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 64;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const std::string result =
-        outcome([&] { DiskFile::replace(path("lista.pls"), std::string(1000, 'x')); });
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    std::string result;
+    {
+        const FileSizeLimit full(64);
+        result = outcome([&] { DiskFile::replace(path("lista.pls"), std::string(1000, 'x')); });
+    }
 
     EXPECT_EQ(result, "plik byłby za duży");
     EXPECT_EQ(folder.read("kopia.pls"), old);

@@ -7,6 +7,7 @@
 #include "files/FileError.h"
 #include "messages/Messages.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PlayerWindows.h"
 #include "text/MediaKinds.h"
 
@@ -14,10 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -110,20 +109,13 @@ TEST_F(DiskFiles, AFailedWriteLeavesTheOldFileAsItWasAndNoTemporaryFile) {
     writeFile(target, old);
 
     // A file-size limit makes the write itself fail, as a full disk does.
-    rlimit previous{};
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 64;
-    ::setrlimit(RLIMIT_FSIZE, &small);
     std::string message;
     try {
+        const FileSizeLimit full(64);
         DiskFile::replace(target, std::string(1000, 'x'));
     } catch (const FileError& error) {
         message = Messages::fileError(error).toStdString();
     }
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(message, "plik byłby za duży");
     EXPECT_EQ(contents(target), old);
